@@ -1,0 +1,35 @@
+// The gate run before a study is saved, computed, reported or printed: its
+// two counts present and in range, the level grid sized to the level count,
+// and replicate counts that fit the data grid.
+#pragma once
+
+#include "study.h"
+
+#include <optional>
+#include <string>
+
+namespace limdet {
+
+// Notebook pages of the data-entry window.
+enum class StudyPage { General = 0, Blanks = 1, Levels = 2, Data = 3 };
+
+// The control that receives the focus after a failed test.
+enum class StudyControl { BlankCount, LevelCount, LevelGrid };
+
+struct CheckFailure {
+    std::string message;
+    StudyPage page;
+    StudyControl focus;
+};
+
+enum class LevelGridTest {
+    Include, // the data-entry window: the level grid must have count + 1 columns
+    Skip,    // a study read from a file, whose grid is sized from its count
+};
+
+// The first failed test, or nothing when the study passes. A count that is
+// not a whole number throws ConversionError (no page or focus change).
+std::optional<CheckFailure> checkStudyCounts(const StudyView& study,
+                                             LevelGridTest levelGrid = LevelGridTest::Include);
+
+} // namespace limdet

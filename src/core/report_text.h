@@ -1,0 +1,20 @@
+// The text of the report window: the whole study as typed, then the
+// computed results.
+#pragma once
+
+#include "detection.h"
+#include "study.h"
+
+#include <functional>
+#include <string>
+
+namespace limdet {
+
+// Appends the report lines one at a time to `appendLine`, running
+// ComputeDetection into `result` before the result lines. On a count that
+// does not convert or a calculation fault it throws after the lines
+// appended so far, so a window keeps the study part.
+void buildReport(const StudyView& study, const std::string& decimalSeparator, DetectionResult& result,
+                 const std::function<void(const std::string&)>& appendLine);
+
+} // namespace limdet

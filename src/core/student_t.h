@@ -1,0 +1,13 @@
+// Two-sided 95 % Student t critical values by degrees of freedom, as the
+// laboratory's method tables list them (a few differ from the exact
+// quantile in the fourth decimal and are kept as listed).
+#pragma once
+
+namespace limdet {
+
+constexpr int kStudentTEntries = 324;
+
+// Entry k, 1 <= k <= 324; the value for k degrees of freedom.
+double StudentT95(int degreesOfFreedom);
+
+} // namespace limdet

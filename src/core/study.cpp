@@ -1,0 +1,130 @@
+#include "study.h"
+
+#include "conversions.h"
+
+#include <algorithm>
+
+namespace limdet {
+
+int totalReplicates(const StudyView& study)
+{
+    const int levels = toWholeNumber(study.text(StudyField::LevelCount));
+    int total = 0;
+    for (int i = 1; i <= levels; ++i)
+        total += toWholeNumber(study.cell(StudyGrid::Levels, i, 2));
+    return total;
+}
+
+int dataRowOf(const StudyView& study, int level, int replicate)
+{
+    int row = 0;
+    for (int i = 1; i < level; ++i)
+        row += toWholeNumber(study.cell(StudyGrid::Levels, i, 2));
+    return row + replicate;
+}
+
+TextGrid::TextGrid(int columns, int rows, int extraColumns)
+    : columns_(std::max(1, columns)), rows_(std::max(1, rows)), extraColumns_(extraColumns)
+{
+}
+
+void TextGrid::setColumnCount(int columns)
+{
+    columns_ = std::max(1, columns);
+    dropOutside();
+}
+
+void TextGrid::setRowCount(int rows)
+{
+    rows_ = std::max(1, rows);
+    dropOutside();
+}
+
+bool TextGrid::inside(int col, int row) const
+{
+    return col >= 0 && row >= 0 && row < rows_ && col < columns_ + extraColumns_;
+}
+
+void TextGrid::dropOutside()
+{
+    for (auto it = cells_.begin(); it != cells_.end();) {
+        if (inside(it->first.first, it->first.second))
+            ++it;
+        else
+            it = cells_.erase(it);
+    }
+}
+
+std::string TextGrid::cell(int col, int row) const
+{
+    if (!inside(col, row))
+        return {};
+    const auto it = cells_.find({col, row});
+    return it == cells_.end() ? std::string() : it->second;
+}
+
+void TextGrid::setCell(int col, int row, const std::string& text)
+{
+    if (!inside(col, row))
+        return;
+    if (text.empty())
+        cells_.erase({col, row});
+    else
+        cells_[{col, row}] = text;
+}
+
+StudyRecord::StudyRecord() : blanks_(2, 6), levels_(4, 3), data_(2, 10, 1) {}
+
+StudyRecord StudyRecord::newStudy()
+{
+    StudyRecord study;
+    study.setText(StudyField::BlankCount, "5");
+    study.setText(StudyField::LevelCount, "2");
+    study.setText(StudyField::DocumentName, "Nuevo");
+    study.setCell(StudyGrid::Blanks, 1, 0, "Blancos");
+    for (int k = 1; k <= 5; ++k)
+        study.setCell(StudyGrid::Blanks, 0, k, std::to_string(k) + " >>");
+    for (int k = 1; k <= 2; ++k)
+        study.setCell(StudyGrid::Levels, k, 0, "Nivel " + std::to_string(k));
+    study.setCell(StudyGrid::Levels, 0, 1, "Valor >>");
+    study.setCell(StudyGrid::Levels, 0, 2, "Replicación >>");
+    return study;
+}
+
+std::string StudyRecord::text(StudyField field) const
+{
+    const auto it = texts_.find(field);
+    return it == texts_.end() ? std::string() : it->second;
+}
+
+std::string StudyRecord::cell(StudyGrid which, int col, int row) const { return grid(which).cell(col, row); }
+int StudyRecord::columnCount(StudyGrid which) const { return grid(which).columnCount(); }
+int StudyRecord::rowCount(StudyGrid which) const { return grid(which).rowCount(); }
+
+void StudyRecord::setText(StudyField field, const std::string& value) { texts_[field] = value; }
+void StudyRecord::setCell(StudyGrid which, int col, int row, const std::string& value)
+{
+    grid(which).setCell(col, row, value);
+}
+void StudyRecord::setColumnCount(StudyGrid which, int columns) { grid(which).setColumnCount(columns); }
+void StudyRecord::setRowCount(StudyGrid which, int rows) { grid(which).setRowCount(rows); }
+
+TextGrid& StudyRecord::grid(StudyGrid which)
+{
+    return const_cast<TextGrid&>(static_cast<const StudyRecord*>(this)->grid(which));
+}
+
+const TextGrid& StudyRecord::grid(StudyGrid which) const
+{
+    switch (which) {
+    case StudyGrid::Blanks:
+        return blanks_;
+    case StudyGrid::Levels:
+        return levels_;
+    case StudyGrid::Data:
+        break;
+    }
+    return data_;
+}
+
+} // namespace limdet

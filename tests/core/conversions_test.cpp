@@ -1,0 +1,79 @@
+#include "conversions.h"
+#include "errors.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+using namespace limdet;
+
+TEST(WholeNumber, AcceptsBlanksSignAndDigitsWithin32Bits)
+{
+    const struct {
+        const char* text;
+        int value;
+    } cases[] = {
+        {"5", 5},          {"05", 5},         {" 7", 7},   {"7  ", 7},        {"  -12 ", -12},
+        {"+3", 3},         {"0", 0},          {"-0", 0},   {"2147483647", 2147483647},
+        {"-2147483648", -2147483647 - 1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(toWholeNumber(c.text), c.value) << c.text;
+}
+
+TEST(WholeNumber, RefusesEverythingElseWithTheExactMessage)
+{
+    for (const char* text : {"", " ", "2.5", "2,5", "1e3", "0x10", "$10", "1 000", "- 5", "+", "five", "5a",
+                             "2147483648", "-2147483649", "99999999999999999999", "\t5"}) {
+        try {
+            toWholeNumber(text);
+            ADD_FAILURE() << "converted: '" << text << "'";
+        } catch (const ConversionError& e) {
+            EXPECT_EQ(std::string(e.what()), "'" + std::string(text) + "' is not a valid integer value");
+        }
+    }
+}
+
+TEST(Real, ConvertsWithEitherRegionalSeparator)
+{
+    const struct {
+        const char* text;
+        const char* separator;
+        double value;
+    } cases[] = {
+        {"0.5", ".", 0.5},       {"0,5", ",", 0.5},          {" -1.25 ", ".", -1.25}, {"+3", ".", 3.0},
+        {".5", ".", 0.5},        {"5.", ".", 5.0},           {"1E3", ".", 1000.0},    {"1e-3", ".", 0.001},
+        {"2,5e+2", ",", 250.0},  {"0.012", ".", 0.012},      {"007", ",", 7.0},       {"1E-400", ".", 0.0},
+        {"0.1", ".", 0.1},       {"1.7976931348623157E308", ".", 1.7976931348623157e308},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(toReal(c.text, c.separator), c.value) << c.text << " with " << c.separator;
+}
+
+TEST(Real, RefusesOtherSeparatorsAndForms)
+{
+    const struct {
+        const char* text;
+        const char* separator;
+    } cases[] = {
+        {"0.5", ","},  {"0,5", "."},  {"1,000.5", "."}, {"1.2.3", "."}, {"", "."},     {" ", "."},
+        {".", "."},    {"E5", "."},   {"1E", "."},      {"1E+", "."},   {"0x1A", "."}, {"INF", "."},
+        {"NAN", "."},  {"1 5", "."},  {"1E400", "."},   {"-1E309", "."}, {"1d3", "."}, {"5 %", "."},
+    };
+    for (const auto& c : cases) {
+        try {
+            toReal(c.text, c.separator);
+            ADD_FAILURE() << "converted: '" << c.text << "' with " << c.separator;
+        } catch (const ConversionError& e) {
+            EXPECT_EQ(std::string(e.what()), "'" + std::string(c.text) + "' is not a valid floating point value");
+        }
+    }
+}
+
+TEST(Real, RoundsToTheNearestDouble)
+{
+    EXPECT_EQ(toReal("0.30000000000000004", "."), 0.30000000000000004);
+    EXPECT_EQ(toReal("2.059", "."), 2.059);
+    EXPECT_TRUE(std::signbit(toReal("-0", ".")));
+}
