@@ -1,0 +1,224 @@
+#include "study_file.h"
+
+#include "conversions.h"
+#include "cp1252.h"
+#include "errors.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace limdet {
+
+namespace {
+
+const std::string kCannotSave = "No se puede guardar el estudio: ";
+
+std::string numbered(const std::string& name, long long number)
+{
+    return name + " " + std::to_string(number);
+}
+
+// Collects the file's lines, each checked and converted to Windows-1252 as
+// it is written.
+class FileWriter {
+public:
+    void line(const std::string& text, const std::string& field)
+    {
+        // A CR would end the line early and a 0x1A would end the readable
+        // text: the study would not reopen as it was saved.
+        if (text.find_first_of("\r\x1A") != std::string::npos)
+            throw StudyError(kCannotSave + "«" + field
+                             + "» contiene un retorno de carro o un carácter de fin de archivo, "
+                               "que el archivo no admite");
+        const std::optional<std::string> bytes = utf8ToCp1252(text);
+        if (!bytes)
+            throw StudyError(kCannotSave + "«" + field
+                             + "» contiene caracteres que el archivo (Windows-1252) no admite");
+        bytes_ += *bytes;
+        bytes_ += "\r\n";
+    }
+
+    std::string take() { return std::move(bytes_); }
+
+private:
+    std::string bytes_;
+};
+
+[[noreturn]] void refuseWrite(long long count, const char* what, int capacity)
+{
+    throw StudyError(kCannotSave + "tiene " + std::to_string(count) + " " + what
+                     + " y el programa sólo puede abrir estudios de " + std::to_string(capacity) + " "
+                     + what + " como máximo");
+}
+
+// Splits the file into lines: CR ends a line, one LF right after it belongs
+// to the line end, a lone LF is an ordinary character, 0x1A ends the text,
+// and lines past the end read empty.
+class LineReader {
+public:
+    explicit LineReader(const std::string& bytes) : text_(bytes.substr(0, bytes.find('\x1A'))) {}
+
+    std::string next()
+    {
+        if (pos_ >= text_.size())
+            return {};
+        const std::size_t cr = text_.find('\r', pos_);
+        std::string line;
+        if (cr == std::string::npos) {
+            line = text_.substr(pos_);
+            pos_ = text_.size();
+        } else {
+            line = text_.substr(pos_, cr - pos_);
+            pos_ = cr + 1;
+            if (pos_ < text_.size() && text_[pos_] == '\n')
+                ++pos_;
+        }
+        return cp1252ToUtf8(line);
+    }
+
+private:
+    std::string text_;
+    std::size_t pos_ = 0;
+};
+
+// Converts a count line when it is reached and refuses a count beyond what
+// the reader holds before any line past it is read.
+int readCount(const std::string& text, int capacity, const char* what)
+{
+    const int count = toWholeNumber(text);
+    if (count > capacity)
+        throw StudyError("El archivo contiene " + std::to_string(count) + " " + what
+                         + " y el programa sólo puede leer " + std::to_string(capacity) + " " + what
+                         + " como máximo");
+    return count;
+}
+
+std::vector<std::string> readLines(LineReader& reader, int count)
+{
+    std::vector<std::string> lines;
+    for (int i = 0; i < count; ++i)
+        lines.push_back(reader.next());
+    return lines;
+}
+
+} // namespace
+
+std::string encodeStudyFile(const StudyView& study)
+{
+    FileWriter out;
+    out.line(study.text(StudyField::MethodName), "Nombre del método");
+    out.line(study.text(StudyField::AnalystName), "Nombre del analista");
+    out.line(study.text(StudyField::AnalysisDate), "Fecha");
+    out.line(study.text(StudyField::QuantityUnits), "Unidades de la cantidad adicionada");
+    out.line(study.text(StudyField::PropertyName), "Nombre de la propiedad medida");
+
+    const std::string blankCountText = study.text(StudyField::BlankCount);
+    out.line(blankCountText, "Número de blancos");
+    const int blanks = toWholeNumber(blankCountText);
+    if (blanks > kMaxBlanks)
+        refuseWrite(blanks, "blancos", kMaxBlanks);
+    for (int i = 1; i <= blanks; ++i)
+        out.line(study.cell(StudyGrid::Blanks, 1, i), numbered("blanco", i));
+
+    const std::string levelCountText = study.text(StudyField::LevelCount);
+    out.line(levelCountText, "Número de niveles");
+    const int levels = toWholeNumber(levelCountText);
+    if (levels > kMaxLevels)
+        refuseWrite(levels, "niveles", kMaxLevels);
+    for (int j = 1; j <= levels; ++j) {
+        out.line(study.cell(StudyGrid::Levels, j, 1), numbered("valor del nivel", j));
+        out.line(study.cell(StudyGrid::Levels, j, 2), numbered("replicación del nivel", j));
+    }
+
+    // A negative replicate count would move the data rows of the later
+    // levels, so the study is refused rather than saved that way.
+    long long rows = 0;
+    for (int j = 1; j <= levels; ++j) {
+        const int replicates = toWholeNumber(study.cell(StudyGrid::Levels, j, 2));
+        if (replicates < 0)
+            throw StudyError(kCannotSave + "la replicación del nivel " + std::to_string(j) + " es negativa ("
+                             + std::to_string(replicates) + ")");
+        rows += replicates;
+    }
+    if (rows > kMaxDataRows)
+        refuseWrite(rows, "datos", kMaxDataRows);
+    out.line(std::to_string(rows), "número de datos");
+
+    for (int k = 1; k <= rows; ++k)
+        out.line(study.cell(StudyGrid::Data, 1, k), numbered("dato", k));
+    for (int k = 1; k <= rows; ++k)
+        out.line(study.cell(StudyGrid::Data, kHiddenDataColumn, k), numbered("columna oculta del dato", k));
+    return out.take();
+}
+
+StudyRecord decodeStudyFile(const std::string& bytes, const std::string& path)
+{
+    LineReader in(bytes);
+
+    // Read everything first, in file order, as the counts allow.
+    const std::string method = in.next();
+    const std::string analyst = in.next();
+    const std::string date = in.next();
+    const std::string units = in.next();
+    const std::string property = in.next();
+
+    const std::string blankCountText = in.next();
+    const int blanks = readCount(blankCountText, kMaxBlanks, "blancos");
+    const std::vector<std::string> blankValues = readLines(in, blanks);
+
+    const std::string levelCountText = in.next();
+    const int levels = readCount(levelCountText, kMaxLevels, "niveles");
+    const std::vector<std::string> levelTexts = readLines(in, 2 * std::max(0, levels));
+
+    const int rows = readCount(in.next(), kMaxDataRows, "datos");
+    const std::vector<std::string> block1 = readLines(in, rows);
+    const std::vector<std::string> block2 = readLines(in, rows);
+
+    // Then fill the study the way the data-entry window is filled on Open.
+    StudyRecord study = StudyRecord::newStudy();
+    study.setText(StudyField::MethodName, method);
+    study.setText(StudyField::AnalystName, analyst);
+    study.setText(StudyField::AnalysisDate, date);
+    study.setText(StudyField::QuantityUnits, units);
+    study.setText(StudyField::PropertyName, property);
+    study.setText(StudyField::BlankCount, blankCountText);
+
+    study.setRowCount(StudyGrid::Blanks, blanks + 1);
+    study.setText(StudyField::LevelCount, levelCountText);
+    study.setColumnCount(StudyGrid::Levels, levels + 1);
+    study.setRowCount(StudyGrid::Data, rows + 1);
+    study.setText(StudyField::DocumentName, path);
+
+    for (int i = 1; i <= blanks; ++i) {
+        study.setCell(StudyGrid::Blanks, 1, i, blankValues[i - 1]);
+        study.setCell(StudyGrid::Blanks, 0, i, std::to_string(i) + " >>");
+    }
+    for (int j = 1; j <= levels; ++j) {
+        study.setCell(StudyGrid::Levels, j, 1, levelTexts[2 * (j - 1)]);
+        study.setCell(StudyGrid::Levels, j, 2, levelTexts[2 * (j - 1) + 1]);
+        study.setCell(StudyGrid::Levels, j, 0, "     Nivel " + std::to_string(j));
+    }
+    for (int k = 1; k <= rows; ++k) {
+        study.setCell(StudyGrid::Data, 1, k, block1[k - 1]);
+        study.setCell(StudyGrid::Data, kHiddenDataColumn, k, block2[k - 1]);
+    }
+
+    // Row labels follow the replicate counts, whatever the N line said; a
+    // label that falls outside the grid is not shown.
+    const long long gridRows = study.rowCount(StudyGrid::Data);
+    long long offset = 0;
+    for (int j = 1; j <= levels; ++j) {
+        const long long replicates = toWholeNumber(study.cell(StudyGrid::Levels, j, 2));
+        const long long first = std::max(1LL, -offset);
+        const long long last = std::min(replicates, gridRows - 1 - offset);
+        for (long long k = first; k <= last; ++k)
+            study.setCell(StudyGrid::Data, 0, static_cast<int>(offset + k),
+                          "Nivel " + std::to_string(j) + " , " + "Replica " + std::to_string(k));
+        offset += replicates;
+    }
+    return study;
+}
+
+} // namespace limdet

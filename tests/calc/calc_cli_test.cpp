@@ -1,0 +1,209 @@
+#include "calc_cli.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <sys/wait.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using limdet::CalcOutcome;
+using limdet::runCalc;
+
+namespace {
+
+const std::string kWorked = std::string(LIMDET_FIXTURES) + "/worked_example.w8b";
+
+std::vector<std::string> splitLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// A study file written byte for byte into a scratch folder.
+class ScratchFile {
+public:
+    explicit ScratchFile(const std::string& bytes)
+    {
+        path_ = (std::filesystem::temp_directory_path() /
+                 ("limdet_calc_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+                  std::to_string(counter_++) + ".w8b"))
+                    .string();
+        std::ofstream(path_, std::ios::binary) << bytes;
+    }
+    ~ScratchFile() { std::filesystem::remove(path_); }
+    const std::string& path() const { return path_; }
+
+private:
+    static inline int counter_ = 0;
+    std::string path_;
+};
+
+std::string studyBytes(const std::vector<std::string>& lines)
+{
+    std::string bytes;
+    for (const auto& line : lines)
+        bytes += line + "\r\n";
+    return bytes;
+}
+
+} // namespace
+
+TEST(LimdetCalc, WorkedExampleGivesTheThirteenListedTexts)
+{
+    const CalcOutcome outcome = runCalc({kWorked}, ".");
+    ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+    const std::vector<std::string> expected = {
+        "",
+        "VARIABILIDAD \"Blancos\"",
+        "PROMEDIO ARITMÉTICO DE LOS BLANCOS = 0.011",
+        "DESVIACIÓN ESTÁNDAR DE LOS BLANCOS = 0.00158114",
+        "PENDIENTE = 0.10033333",
+        "LÍMITE SUPERIOR DEL INTERVALO DE CONFIANZA = 0.10230946",
+        "LÍMITE INFERIOR DEL INTERVALO DE CONFIANZA = 0.098357211",
+        "",
+        "ORDENADA AL ORIGEN = 0.00333333",
+        "LÍMITE SUPERIOR DEL INTERVALO DE CONFIANZA DE ORDENADA AL ORIGEN = 0.00760224",
+        "LÍMITE INFERIOR DEL INTERVALO DE CONFIANZA DE ORDENADA AL ORIGEN = -0.000935578",
+        "",
+        "DESVIACIÓN ESTÁNDAR DE REGRESIÓN = 0.00204707",
+        "COEFICIENTE DE VARIACIÓN = 1.00346",
+        "COEFICIENTE DE DETERMINACIÓN = 0.99951459",
+        "",
+        "LÍMITE DE DETECCIÓN \"Blancos\" = 0.0520042 mg",
+        "LÍMITE DE CUANTIFICACIÓN \"Blancos\" = 0.157589 mg",
+        "",
+        "",
+    };
+    EXPECT_EQ(splitLines(outcome.out), expected);
+    EXPECT_EQ(outcome.err, "");
+}
+
+TEST(LimdetCalc, CommaSeparatorFormatsAndReadsWithComma)
+{
+    // The worked example's texts use a full stop, so a comma setting cannot read them.
+    const CalcOutcome refused = runCalc({"--decimal-separator", ",", kWorked}, ".");
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.err, "'0.012' is not a valid floating point value.\n");
+    EXPECT_EQ(refused.out, "");
+
+    const ScratchFile comma(studyBytes({"M", "A", "F", "mg", "P", "2", "0,012", "0,010", "2", "1", "2", "2", "2", "4",
+                                        "0,105", "0,103", "0,203", "0,206", "", "", "", ""}));
+    const CalcOutcome outcome = runCalc({"--decimal-separator=,", comma.path()}, ".");
+    ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+    EXPECT_EQ(splitLines(outcome.out)[2], "PROMEDIO ARITMÉTICO DE LOS BLANCOS = 0,011");
+    // The regional setting is the default.
+    EXPECT_EQ(runCalc({comma.path()}, ",").out, outcome.out);
+}
+
+TEST(LimdetCalc, JsonHasTheFifteenFieldsNAndT)
+{
+    const CalcOutcome outcome = runCalc({"--json", kWorked}, ".");
+    ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+    for (const char* key : {"blankMean", "blankSD", "slope", "slopeUpper", "slopeLower", "slopeT", "regressionSD",
+                            "variationCoeff", "determinationCoeff", "detectionLimit", "quantificationLimit",
+                            "interceptSD", "intercept", "interceptUpper", "interceptLower"})
+        EXPECT_NE(outcome.out.find(std::string("\"") + key + "\": "), std::string::npos) << key;
+    EXPECT_NE(outcome.out.find("\"N\": 9,"), std::string::npos);
+    EXPECT_NE(outcome.out.find("\"t\": 2.3645999999999998\n"), std::string::npos);
+    EXPECT_NE(outcome.out.find("\"blankMean\": 0.010999999999999999,"), std::string::npos) << outcome.out;
+}
+
+TEST(LimdetCalc, ReportUsesTheRowLabelsOpenWrites)
+{
+    const CalcOutcome outcome = runCalc({"--report", kWorked}, ".");
+    ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+    const auto lines = splitLines(outcome.out);
+    ASSERT_GT(lines.size(), 30u);
+    EXPECT_EQ(lines.front(), "LÍMITE DE DETECCIÓN Y CUANTIFICACIÓN DEL SISTEMA");
+    EXPECT_NE(outcome.out.find("\nNivel 2 , Replica 3            0.201\n"), std::string::npos) << outcome.out;
+    EXPECT_EQ(lines.back(), "LÍMITE DE CUANTIFICACIÓN \"Blancos\" = 0.157589 mg");
+}
+
+TEST(LimdetCalc, RefusalsGoToStandardErrorWithTheBoxFullStop)
+{
+    const ScratchFile twoPoints(studyBytes({"M", "A", "F", "u", "P", "2", "1", "2", "2", "1", "1", "2", "1", "2",
+                                            "0.1", "0.2", "", ""}));
+    const ScratchFile oneBlank(studyBytes({"M", "A", "F", "u", "P", "1", "1", "2", "1", "1", "2", "1", "2", "1", "2",
+                                           "", ""}));
+    // An empty count line fails while reading, before any check.
+    const ScratchFile noLevels(studyBytes({"M", "A", "F", "u", "P", "2", "1", "2", "", "0"}));
+    const ScratchFile oneLevel(studyBytes({"M", "A", "F", "u", "P", "2", "1", "2", "1", "1", "2", "2", "1", "2"}));
+    const ScratchFile overCapacity(studyBytes({"M", "A", "F", "u", "P", "11"}));
+    const ScratchFile badCount(studyBytes({"M", "A", "F", "u", "P", "x"}));
+    const ScratchFile noPoint(studyBytes({"M", "A", "F", "u", "P", "2", "1", "2", "2", "1", "0", "2", "1", "1", "5", ""}));
+    const struct {
+        std::string path;
+        std::string message;
+    } cases[] = {
+        {twoPoints.path(), "Floating point division by zero."},
+        {oneBlank.path(), "Datos fuera de rango, 2-10 determinaciones del blanco."},
+        {noLevels.path(), "'' is not a valid integer value."},
+        {oneLevel.path(), "Datos fuera de rango, 2-10 Número de Niveles."},
+        {badCount.path(), "'x' is not a valid integer value."},
+        {noPoint.path(), "La suma de las replicaciones de los niveles es 1; la regresión necesita al menos 2 datos."},
+    };
+    for (const auto& c : cases) {
+        const CalcOutcome outcome = runCalc({c.path}, ".");
+        EXPECT_EQ(outcome.exitCode, 1) << c.message;
+        EXPECT_EQ(outcome.err, c.message + "\n");
+        EXPECT_EQ(outcome.out, "");
+    }
+    const CalcOutcome capacity = runCalc({overCapacity.path()}, ".");
+    EXPECT_EQ(capacity.exitCode, 1);
+    EXPECT_NE(capacity.err.find("10"), std::string::npos) << capacity.err;
+
+    const CalcOutcome missing = runCalc({"/nonexistent/folder/study.w8b"}, ".");
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_EQ(missing.err, "No such file or directory.\n");
+}
+
+TEST(LimdetCalc, BadUsageGivesTheUsageTextAndExitTwo)
+{
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {kWorked, kWorked},
+        {"--report", "--json", kWorked},
+        {"--decimal-separator", kWorked},
+        {"--decimal-separator", "", kWorked},
+        {"--decimal-separator", "::", kWorked},
+        {"--decimal-separator", "5", kWorked},
+        {"--verbose", kWorked},
+    };
+    for (const auto& args : cases) {
+        const CalcOutcome outcome = runCalc(args, ".");
+        EXPECT_EQ(outcome.exitCode, 2) << (args.empty() ? "(none)" : args[0]);
+        EXPECT_NE(outcome.err.find("Uso: limdet-calc"), std::string::npos);
+        EXPECT_EQ(outcome.out, "");
+    }
+    EXPECT_EQ(runCalc({"--help"}, ".").exitCode, 0);
+}
+
+TEST(LimdetCalc, ExecutableWritesUtf8LinesAndExitCodes)
+{
+    const std::string errFile = (std::filesystem::temp_directory_path() / "limdet_calc_stderr.txt").string();
+    auto run = [&](const std::string& args, std::string& out) {
+        const std::string command = "LC_ALL=C LANG=C " + std::string(LIMDET_CALC_EXE) + " " + args + " 2>" + errFile;
+        FILE* pipe = popen(command.c_str(), "r");
+        out.clear();
+        char buffer[4096];
+        for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+            out.append(buffer, n);
+        const int status = pclose(pipe);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    std::string out;
+    ASSERT_EQ(run("'" + kWorked + "'", out), 0);
+    EXPECT_EQ(out, runCalc({kWorked}, ".").out);
+    EXPECT_NE(out.find("PENDIENTE = 0.10033333\n"), std::string::npos);
+    EXPECT_EQ(run("--decimal-separator , '" + kWorked + "'", out), 1);
+    EXPECT_EQ(run("", out), 2);
+    std::filesystem::remove(errFile);
+}
