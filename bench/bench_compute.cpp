@@ -1,1 +1,78 @@
-int main(){return 0;}
+// ComputeDetection on the largest study the file reader takes (10 blanks,
+// 10 levels of 10 replicates), beside converting the same texts alone, to
+// show what the statistics cost over the conversions they need anyway.
+#include "conversions.h"
+#include "detection.h"
+#include "study.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+namespace {
+
+using namespace limdet;
+
+StudyRecord maximalStudy()
+{
+    StudyRecord s = StudyRecord::newStudy();
+    s.setText(StudyField::BlankCount, "10");
+    s.setRowCount(StudyGrid::Blanks, 11);
+    for (int k = 1; k <= 10; ++k)
+        s.setCell(StudyGrid::Blanks, 1, k, "0.01" + std::to_string(k % 10));
+    s.setText(StudyField::LevelCount, "10");
+    s.setColumnCount(StudyGrid::Levels, 11);
+    s.setRowCount(StudyGrid::Data, 101);
+    for (int i = 1; i <= 10; ++i) {
+        s.setCell(StudyGrid::Levels, i, 1, std::to_string(i));
+        s.setCell(StudyGrid::Levels, i, 2, "10");
+        for (int j = 1; j <= 10; ++j)
+            s.setCell(StudyGrid::Data, 1, (i - 1) * 10 + j, "0." + std::to_string(100 * i + 3 * j));
+    }
+    return s;
+}
+
+void BM_ComputeDetection(benchmark::State& state)
+{
+    const StudyRecord study = maximalStudy();
+    DetectionResult result;
+    for (auto _ : state) {
+        ComputeDetection(study, ".", result);
+        benchmark::DoNotOptimize(result);
+    }
+}
+BENCHMARK(BM_ComputeDetection);
+
+// The same reads and conversions as the calculation, in the same order,
+// without the sums and statistics.
+void BM_ConvertOnly(benchmark::State& state)
+{
+    const StudyRecord study = maximalStudy();
+    for (auto _ : state) {
+        double sink = 0;
+        int offset = 0;
+        const int nb = toWholeNumber(study.text(StudyField::BlankCount));
+        for (int k = 1; k <= nb; ++k) {
+            sink += toReal(study.cell(StudyGrid::Blanks, 1, k), ".");
+            sink += toReal(study.cell(StudyGrid::Blanks, 1, k), ".");
+        }
+        const int levels = toWholeNumber(study.text(StudyField::LevelCount));
+        for (int i = 1; i <= levels; ++i) {
+            const int r = toWholeNumber(study.cell(StudyGrid::Levels, i, 2));
+            for (int j = 1; j <= r; ++j) {
+                sink += toReal(study.cell(StudyGrid::Data, 1, offset + j), ".");
+                sink += toReal(study.cell(StudyGrid::Levels, i, 1), ".");
+            }
+            offset += toWholeNumber(study.cell(StudyGrid::Levels, i, 2));
+        }
+        for (int i = 1; i <= toWholeNumber(study.text(StudyField::LevelCount)); ++i)
+            sink += toWholeNumber(study.cell(StudyGrid::Levels, i, 2));
+        sink += toWholeNumber(study.text(StudyField::BlankCount));
+        benchmark::DoNotOptimize(sink);
+    }
+}
+BENCHMARK(BM_ConvertOnly);
+
+} // namespace
+
+BENCHMARK_MAIN();
