@@ -3,6 +3,8 @@
 #include "conversions.h"
 #include "result_format.h"
 
+#include <vector>
+
 namespace limdet {
 
 namespace {
@@ -70,26 +72,17 @@ void buildReport(const StudyView& study, const std::string& decimalSeparator, De
     ComputeDetection(study, decimalSeparator, result);
 
     const auto p6 = [&](double value) { return formatResult(value, kDefaultPrecision, decimalSeparator); };
-    const auto p8 = [&](double value) { return formatResult(value, kSlopePrecision, decimalSeparator); };
 
     appendLine("");
     appendLine("LÍMITE DE DETECCIÓN Y CUANTIFICACIÓN DEL SISTEMA");
-    appendLine("VARIABILIDAD \"Blancos\"");
+    // From "VARIABILIDAD" to the blank line before the limits the report
+    // repeats the results window, with one more blank line after the
+    // heading; the two limit lines differ.
+    const std::vector<std::string> results = resultsWindowLines(result, units, decimalSeparator);
+    appendLine(results[1]);
     appendLine("");
-    appendLine("PROMEDIO ARITMÉTICO DE LOS BLANCOS = " + p6(result.blankMean));
-    appendLine("DESVIACIÓN ESTÁNDAR DE LOS BLANCOS = " + p6(result.blankSD));
-    appendLine("PENDIENTE = " + p8(result.slope));
-    appendLine("LÍMITE SUPERIOR DEL INTERVALO DE CONFIANZA = " + p8(result.slopeUpper));
-    appendLine("LÍMITE INFERIOR DEL INTERVALO DE CONFIANZA = " + p8(result.slopeLower));
-    appendLine("");
-    appendLine("ORDENADA AL ORIGEN = " + p6(result.intercept));
-    appendLine("LÍMITE SUPERIOR DEL INTERVALO DE CONFIANZA DE ORDENADA AL ORIGEN = " + p6(result.interceptUpper));
-    appendLine("LÍMITE INFERIOR DEL INTERVALO DE CONFIANZA DE ORDENADA AL ORIGEN = " + p6(result.interceptLower));
-    appendLine("");
-    appendLine("DESVIACIÓN ESTÁNDAR DE REGRESIÓN = " + p6(result.regressionSD));
-    appendLine("COEFICIENTE DE VARIACIÓN = " + p6(result.variationCoeff));
-    appendLine("COEFICIENTE DE DETERMINACIÓN = " + p8(result.determinationCoeff));
-    appendLine("");
+    for (std::size_t line = 2; line <= 15; ++line)
+        appendLine(results[line]);
     // The report's label of the limit of detection has two blanks before
     // the quoted word; the one of the limit of quantification has one.
     appendLine("LÍMITE DE DETECCIÓN  \"Blancos\" = " + p6(result.detectionLimit) + " " + units);

@@ -1,5 +1,7 @@
 #include "result_format.h"
 
+#include "fixture_text.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -111,28 +113,9 @@ DetectionResult workedExampleResult()
 
 TEST(ResultFormat, ResultsWindowLines)
 {
-    const std::vector<std::string> expected = {
-        "",
-        "VARIABILIDAD \"Blancos\"",
-        "PROMEDIO ARITMÉTICO DE LOS BLANCOS = 0.011",
-        "DESVIACIÓN ESTÁNDAR DE LOS BLANCOS = 0.00158114",
-        "PENDIENTE = 0.10033333",
-        "LÍMITE SUPERIOR DEL INTERVALO DE CONFIANZA = 0.10230946",
-        "LÍMITE INFERIOR DEL INTERVALO DE CONFIANZA = 0.098357211",
-        "",
-        "ORDENADA AL ORIGEN = 0.00333333",
-        "LÍMITE SUPERIOR DEL INTERVALO DE CONFIANZA DE ORDENADA AL ORIGEN = 0.00760224",
-        "LÍMITE INFERIOR DEL INTERVALO DE CONFIANZA DE ORDENADA AL ORIGEN = -0.000935578",
-        "",
-        "DESVIACIÓN ESTÁNDAR DE REGRESIÓN = 0.00204707",
-        "COEFICIENTE DE VARIACIÓN = 1.00346",
-        "COEFICIENTE DE DETERMINACIÓN = 0.99951459",
-        "",
-        "LÍMITE DE DETECCIÓN \"Blancos\" = 0.0520042 mg",
-        "LÍMITE DE CUANTIFICACIÓN \"Blancos\" = 0.157589 mg",
-        "",
-        "",
-    };
+    // The worked example's results window, as the laboratory's records list it.
+    const std::vector<std::string> expected = limdet::testing::fixtureLines("worked_example.results.txt");
+    ASSERT_EQ(expected.size(), 20u);
     EXPECT_EQ(resultsWindowLines(workedExampleResult(), "mg", "."), expected);
 }
 
