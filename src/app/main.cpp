@@ -1,15 +1,37 @@
-// limdet start-up: the main window until the full shell lands.
-#include <QApplication>
-#include <QMainWindow>
-#include <QMdiArea>
+// limdet start-up: application title and help file, the main window, the
+// splash window (shown at once), the hidden auxiliary window, then the
+// event loop with the main window maximised.
+#include "error_guard.h"
+#include "main_form.h"
+#include "splash.h"
+
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationDisplayName(QString());
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Límite de Detección y Cuantificación del Sistema (Blancos)"));
-    window.setCentralWidget(new QMdiArea(&window));
-    window.showMaximized();
+    limdet::GuardedApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("limdet"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Límite de Detección y Cuantificación del Sistema"));
+
+    // The standard dialogs speak Spanish like the rest of the program.
+    QTranslator qtTranslator;
+    if (qtTranslator.load(QLocale(QLocale::Spanish), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTranslator);
+
+    limdet::TMainForm mainForm;
+    limdet::TFshow splash;
+    splash.show();
+    mainForm.setSplash(&splash);
+
+    // An empty auxiliary window that is never shown.
+    QWidget toprui;
+    toprui.setObjectName(QStringLiteral("Toprui"));
+
+    mainForm.showMaximized();
+    mainForm.activateWindow();
+    splash.raise();
     return app.exec();
 }

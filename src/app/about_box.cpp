@@ -1,0 +1,62 @@
+#include "about_box.h"
+
+#include "product_picture.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+
+namespace limdet {
+
+TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("AboutBox"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setModal(false);
+    setWindowTitle(QStringLiteral("Acerca de"));
+    setFixedSize(364, 252);
+
+    // Raised inner and sunken outer bevel.
+    auto* outer = new QFrame(this);
+    outer->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    outer->setGeometry(8, 8, 348, 190);
+    auto* panel = new QFrame(outer);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    panel->setGeometry(outer->contentsRect());
+
+    auto* picture = new QLabel(panel);
+    picture->setObjectName(QStringLiteral("ProgramIcon"));
+    picture->setGeometry(14, 14, 81, 73);
+    picture->setPixmap(productPicture(picture->size(), devicePixelRatioF()));
+
+    auto* name = new QLabel(productName(), panel);
+    name->setObjectName(QStringLiteral("ProductName"));
+    QFont nameFont;
+    nameFont.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
+                          QStringLiteral("Arial"), QStringLiteral("DejaVu Sans")});
+    nameFont.setPixelSize(19);
+    nameFont.setBold(true);
+    name->setFont(nameFont);
+    name->setStyleSheet(QStringLiteral("color: blue;"));
+    name->setGeometry(110, 30, 220, 30);
+
+    auto* tagline = new QLabel(QStringLiteral("Control de Calidad"), panel);
+    tagline->setObjectName(QStringLiteral("Comments"));
+    tagline->setGeometry(110, 110, 220, 24);
+
+    OKButton = new QPushButton(QStringLiteral("Aceptar"), this);
+    OKButton->setObjectName(QStringLiteral("OKButton"));
+    OKButton->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+    OKButton->setGeometry((364 - 129) / 2, 212, 129, 27);
+    OKButton->setDefault(true);
+    connect(OKButton, &QPushButton::clicked, this, &TAboutBox::OKButtonClick);
+
+    if (const QScreen* screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void TAboutBox::OKButtonClick() { close(); }
+
+} // namespace limdet

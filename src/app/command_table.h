@@ -1,0 +1,50 @@
+// The main window's commands as data: menu items with their captions,
+// hints, shortcuts, help context numbers and initial states, and the speed
+// buttons with their places on the speed bar.
+#pragma once
+
+#include <vector>
+
+namespace limdet {
+
+class TMainForm;
+using CommandHandler = void (TMainForm::*)();
+
+struct MenuSpec {
+    const char* name;
+    const char* caption;
+    const char* hint;
+    int helpContext;
+    bool enabled;
+};
+
+struct MenuItemSpec {
+    const char* menu;   // owning menu, or the submenu for its items
+    const char* name;   // nullptr for a separator
+    const char* caption;
+    const char* hint;
+    const char* shortcut;
+    int helpContext;    // 0: none
+    bool enabled;
+    bool visible;
+    CommandHandler handler; // nullptr for a submenu
+    bool isSubmenu = false;
+};
+
+struct SpeedButtonSpec {
+    const char* name;
+    int left;
+    int size;
+    const char* hint;
+    const char* action; // the menu item whose command (and state) it shares, or nullptr
+    CommandHandler handler;
+    bool enabled;
+    bool visible;
+    bool disabledGlyph; // drawn with its own disabled glyph
+};
+
+const std::vector<MenuSpec>& menuSpecs();
+const std::vector<MenuItemSpec>& menuItemSpecs();
+const std::vector<SpeedButtonSpec>& speedButtonSpecs();
+
+} // namespace limdet

@@ -1,0 +1,119 @@
+#include "interaction.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+
+namespace limdet {
+
+namespace {
+
+std::unique_ptr<Interaction>& current()
+{
+    static std::unique_ptr<Interaction> instance = std::make_unique<QtInteraction>();
+    return instance;
+}
+
+// After a modal dialog the window that was active gets the keyboard back;
+// some platforms leave no window active otherwise.
+class ActiveWindowKeeper {
+public:
+    ActiveWindowKeeper() : previous_(QApplication::activeWindow()) {}
+    ~ActiveWindowKeeper()
+    {
+        if (previous_) {
+            previous_->activateWindow();
+            QApplication::setActiveWindow(previous_);
+        }
+    }
+
+private:
+    QPointer<QWidget> previous_;
+};
+
+QFileDialog::Options dialogOptions(const FileDialogOptions& options)
+{
+    QFileDialog::Options result;
+    if (!options.overwritePrompt)
+        result |= QFileDialog::DontConfirmOverwrite;
+    return result;
+}
+
+std::optional<QString> runFileDialog(QWidget* parent, const FileDialogOptions& options, QFileDialog::AcceptMode mode)
+{
+    ActiveWindowKeeper keeper;
+    QFileDialog dialog(parent, options.title);
+    dialog.setAcceptMode(mode);
+    dialog.setOptions(dialogOptions(options));
+    dialog.setNameFilter(options.filter);
+    dialog.setDefaultSuffix(options.defaultSuffix);
+    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    if (!options.initialName.isEmpty())
+        dialog.selectFile(options.initialName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().constFirst();
+}
+
+} // namespace
+
+QString applicationTitle() { return QStringLiteral("Límite de Detección y Cuantificación del Sistema"); }
+
+Interaction& interaction() { return *current(); }
+
+std::unique_ptr<Interaction> setInteraction(std::unique_ptr<Interaction> replacement)
+{
+    std::unique_ptr<Interaction> previous = std::move(current());
+    current() = replacement ? std::move(replacement) : std::make_unique<QtInteraction>();
+    return previous;
+}
+
+void QtInteraction::showMessage(QWidget* parent, const QString& text)
+{
+    ActiveWindowKeeper keeper;
+    QMessageBox box(QMessageBox::NoIcon, applicationTitle(), text, QMessageBox::Ok, parent);
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("Aceptar"));
+    box.exec();
+}
+
+void QtInteraction::showError(QWidget* parent, const QString& text)
+{
+    ActiveWindowKeeper keeper;
+    QMessageBox box(QMessageBox::Critical, applicationTitle(), text, QMessageBox::Ok, parent);
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("Aceptar"));
+    box.exec();
+}
+
+bool QtInteraction::askYesNo(QWidget* parent, const QString& text, const QString& caption, QMessageBox::Icon icon,
+                             bool yesIsDefault)
+{
+    ActiveWindowKeeper keeper;
+    QMessageBox box(icon, caption, text, QMessageBox::Yes | QMessageBox::No, parent);
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("&Sí"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("&No"));
+    box.setDefaultButton(yesIsDefault ? QMessageBox::Yes : QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
+std::optional<QString> QtInteraction::openFileName(QWidget* parent, const FileDialogOptions& options)
+{
+    return runFileDialog(parent, options, QFileDialog::AcceptOpen);
+}
+
+std::optional<QString> QtInteraction::saveFileName(QWidget* parent, const FileDialogOptions& options)
+{
+    return runFileDialog(parent, options, QFileDialog::AcceptSave);
+}
+
+bool QtInteraction::runPrintDialog(QWidget* parent, QPrinter& printer)
+{
+    ActiveWindowKeeper keeper;
+    QPrintDialog dialog(&printer, parent);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+} // namespace limdet

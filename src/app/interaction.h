@@ -1,0 +1,63 @@
+// Every modal interaction of the program (message boxes, the yes/no
+// question, the open, save and print dialogs) goes through Interaction, so
+// tests can script the answers instead of blocking on a real dialog.
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class QPrinter;
+class QWidget;
+
+namespace limdet {
+
+// Title of the application, of message boxes and of the error box.
+QString applicationTitle();
+
+struct FileDialogOptions {
+    QString title;
+    QString filter;        // shown as "Name (*.ext)"
+    QString defaultSuffix; // added to a name typed without one
+    QString initialName;   // preset file name (may carry a folder)
+    bool overwritePrompt = false; // save: ask before replacing a file
+    bool mustExist = false;       // open: the file must exist
+};
+
+class Interaction {
+public:
+    virtual ~Interaction() = default;
+    // A simple box: the text, one OK button, the application title.
+    virtual void showMessage(QWidget* parent, const QString& text) = 0;
+    // The box for errors a command does not handle (the text already ends in a full stop).
+    virtual void showError(QWidget* parent, const QString& text) = 0;
+    // Yes/No question; true for Yes.
+    virtual bool askYesNo(QWidget* parent, const QString& text, const QString& caption, QMessageBox::Icon icon,
+                          bool yesIsDefault) = 0;
+    // The chosen path, or nothing when cancelled.
+    virtual std::optional<QString> openFileName(QWidget* parent, const FileDialogOptions& options) = 0;
+    virtual std::optional<QString> saveFileName(QWidget* parent, const FileDialogOptions& options) = 0;
+    // The system print dialog on `printer`; true when the user accepted.
+    virtual bool runPrintDialog(QWidget* parent, QPrinter& printer) = 0;
+};
+
+// The program-wide instance: the Qt dialogs unless a test installed another.
+Interaction& interaction();
+// Installs `replacement` (nullptr restores the Qt dialogs); returns the previous one.
+std::unique_ptr<Interaction> setInteraction(std::unique_ptr<Interaction> replacement);
+
+// The Qt implementation.
+class QtInteraction : public Interaction {
+public:
+    void showMessage(QWidget* parent, const QString& text) override;
+    void showError(QWidget* parent, const QString& text) override;
+    bool askYesNo(QWidget* parent, const QString& text, const QString& caption, QMessageBox::Icon icon,
+                  bool yesIsDefault) override;
+    std::optional<QString> openFileName(QWidget* parent, const FileDialogOptions& options) override;
+    std::optional<QString> saveFileName(QWidget* parent, const FileDialogOptions& options) override;
+    bool runPrintDialog(QWidget* parent, QPrinter& printer) override;
+};
+
+} // namespace limdet

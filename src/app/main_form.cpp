@@ -1,0 +1,405 @@
+#include "main_form.h"
+
+#include "about_box.h"
+#include "command_states.h"
+#include "command_table.h"
+#include "error_guard.h"
+#include "help_viewer.h"
+#include "hints.h"
+#include "splash.h"
+#include "svg_pixmap.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProxyStyle>
+#include <QStatusTipEvent>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace limdet {
+
+namespace {
+
+constexpr int kBarHeight = 33;
+constexpr int kStatusLineWidth = 336;
+constexpr int kEstadoWidth = 132;
+const char* const kHelpContext = "helpContext";
+// The command state as the table set it: a hidden action reports itself
+// disabled, whatever its state.
+const char* const kEnabled = "commandEnabled";
+
+// Menus let a disabled item be highlighted, so its hint and its help topic
+// are still at hand.
+class MenuStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == QStyle::SH_Menu_AllowActiveAndDisabled)
+            return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+QFont mainWindowFont()
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
+                      QStringLiteral("DejaVu Sans")});
+    font.setPixelSize(11);
+    font.setBold(true);
+    return font;
+}
+
+QLabel* sunkenPanel(QWidget* parent, const char* name)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    label->setContentsMargins(4, 0, 4, 0);
+    return label;
+}
+
+} // namespace
+
+TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowTitle(QStringLiteral("Límite de Detección y Cuantificación del Sistema (Blancos)"));
+    setWindowIcon(svgIcon(QStringLiteral(":/limdet.svg")));
+
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto* speedBar = new QFrame(central);
+    speedBar->setObjectName(QStringLiteral("SpeedBar"));
+    speedBar->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    speedBar->setFixedHeight(kBarHeight);
+    layout->addWidget(speedBar);
+
+    mdiArea_ = new QMdiArea(central);
+    mdiArea_->setObjectName(QStringLiteral("ClientArea"));
+    layout->addWidget(mdiArea_, 1);
+    layout->addWidget(buildStatusBar());
+    setCentralWidget(central);
+
+    buildMenus();
+    buildSpeedBar(speedBar);
+    FormCreate();
+    applyCommandStates(*this, StateColumn::A);
+}
+
+void TMainForm::FormCreate()
+{
+    // Hints of menus, items and buttons reach the status line through
+    // status-tip events; ShowHint is their one handler.
+    ShowHint(QString());
+}
+
+void TMainForm::connectCommand(QAction* action, void (TMainForm::*handler)())
+{
+    connect(action, &QAction::triggered, this, [this, handler] { runGuarded(this, [this, handler] { (this->*handler)(); }); });
+}
+
+void TMainForm::buildMenus()
+{
+    menuStyle_ = new MenuStyle;
+    menuStyle_->setParent(this);
+    QMenuBar* bar = menuBar();
+    for (const MenuSpec& spec : menuSpecs()) {
+        QMenu* menu = bar->addMenu(QString::fromUtf8(spec.caption));
+        menu->setObjectName(QString::fromLatin1(spec.name));
+        applyHint(menu->menuAction(), QString::fromUtf8(spec.hint));
+        menu->menuAction()->setProperty(kHelpContext, spec.helpContext);
+        menu->installEventFilter(this);
+        menu->setStyle(menuStyle_);
+        menus_.insert(menu->objectName(), menu);
+        setControlEnabled(menu->objectName(), spec.enabled);
+    }
+    for (const MenuItemSpec& spec : menuItemSpecs()) {
+        QMenu* menu = menus_.value(QString::fromLatin1(spec.menu));
+        if (!spec.name) {
+            menu->addSeparator();
+            continue;
+        }
+        const QString name = QString::fromLatin1(spec.name);
+        QAction* action = nullptr;
+        if (spec.isSubmenu) {
+            QMenu* submenu = menu->addMenu(QString::fromUtf8(spec.caption));
+            submenu->setObjectName(name);
+            submenu->installEventFilter(this);
+            submenu->setStyle(menuStyle_);
+            menus_.insert(name, submenu);
+            action = submenu->menuAction();
+        } else {
+            action = menu->addAction(QString::fromUtf8(spec.caption));
+            action->setObjectName(name);
+            actions_.insert(name, action);
+            connectCommand(action, spec.handler);
+        }
+        if (spec.hint)
+            applyHint(action, QString::fromUtf8(spec.hint));
+        if (spec.shortcut)
+            action->setShortcut(QKeySequence(QString::fromLatin1(spec.shortcut)));
+        action->setProperty(kHelpContext, spec.helpContext);
+        action->setVisible(spec.visible);
+        setControlEnabled(name, spec.enabled);
+    }
+}
+
+void TMainForm::buildSpeedBar(QWidget* bar)
+{
+    for (const SpeedButtonSpec& spec : speedButtonSpecs()) {
+        const QString name = QString::fromLatin1(spec.name);
+        auto* button = new QToolButton(bar);
+        button->setObjectName(name);
+        button->setAutoRaise(false);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setGeometry(spec.left, (kBarHeight - spec.size) / 2, spec.size, spec.size);
+        button->setIcon(spec.disabledGlyph
+                            ? svgIcon(QStringLiteral(":/glyphs/%1.svg").arg(name),
+                                      QStringLiteral(":/glyphs/%1_disabled.svg").arg(name))
+                            : svgIcon(QStringLiteral(":/glyphs/%1.svg").arg(name)));
+        button->setIconSize(QSize(spec.size - 7, spec.size - 7));
+        // The button keeps its own hint; the command and its state are the
+        // shared action's.
+        const Hint hint = splitHint(QString::fromUtf8(spec.hint));
+        button->setToolTip(hint.shortText);
+        button->setStatusTip(hint.longText);
+        QAction* action = spec.action ? actions_.value(QString::fromLatin1(spec.action)) : nullptr;
+        if (!action) {
+            action = new QAction(this);
+            action->setObjectName(name);
+            actions_.insert(name, action);
+            connectCommand(action, spec.handler);
+            action->setVisible(spec.visible);
+            setControlEnabled(name, spec.enabled);
+        }
+        const auto sync = [button, action] {
+            button->setEnabled(action->isEnabled());
+            button->setVisible(action->isVisible());
+        };
+        connect(action, &QAction::changed, button, sync);
+        sync();
+        connect(button, &QToolButton::clicked, action, &QAction::trigger);
+        actions_.insert(name, action);
+        buttons_.insert(name, button);
+    }
+}
+
+QWidget* TMainForm::buildStatusBar()
+{
+    auto* bar = new QFrame(this);
+    bar->setObjectName(QStringLiteral("StatusBar"));
+    bar->setFixedHeight(kBarHeight);
+    bar->setFont(mainWindowFont());
+    auto* layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(2, 3, 2, 3);
+    layout->setSpacing(2);
+    statusLine_ = sunkenPanel(bar, "StatusLine");
+    statusLine_->setFixedWidth(kStatusLineWidth);
+    paneld_ = sunkenPanel(bar, "Paneld");
+    paneld_->setText(QStringLiteral("F1 <Ayuda>"));
+    estado_ = sunkenPanel(bar, "estado");
+    estado_->setFixedWidth(kEstadoWidth);
+    layout->addWidget(statusLine_);
+    layout->addWidget(paneld_, 1);
+    layout->addWidget(estado_);
+    return bar;
+}
+
+void TMainForm::setControlEnabled(const QString& name, bool enabled)
+{
+    if (QMenu* menu = menus_.value(name)) {
+        menu->menuAction()->setEnabled(enabled);
+        menu->menuAction()->setProperty(kEnabled, enabled);
+        menu->setEnabled(enabled);
+    } else if (QAction* action = actions_.value(name)) {
+        action->setEnabled(enabled);
+        action->setProperty(kEnabled, enabled);
+    }
+}
+
+bool TMainForm::controlEnabled(const QString& name) const
+{
+    if (QMenu* menu = menus_.value(name))
+        return menu->menuAction()->property(kEnabled).toBool();
+    QAction* action = actions_.value(name);
+    return action && action->property(kEnabled).toBool();
+}
+
+bool TMainForm::controlVisible(const QString& name) const
+{
+    if (QMenu* menu = menus_.value(name))
+        return menu->menuAction()->isVisible();
+    if (QToolButton* button = buttons_.value(name))
+        return !button->isHidden();
+    QAction* action = actions_.value(name);
+    return action && action->isVisible();
+}
+
+QString TMainForm::estado() const { return estado_->text(); }
+void TMainForm::setEstado(const QString& text) { estado_->setText(text); }
+QString TMainForm::statusLine() const { return statusLine_->text(); }
+
+void TMainForm::ShowHint(const QString& hint) { statusLine_->setText(hint); }
+
+QMdiSubWindow* TMainForm::addChildWindow(QWidget* child)
+{
+    QMdiSubWindow* sub = mdiArea_->addSubWindow(child);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    child->show();
+    return sub;
+}
+
+QWidget* TMainForm::dataEntryWindow() const { return dataEntry_; }
+
+QMdiSubWindow* TMainForm::adoptDataEntryWindow(QWidget* window)
+{
+    dataEntry_ = window;
+    return addChildWindow(window);
+}
+
+bool TMainForm::event(QEvent* event)
+{
+    if (event->type() == QEvent::StatusTip) {
+        ShowHint(static_cast<QStatusTipEvent*>(event)->tip());
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
+void TMainForm::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        FormActivate();
+    QMainWindow::changeEvent(event);
+}
+
+void TMainForm::FormActivate()
+{
+    if (splash_)
+        splash_->Timer1->start();
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* menu = qobject_cast<QMenu*>(watched);
+    // A menu opened on its own sends its items' hints to itself.
+    if (menu && event->type() == QEvent::StatusTip) {
+        ShowHint(static_cast<QStatusTipEvent*>(event)->tip());
+        return true;
+    }
+    // F1 on a highlighted menu item opens that item's help topic.
+    if (menu && (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_F1 && key->modifiers() == Qt::NoModifier) {
+            event->accept();
+            if (event->type() == QEvent::KeyPress) {
+                const QAction* item = menu->activeAction();
+                const int context = item ? item->property(kHelpContext).toInt() : 0;
+                if (context > 0) {
+                    while (auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
+                        popup->close();
+                    runGuarded(this, [this, context] { showHelpContext(context); });
+                }
+            }
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TMainForm::closeEvent(QCloseEvent* event)
+{
+    // Every child window's close query runs first; one that refuses keeps
+    // the program open.
+    for (QMdiSubWindow* sub : mdiArea_->subWindowList()) {
+        if (!sub->close()) {
+            event->ignore();
+            return;
+        }
+    }
+    for (QWidget* window : findChildren<QWidget*>()) {
+        if (window->isWindow() && window->isVisible())
+            window->close();
+    }
+    event->accept();
+}
+
+// Study commands: the data-entry window and the file, results and print
+// windows bring them.
+void TMainForm::FileNew() {}
+void TMainForm::FileOpen() {}
+void TMainForm::FileSave() {}
+void TMainForm::FileSaveAs() {}
+void TMainForm::FilePrint() {}
+void TMainForm::PrintLasserClick() {}
+void TMainForm::mnudunetClick() {}
+void TMainForm::mnuinformeClick() {}
+
+void TMainForm::mnucloseClick()
+{
+    QMdiSubWindow* active = mdiArea_->activeSubWindow();
+    if (!active)
+        return;
+    if (!dataEntry_ || active->widget() != dataEntry_) {
+        active->close();
+        return;
+    }
+    // The data-entry window's close query may offer to save the study; the
+    // states change only when it really closed.
+    if (active->close())
+        applyCommandStates(*this, StateColumn::F);
+}
+
+void TMainForm::FileExit() { close(); }
+
+void TMainForm::WindowTile()
+{
+    // One above another, each the full width of the client area.
+    QList<QMdiSubWindow*> windows;
+    for (QMdiSubWindow* sub : mdiArea_->subWindowList()) {
+        if (sub->isVisible() && !sub->isMinimized())
+            windows.append(sub);
+    }
+    if (windows.isEmpty())
+        return;
+    const QRect area = mdiArea_->viewport()->rect();
+    const int height = area.height() / static_cast<int>(windows.size());
+    int top = 0;
+    for (QMdiSubWindow* sub : windows) {
+        sub->showNormal();
+        sub->setGeometry(0, top, area.width(), height);
+        top += height;
+    }
+}
+
+void TMainForm::WindowCascade() { mdiArea_->cascadeSubWindows(); }
+
+void TMainForm::HelpContents() { HelpViewer::invoke(this, helpFilePath(), HelpCommand::Contents); }
+void TMainForm::HelpSearch() { HelpViewer::invoke(this, helpFilePath(), HelpCommand::PartialKey, 0, QString()); }
+void TMainForm::HelpHowToUse() { HelpViewer::invoke(this, helpFilePath(), HelpCommand::HelpOnHelp); }
+void TMainForm::showHelpContext(int context)
+{
+    HelpViewer::invoke(this, helpFilePath(), HelpCommand::Context, context);
+}
+
+void TMainForm::HelpAbout()
+{
+    auto* box = new TAboutBox(this);
+    box->show();
+}
+
+} // namespace limdet

@@ -1,0 +1,95 @@
+// The main window: a multiple-document frame with the menu bar, the speed
+// bar, the three-panel status bar, and the dispatch of every command.
+#pragma once
+
+#include <QHash>
+#include <QMainWindow>
+#include <QPointer>
+
+#include "splash.h"
+
+class QAction;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QToolButton;
+
+namespace limdet {
+
+
+class TMainForm : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TMainForm(QWidget* parent = nullptr);
+
+    // The splash window whose timer starts when this window becomes active.
+    void setSplash(TFshow* splash) { splash_ = splash; }
+
+    // Command states, by control name (menu, menu item or speed button).
+    void setControlEnabled(const QString& name, bool enabled);
+    bool controlEnabled(const QString& name) const;
+    bool controlVisible(const QString& name) const;
+
+    // The study's modified marker and the hint line.
+    QString estado() const;
+    void setEstado(const QString& text);
+    QString statusLine() const;
+
+    QMdiArea* mdiArea() const { return mdiArea_; }
+    QMdiSubWindow* addChildWindow(QWidget* child);
+    // The data-entry window, while one is open (at most one exists).
+    QWidget* dataEntryWindow() const;
+    QMdiSubWindow* adoptDataEntryWindow(QWidget* window);
+
+    // Hint handler: the long part of the current hint on the status line.
+    void ShowHint(const QString& hint);
+
+public slots:
+    void FileNew();
+    void FileOpen();
+    void FileSave();
+    void FileSaveAs();
+    void FilePrint();
+    void PrintLasserClick();
+    void mnudunetClick();
+    void mnuinformeClick();
+    void mnucloseClick();
+    void FileExit();
+    void WindowTile();
+    void WindowCascade();
+    void HelpContents();
+    void HelpSearch();
+    void HelpHowToUse();
+    void HelpAbout();
+
+    // The help topic of a help context number.
+    void showHelpContext(int context);
+
+protected:
+    bool event(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FormCreate();
+    void FormActivate();
+    void buildMenus();
+    void buildSpeedBar(QWidget* bar);
+    QWidget* buildStatusBar();
+    void connectCommand(QAction* action, void (TMainForm::*handler)());
+
+    QMdiArea* mdiArea_ = nullptr;
+    QLabel* statusLine_ = nullptr;
+    QLabel* paneld_ = nullptr;
+    QLabel* estado_ = nullptr;
+    QHash<QString, QAction*> actions_;  // menu items, and speed buttons by their shared action
+    QHash<QString, QMenu*> menus_;
+    QHash<QString, QToolButton*> buttons_;
+    QPointer<QWidget> dataEntry_;
+    QPointer<TFshow> splash_;
+    class QStyle* menuStyle_ = nullptr;
+};
+
+} // namespace limdet

@@ -1,0 +1,78 @@
+#include "splash.h"
+
+#include "product_picture.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace limdet {
+
+TFshow::TFshow(QWidget* parent)
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+{
+    setObjectName(QStringLiteral("Fshow"));
+    setFixedSize(508, 421);
+
+    auto* panel = new QFrame(this);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    panel->setLineWidth(2);
+    panel->setGeometry(rect());
+    panel->setAutoFillBackground(true);
+
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 4, 0, 6);
+    layout->setSpacing(2);
+
+    auto* name = new QLabel(productName(), panel);
+    name->setObjectName(QStringLiteral("ProductName"));
+    QFont nameFont;
+    nameFont.setFamilies({QStringLiteral("Matura MT Script Capitals"), QStringLiteral("URW Chancery L"),
+                          QStringLiteral("Z003"), QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif")});
+    nameFont.setPixelSize(27);
+    nameFont.setBold(true);
+    nameFont.setItalic(true);
+    name->setFont(nameFont);
+    name->setStyleSheet(QStringLiteral("color: navy;"));
+    name->setAlignment(Qt::AlignCenter);
+    layout->addWidget(name);
+
+    auto* pictureFrame = new QFrame(panel);
+    pictureFrame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    pictureFrame->setFixedSize(377, 289);
+    auto* picture = new QLabel(pictureFrame);
+    picture->setObjectName(QStringLiteral("ProductPicture"));
+    picture->setGeometry(pictureFrame->contentsRect());
+    picture->setPixmap(productPicture(picture->size(), devicePixelRatioF()));
+    layout->addWidget(pictureFrame, 0, Qt::AlignHCenter);
+
+    auto* tagline = new QLabel(QStringLiteral("Control de Calidad"), panel);
+    QFont taglineFont;
+    taglineFont.setFamilies({QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"),
+                             QStringLiteral("DejaVu Serif")});
+    taglineFont.setPixelSize(19);
+    taglineFont.setBold(true);
+    taglineFont.setItalic(true);
+    tagline->setFont(taglineFont);
+    tagline->setAlignment(Qt::AlignCenter);
+    layout->addWidget(tagline);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setSingleShot(true);
+    Timer1->setInterval(3000);
+    connect(Timer1, &QTimer::timeout, this, &TFshow::Timer1Timer);
+
+    if (const QScreen* screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void TFshow::Timer1Timer()
+{
+    Timer1->stop();
+    hide();
+}
+
+} // namespace limdet

@@ -1,0 +1,101 @@
+// A scripted stand-in for the program's dialogs: records every box and
+// dialog shown and answers from a script, so no test blocks on a modal
+// dialog.
+#pragma once
+
+#include "interaction.h"
+
+#include <QStringList>
+
+#include <deque>
+#include <functional>
+#include <optional>
+
+namespace limdet::testing {
+
+struct ShownDialog {
+    QString kind; // "message", "error", "question", "open", "save", "print"
+    QString text; // message text, or the dialog title
+    QString caption;
+    FileDialogOptions fileOptions;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    bool yesIsDefault = false;
+};
+
+class FakeInteraction : public Interaction {
+public:
+    std::vector<ShownDialog> shown;
+    std::deque<bool> yesNoAnswers;                  // default: No
+    std::deque<std::optional<QString>> fileAnswers; // default: cancelled
+    std::deque<bool> printAnswers;                  // default: cancelled
+    std::function<void()> whileShown;               // runs while a box is "open"
+
+    void showMessage(QWidget*, const QString& text) override { record({"message", text}); }
+    void showError(QWidget*, const QString& text) override { record({"error", text}); }
+    bool askYesNo(QWidget*, const QString& text, const QString& caption, QMessageBox::Icon icon,
+                  bool yesIsDefault) override
+    {
+        record({"question", text, caption, {}, icon, yesIsDefault});
+        return pop(yesNoAnswers, false);
+    }
+    std::optional<QString> openFileName(QWidget*, const FileDialogOptions& options) override
+    {
+        record({"open", options.title, {}, options});
+        return pop(fileAnswers, std::optional<QString>());
+    }
+    std::optional<QString> saveFileName(QWidget*, const FileDialogOptions& options) override
+    {
+        record({"save", options.title, {}, options});
+        return pop(fileAnswers, std::optional<QString>());
+    }
+    bool runPrintDialog(QWidget*, QPrinter&) override
+    {
+        record({"print"});
+        return pop(printAnswers, false);
+    }
+
+    QStringList texts(const QString& kind) const
+    {
+        QStringList result;
+        for (const ShownDialog& d : shown)
+            if (d.kind == kind)
+                result << d.text;
+        return result;
+    }
+
+private:
+    void record(ShownDialog dialog)
+    {
+        shown.push_back(std::move(dialog));
+        if (whileShown)
+            whileShown();
+    }
+    template <typename T>
+    static T pop(std::deque<T>& answers, T fallback)
+    {
+        if (answers.empty())
+            return fallback;
+        T answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+};
+
+// Installs a fake for the lifetime of a test and restores the Qt dialogs.
+class ScopedFakeInteraction {
+public:
+    ScopedFakeInteraction()
+    {
+        auto fake = std::make_unique<FakeInteraction>();
+        fake_ = fake.get();
+        setInteraction(std::move(fake));
+    }
+    ~ScopedFakeInteraction() { setInteraction(nullptr); }
+    FakeInteraction* operator->() const { return fake_; }
+    FakeInteraction& operator*() const { return *fake_; }
+
+private:
+    FakeInteraction* fake_;
+};
+
+} // namespace limdet::testing
