@@ -7,6 +7,7 @@
 
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QScreen>
 #include <QTranslator>
 
 int main(int argc, char* argv[])
@@ -30,6 +31,9 @@ int main(int argc, char* argv[])
     QWidget toprui;
     toprui.setObjectName(QStringLiteral("Toprui"));
 
+    // Without a window manager "maximised" means nothing: fill the screen.
+    if (const QScreen* screen = mainForm.screen())
+        mainForm.setGeometry(screen->availableGeometry());
     mainForm.showMaximized();
     mainForm.activateWindow();
     splash.raise();

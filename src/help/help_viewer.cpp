@@ -130,12 +130,12 @@ HelpViewer::HelpViewer(QWidget* owner)
     splitter->addWidget(m_browser);
     splitter->setStretchFactor(0, 0);
     splitter->setStretchFactor(1, 1);
-    splitter->setSizes({260, 540});
+    splitter->setSizes({330, 570});
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(buttons);
     layout->addWidget(splitter, 1);
-    resize(820, 580);
+    resize(920, 620);
 
     connect(contentsButton, &QPushButton::clicked, this, &HelpViewer::showContents);
     connect(searchButton, &QPushButton::clicked, this, [this] { showSearch(m_search->text()); });
