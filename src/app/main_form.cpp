@@ -3,6 +3,14 @@
 #include "about_box.h"
 #include "command_states.h"
 #include "command_table.h"
+#include "completeness.h"
+#include "finforma.h"
+#include "focus_coordinator.h"
+#include "interaction.h"
+#include "widget_study_view.h"
+#include "string_grid.h"
+
+#include <QLineEdit>
 #include "error_guard.h"
 #include "help_viewer.h"
 #include "hints.h"
@@ -265,6 +273,20 @@ QMdiSubWindow* TMainForm::addChildWindow(QWidget* child)
 
 QWidget* TMainForm::dataEntryWindow() const { return dataEntry_; }
 
+TFinforma* TMainForm::studyWindow() const { return qobject_cast<TFinforma*>(dataEntry_.data()); }
+
+void TMainForm::releaseDataEntryWindow(QWidget* window)
+{
+    if (dataEntry_ == window)
+        dataEntry_ = nullptr;
+}
+
+void TMainForm::watchMenu(QMenu* menu)
+{
+    menu->installEventFilter(this);
+    menu->setStyle(menuStyle_);
+}
+
 QMdiSubWindow* TMainForm::adoptDataEntryWindow(QWidget* window)
 {
     dataEntry_ = window;
@@ -338,16 +360,41 @@ void TMainForm::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-// Study commands: the data-entry window and the file, results and print
-// windows bring them.
-void TMainForm::FileNew() {}
-void TMainForm::FileOpen() {}
-void TMainForm::FileSave() {}
-void TMainForm::FileSaveAs() {}
+void TMainForm::FileNew()
+{
+    auto* form = new TFinforma(this);
+    QMdiSubWindow* sub = adoptDataEntryWindow(form);
+    sub->resize(sub->sizeHint().expandedTo(form->size() + (sub->size() - sub->contentsRect().size())));
+    setEstado(QString());
+    applyCommandStates(*this, StateColumn::B);
+    mdiArea_->setActiveSubWindow(sub);
+    form->ThojasEnter();
+}
+
+void TMainForm::CheckStudyComplete()
+{
+    studyIncomplete = false;
+    TFinforma* form = studyWindow();
+    if (!form)
+        return;
+    const auto failure = checkStudyCounts(WidgetStudyView(*form));
+    if (!failure)
+        return;
+    interaction().showMessage(this, QString::fromStdString(failure->message));
+    studyIncomplete = true;
+    QWidget* control = failure->focus == StudyControl::BlankCount   ? static_cast<QWidget*>(form->eblanco)
+                       : failure->focus == StudyControl::LevelCount ? static_cast<QWidget*>(form->enivel)
+                                                                    : static_cast<QWidget*>(form->stgnivel);
+    for (QMdiSubWindow* sub : mdiArea_->subWindowList()) {
+        if (sub->widget() == form)
+            mdiArea_->setActiveSubWindow(sub);
+    }
+    form->focus().run([form, control] { form->focus().fail(control); });
+}
+
+// Printing: the print dialogs bring these.
 void TMainForm::FilePrint() {}
 void TMainForm::PrintLasserClick() {}
-void TMainForm::mnudunetClick() {}
-void TMainForm::mnuinformeClick() {}
 
 void TMainForm::mnucloseClick()
 {

@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include "detection.h"
 #include "splash.h"
 
 class QAction;
@@ -42,8 +43,32 @@ public:
     QWidget* dataEntryWindow() const;
     QMdiSubWindow* adoptDataEntryWindow(QWidget* window);
 
+    // The study window, when the data-entry window is one (tests may adopt
+    // a plain widget in its place).
+    class TFinforma* studyWindow() const;
+    // Called by the data-entry window as it closes.
+    void releaseDataEntryWindow(QWidget* window);
+
     // Hint handler: the long part of the current hint on the status line.
     void ShowHint(const QString& hint);
+    // Menus outside the menu bar (the data grid's popup) report their hints here.
+    void watchMenu(QMenu* menu);
+
+    // The gate before save, results, report and printing: sets
+    // studyIncomplete when a count is missing or out of range, after telling
+    // the analyst and putting the focus on the field to correct.
+    void CheckStudyComplete();
+    bool studyIncomplete = false;
+
+    // Save as the closing question runs it: true when the study was written.
+    bool saveStudy();
+    bool saveStudyAs();
+
+    // The path Save writes to, shared by the windows opened one after another.
+    QString currentFileName() const { return currentFileName_; }
+
+    // The result record of the results and report commands.
+    const DetectionResult& detectionResult() const { return result_; }
 
 public slots:
     void FileNew();
@@ -88,7 +113,11 @@ private:
     QHash<QString, QMenu*> menus_;
     QHash<QString, QToolButton*> buttons_;
     QPointer<QWidget> dataEntry_;
+    void writeStudy(const QString& path);
+
     QPointer<TFshow> splash_;
+    QString currentFileName_ = QStringLiteral("Nuevo");
+    DetectionResult result_;
     class QStyle* menuStyle_ = nullptr;
 };
 

@@ -5,6 +5,20 @@
 
 namespace limdet {
 
+std::optional<std::string> replicateCountProblem(const std::vector<int>& counts)
+{
+    long total = 0;
+    for (std::size_t i = 0; i < counts.size(); ++i) {
+        if (counts[i] < 0)
+            return "El número de replicaciones del nivel " + std::to_string(i + 1) + " no puede ser negativo.";
+        total += counts[i];
+    }
+    if (total > kMaxDataRows)
+        return "La suma de las replicaciones de los niveles es " + std::to_string(total) +
+               "; la captura de datos admite a lo más " + std::to_string(kMaxDataRows) + " datos.";
+    return std::nullopt;
+}
+
 std::optional<CheckFailure> checkStudyCounts(const StudyView& study, LevelGridTest levelGrid)
 {
     const std::string blankText = study.text(StudyField::BlankCount);
@@ -29,29 +43,19 @@ std::optional<CheckFailure> checkStudyCounts(const StudyView& study, LevelGridTe
                             "niveles especificado.",
                             StudyPage::Levels, StudyControl::LevelCount};
 
-    // Replicate counts decide the data rows: a negative one would shift the
-    // rows of the levels after it, and the data grid and the study file hold
-    // at most 100 rows. A count that is not a whole number is left to the
-    // command, which stops on it with the conversion message.
-    long total = 0;
+    // A replicate count that is not a whole number is left to the command,
+    // which stops on it with the conversion message.
+    std::vector<int> counts;
     for (int i = 1; i <= levels; ++i) {
-        int replicates = 0;
+        int count = 0;
         try {
-            replicates = toWholeNumber(study.cell(StudyGrid::Levels, i, 2));
+            count = toWholeNumber(study.cell(StudyGrid::Levels, i, 2));
         } catch (const ConversionError&) {
-            continue;
         }
-        if (replicates < 0)
-            return CheckFailure{"El número de replicaciones del nivel " + std::to_string(i) +
-                                    " no puede ser negativo.",
-                                StudyPage::Levels, StudyControl::LevelGrid};
-        total += replicates;
+        counts.push_back(count);
     }
-    if (total > kMaxDataRows)
-        return CheckFailure{"La suma de las replicaciones de los niveles es " + std::to_string(total) +
-                                "; la captura de datos admite a lo más " + std::to_string(kMaxDataRows) +
-                                " datos.",
-                            StudyPage::Levels, StudyControl::LevelGrid};
+    if (const auto problem = replicateCountProblem(counts))
+        return CheckFailure{*problem, StudyPage::Levels, StudyControl::LevelGrid};
     return std::nullopt;
 }
 

@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace limdet {
 
@@ -26,6 +27,12 @@ enum class LevelGridTest {
     Include, // the data-entry window: the level grid must have count + 1 columns
     Skip,    // a study read from a file, whose grid is sized from its count
 };
+
+// The message for replicate counts (levels 1, 2, ... in order) that the
+// data grid cannot take: a negative count, which would shift the rows of
+// the levels after it, or more rows in all than the data grid and the
+// study file hold. Nothing when they fit.
+std::optional<std::string> replicateCountProblem(const std::vector<int>& counts);
 
 // The first failed test, or nothing when the study passes. A count that is
 // not a whole number throws ConversionError (no page or focus change).

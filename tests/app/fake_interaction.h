@@ -30,27 +30,35 @@ public:
     std::deque<bool> printAnswers;                  // default: cancelled
     std::function<void()> whileShown;               // runs while a box is "open"
 
-    void showMessage(QWidget*, const QString& text) override { record({"message", text}); }
-    void showError(QWidget*, const QString& text) override { record({"error", text}); }
+    void showMessage(QWidget*, const QString& text) override { record(make("message", text)); }
+    void showError(QWidget*, const QString& text) override { record(make("error", text)); }
     bool askYesNo(QWidget*, const QString& text, const QString& caption, QMessageBox::Icon icon,
                   bool yesIsDefault) override
     {
-        record({"question", text, caption, {}, icon, yesIsDefault});
+        ShownDialog d = make("question", text);
+        d.caption = caption;
+        d.icon = icon;
+        d.yesIsDefault = yesIsDefault;
+        record(d);
         return pop(yesNoAnswers, false);
     }
     std::optional<QString> openFileName(QWidget*, const FileDialogOptions& options) override
     {
-        record({"open", options.title, {}, options});
+        ShownDialog d = make("open", options.title);
+        d.fileOptions = options;
+        record(d);
         return pop(fileAnswers, std::optional<QString>());
     }
     std::optional<QString> saveFileName(QWidget*, const FileDialogOptions& options) override
     {
-        record({"save", options.title, {}, options});
+        ShownDialog d = make("save", options.title);
+        d.fileOptions = options;
+        record(d);
         return pop(fileAnswers, std::optional<QString>());
     }
     bool runPrintDialog(QWidget*, QPrinter&) override
     {
-        record({"print"});
+        record(make("print", QString()));
         return pop(printAnswers, false);
     }
 
@@ -64,6 +72,13 @@ public:
     }
 
 private:
+    static ShownDialog make(const QString& kind, const QString& text)
+    {
+        ShownDialog d;
+        d.kind = kind;
+        d.text = text;
+        return d;
+    }
     void record(ShownDialog dialog)
     {
         shown.push_back(std::move(dialog));

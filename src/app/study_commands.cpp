@@ -1,0 +1,192 @@
+// The main window's commands on the study: Open, Save, Save As, and the
+// results and report windows.
+#include "main_form.h"
+
+#include "command_states.h"
+#include "errors.h"
+#include "finfo.h"
+#include "finforma.h"
+#include "frminforme.h"
+#include "interaction.h"
+#include "report_text.h"
+#include "result_format.h"
+#include "string_grid.h"
+#include "study_file.h"
+#include "widget_study_view.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QSaveFile>
+
+namespace limdet {
+
+namespace {
+
+const QString kNewDocument = QStringLiteral("Nuevo");
+
+// The busy cursor while a study file is read or written, restored on every
+// way out.
+class BusyCursor {
+public:
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+FileDialogOptions studyFileDialog(const QString& title)
+{
+    FileDialogOptions options;
+    options.title = title;
+    options.filter = QStringLiteral("Nolvir v.w. 3.0 (*.w8b)");
+    options.defaultSuffix = QStringLiteral("w8b");
+    return options;
+}
+
+void copyGrid(const StudyRecord& study, StudyGrid which, StringGrid* grid)
+{
+    grid->setColCount(study.columnCount(which));
+    grid->setRowCount(study.rowCount(which));
+    const int columns = study.columnCount(which) + (which == StudyGrid::Data ? 1 : 0);
+    for (int col = 0; col < columns; ++col)
+        for (int row = 0; row < study.rowCount(which); ++row)
+            grid->setCells(col, row, QString::fromStdString(study.cell(which, col, row)));
+}
+
+} // namespace
+
+void TMainForm::FileOpen()
+{
+    FileDialogOptions options = studyFileDialog(QStringLiteral("Abrir Documento"));
+    options.mustExist = true;
+    const std::optional<QString> chosen = interaction().openFileName(this, options);
+    if (!chosen)
+        return;
+    BusyCursor busy;
+    const QString path = QFileInfo(*chosen).absoluteFilePath();
+
+    // The file is read and checked before the window exists, so a file that
+    // cannot be read leaves no window behind and the commands as they were.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw StudyError(file.errorString().toStdString());
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw StudyError(file.errorString().toStdString());
+    file.close();
+    const StudyRecord study = decodeStudyFile(bytes.toStdString(), path.toStdString());
+
+    auto* form = new TFinforma(this);
+    const auto text = [&study](StudyField field) { return QString::fromStdString(study.text(field)); };
+    form->esistema->setText(text(StudyField::MethodName));
+    form->eanalista->setText(text(StudyField::AnalystName));
+    form->efecha->setText(text(StudyField::AnalysisDate));
+    form->ecanad->setText(text(StudyField::QuantityUnits));
+    form->epmedida->setText(text(StudyField::PropertyName));
+    form->eblanco->setText(text(StudyField::BlankCount));
+    form->enivel->setText(text(StudyField::LevelCount));
+    copyGrid(study, StudyGrid::Blanks, form->stgblanco);
+    copyGrid(study, StudyGrid::Levels, form->stgnivel);
+    copyGrid(study, StudyGrid::Data, form->stgdatos);
+    form->setWindowTitle(path);
+    currentFileName_ = path;
+    form->setReadOnlyStudy();
+
+    QMdiSubWindow* sub = adoptDataEntryWindow(form);
+    sub->resize(sub->sizeHint().expandedTo(form->size() + (sub->size() - sub->contentsRect().size())));
+    applyCommandStates(*this, StateColumn::C);
+    mdiArea_->setActiveSubWindow(sub);
+    form->ThojasEnter();
+}
+
+void TMainForm::FileSave() { saveStudy(); }
+void TMainForm::FileSaveAs() { saveStudyAs(); }
+
+bool TMainForm::saveStudy()
+{
+    CheckStudyComplete();
+    if (studyIncomplete)
+        return false;
+    if (studyWindow()->windowTitle() == kNewDocument) {
+        currentFileName_ = kNewDocument;
+        return saveStudyAs();
+    }
+    writeStudy(currentFileName_);
+    return true;
+}
+
+bool TMainForm::saveStudyAs()
+{
+    CheckStudyComplete();
+    if (studyIncomplete)
+        return false;
+    FileDialogOptions options = studyFileDialog(QStringLiteral("Guardar como"));
+    options.initialName = currentFileName_;
+    options.overwritePrompt = true;
+    const std::optional<QString> chosen = interaction().saveFileName(this, options);
+    if (!chosen)
+        return false;
+    QString path = QFileInfo(*chosen).absoluteFilePath();
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".w8b");
+    currentFileName_ = path;
+    writeStudy(path);
+    studyWindow()->setWindowTitle(path);
+    return true;
+}
+
+void TMainForm::writeStudy(const QString& path)
+{
+    BusyCursor busy;
+    // The whole file is made first: a count that does not convert or a text
+    // the code page cannot hold stops here, before the file is touched.
+    const std::string bytes = encodeStudyFile(WidgetStudyView(*studyWindow()));
+    // Written beside the old file and put in its place only when complete,
+    // so a failure never leaves a truncated study behind.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw StudyError(file.errorString().toStdString());
+    if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())) {
+        const std::string reason = file.errorString().toStdString();
+        file.cancelWriting();
+        throw StudyError(reason);
+    }
+    if (!file.commit())
+        throw StudyError(file.errorString().toStdString());
+    setEstado(QString());
+}
+
+void TMainForm::mnudunetClick()
+{
+    CheckStudyComplete();
+    if (studyIncomplete)
+        return;
+    TFinforma* form = studyWindow();
+    const std::string separator = regionalDecimalSeparator();
+    ComputeDetection(WidgetStudyView(*form), separator, result_);
+    auto* window = new TFinfo(this);
+    QMdiSubWindow* sub = addChildWindow(window);
+    sub->resize(540, 291);
+    sub->move((mdiArea_->viewport()->width() - sub->width()) / 2, (mdiArea_->viewport()->height() - sub->height()) / 2);
+    window->appendLines(resultsWindowLines(result_, form->ecanad->text().toStdString(), separator));
+}
+
+void TMainForm::mnuinformeClick()
+{
+    CheckStudyComplete();
+    if (studyIncomplete)
+        return;
+    TFinforma* form = studyWindow();
+    auto* window = new Tfrminforme(this);
+    addChildWindow(window);
+    // A count that does not convert or a calculation fault leaves the
+    // window with the lines written so far.
+    buildReport(WidgetStudyView(*form), regionalDecimalSeparator(), result_,
+                [window](const std::string& line) { window->appendLine(line); });
+}
+
+} // namespace limdet

@@ -1,0 +1,599 @@
+#include "finforma.h"
+
+#include "command_states.h"
+#include "completeness.h"
+#include "conversions.h"
+#include "error_guard.h"
+#include "errors.h"
+#include "focus_coordinator.h"
+#include "interaction.h"
+#include "main_form.h"
+#include "string_grid.h"
+#include "widget_study_view.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMdiArea>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace limdet {
+
+namespace {
+
+const QString kModified = QStringLiteral("Modificado");
+
+int wholeNumber(const QString& text) { return toWholeNumber(text.toStdString()); }
+
+bool isNumber(const QString& text)
+{
+    try {
+        toReal(text.toStdString(), regionalDecimalSeparator());
+        return true;
+    } catch (const ConversionError&) {
+        return false;
+    }
+}
+
+bool isWholeNumber(const QString& text)
+{
+    try {
+        wholeNumber(text);
+        return true;
+    } catch (const ConversionError&) {
+        return false;
+    }
+}
+
+// A key press that produces a character in a field: printable characters,
+// Enter and Backspace.
+QChar typedCharacter(const QKeyEvent* key)
+{
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+        return QChar('\r');
+    if (key->key() == Qt::Key_Backspace)
+        return QChar('\b');
+    const QString text = key->text();
+    if (text.size() == 1 && text[0].isPrint())
+        return text[0];
+    return QChar();
+}
+
+QFont pixelFont(const QStringList& families, int pixels)
+{
+    QFont font;
+    font.setFamilies(families);
+    font.setPixelSize(pixels);
+    return font;
+}
+
+} // namespace
+
+TFinforma::TFinforma(TMainForm* mainForm, QWidget* parent) : QWidget(parent), main_(mainForm)
+{
+    setObjectName(QStringLiteral("Finforma"));
+    setWindowTitle(QStringLiteral("Nuevo"));
+    setFont(pixelFont({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
+                       QStringLiteral("DejaVu Sans")},
+                      13));
+    resize(691, 382);
+
+    Thojas = new QTabWidget(this);
+    Thojas->setObjectName(QStringLiteral("Thojas"));
+    Thojas->tabBar()->setUsesScrollButtons(false);
+    Thojas->tabBar()->setFont(pixelFont({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
+                                         QStringLiteral("Arial")},
+                                        11));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(Thojas);
+    Thojas->addTab(buildGeneralPage(), QStringLiteral("Información General"));
+    Thojas->addTab(buildBlanksPage(), QStringLiteral("Información de los blancos"));
+    Thojas->addTab(buildLevelsPage(), QStringLiteral("Información de niveles"));
+    Thojas->addTab(buildDataPage(), QStringLiteral("Captura de Datos"));
+
+    focus_ = new FocusCoordinator(this, Thojas);
+    // Page changes by the analyst go through the focus steps too, so the
+    // checks they set off run once the new page is in front.
+    Thojas->tabBar()->installEventFilter(this);
+    Thojas->installEventFilter(this);
+    focus_->addControl(eblanco, nullptr, [this] { eblancoExit(); });
+    focus_->addControl(enivel, [this] { enivelEnter(); }, [this] { enivelExit(); });
+    focus_->addControl(stgblanco, [this] { stgblancoEnter(); }, [this] { stgblancoExit(); });
+    focus_->addControl(stgnivel, [this] { stgnivelEnter(); }, [this] { stgnivelExit(); });
+    focus_->addControl(stgdatos, [this] { stgdatosEnter(); }, [this] { stgdatosExit(); });
+    for (QWidget* control : std::initializer_list<QWidget*>{esistema, eanalista, efecha, epmedida, ecanad, boton1,
+                                                            bnivel, botonr})
+        focus_->addControl(control, nullptr, nullptr);
+
+    // Tab follows the designed order of each page.
+    setTabOrder(esistema, eanalista);
+    setTabOrder(eanalista, efecha);
+    setTabOrder(efecha, epmedida);
+    setTabOrder(epmedida, ecanad);
+    setTabOrder(eblanco, boton1);
+    setTabOrder(boton1, stgblanco);
+    setTabOrder(enivel, bnivel);
+    setTabOrder(bnivel, stgnivel);
+    setTabOrder(stgnivel, botonr);
+
+    FormCreate();
+}
+
+QLineEdit* TFinforma::addField(QWidget* page, const char* name, int left, int top, int width, int maxLength)
+{
+    auto* field = new QLineEdit(page);
+    field->setObjectName(QString::fromLatin1(name));
+    field->setGeometry(left, top, width, 24);
+    field->setMaxLength(maxLength);
+    field->installEventFilter(this);
+    return field;
+}
+
+QLabel* TFinforma::addLabel(QWidget* page, const char* name, const QString& caption, int left, int top,
+                            QWidget* buddy)
+{
+    auto* label = new QLabel(caption, page);
+    label->setObjectName(QString::fromLatin1(name));
+    label->move(left, top);
+    label->adjustSize();
+    if (buddy)
+        label->setBuddy(buddy);
+    return label;
+}
+
+QPushButton* TFinforma::addButton(QWidget* page, const char* name, const QString& caption, int left, int top,
+                                  int width, int height, void (TFinforma::*handler)())
+{
+    auto* button = new QPushButton(caption, page);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setGeometry(left, top, width, height);
+    button->setAutoDefault(true); // Enter on the focused button presses it
+    connect(button, &QPushButton::clicked, this, [this, handler] { handle([this, handler] { (this->*handler)(); }); });
+    return button;
+}
+
+QWidget* TFinforma::buildGeneralPage()
+{
+    auto* page = new QWidget;
+    esistema = addField(page, "esistema", 16, 34, 577, 60);
+    eanalista = addField(page, "eanalista", 16, 99, 577, 60);
+    efecha = addField(page, "efecha", 16, 164, 225, 20);
+    epmedida = addField(page, "epmedida", 16, 224, 577, 60);
+    ecanad = addField(page, "ecanad", 16, 288, 113, 5);
+    addLabel(page, "Lmetodo", QStringLiteral("Nombre del &método:"), 16, 14, esistema);
+    addLabel(page, "Lanalista", QStringLiteral("Nombre del A&nalista:"), 16, 79, eanalista);
+    addLabel(page, "Lfecha", QStringLiteral("&Fecha:"), 16, 144, efecha);
+    addLabel(page, "Lpmed", QStringLiteral("Nombre de la &propiedad medida"), 16, 204, epmedida);
+    addLabel(page, "Lucad", QStringLiteral("&Unidades de la cantidad adicionada:"), 16, 268, ecanad);
+    return page;
+}
+
+QWidget* TFinforma::buildBlanksPage()
+{
+    auto* page = new QWidget;
+    eblanco = addField(page, "eblanco", 16, 58, 33, 2);
+    eblanco->setText(QStringLiteral("5"));
+    addLabel(page, "Lcondicion", QStringLiteral("Número de &determinaciones del blanco:"), 16, 38, eblanco);
+    boton1 = addButton(page, "boton1", QStringLiteral("Aceptar número de &blancos"), 72, 80, 209, 33,
+                       &TFinforma::boton1Click);
+    stgblanco = new StringGrid(2, 6, 0, page);
+    stgblanco->setObjectName(QStringLiteral("stgblanco"));
+    stgblanco->setGeometry(312, 24, 225, 153);
+    stgblanco->setDefaultSizes(100, 24);
+    connectGrid(stgblanco, &TFinforma::stgblancoKeyPress);
+    return page;
+}
+
+QWidget* TFinforma::buildLevelsPage()
+{
+    auto* page = new QWidget;
+    enivel = addField(page, "enivel", 16, 46, 33, 2);
+    enivel->setText(QStringLiteral("2"));
+    addLabel(page, "lnivel", QStringLiteral("Número de niveles de cantidad adicionada:"), 16, 22, nullptr);
+    bnivel = addButton(page, "bnivel", QStringLiteral("Aceptar niveles"), 192, 59, 177, 33, &TFinforma::bnivelClick);
+    stgnivel = new StringGrid(4, 3, 0, page);
+    stgnivel->setObjectName(QStringLiteral("stgnivel"));
+    stgnivel->setGeometry(16, 108, 545, 101);
+    stgnivel->setDefaultSizes(100, 24);
+    connectGrid(stgnivel, &TFinforma::stgnivelKeyPress);
+    botonr = addButton(page, "botonr", QStringLiteral("Aceptar replicas por nivel"), 192, 227, 177, 33,
+                       &TFinforma::botonrClick);
+    return page;
+}
+
+QWidget* TFinforma::buildDataPage()
+{
+    auto* page = new QWidget;
+    stgdatos = new StringGrid(2, 10, 1, page);
+    stgdatos->setObjectName(QStringLiteral("stgdatos"));
+    stgdatos->setGeometry(120, 16, 297, 260);
+    stgdatos->setDefaultSizes(130, 24);
+    stgdatos->setToolTip(QStringLiteral("opciones botón derecho"));
+    connectGrid(stgdatos, &TFinforma::stgdatosKeyPress);
+
+    pmenu = new QMenu(this);
+    pmenu->setObjectName(QStringLiteral("pmenu"));
+    pmnudunet = pmenu->addAction(QStringLiteral("&Detección y Cuantificación"));
+    pmnudunet->setObjectName(QStringLiteral("pmnudunet"));
+    pmnudunet->setToolTip(QStringLiteral("Cálculos"));
+    pmnudunet->setStatusTip(QStringLiteral("Límite de detección y cuantificación del sistema"));
+    pmnudunet->setEnabled(false);
+    connect(pmnudunet, &QAction::triggered, this, [this] { runGuarded(this, [this] { pmnudunetClick(); }); });
+    main_->watchMenu(pmenu);
+    stgdatos->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(stgdatos, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { pmenu->popup(stgdatos->viewport()->mapToGlobal(at)); });
+    return page;
+}
+
+void TFinforma::connectGrid(StringGrid* grid, void (TFinforma::*onKey)(QChar))
+{
+    // Grids are created with Tab moving from cell to cell.
+    grid->setTabSetting(StringGrid::TabSetting::CellToCell);
+    connect(grid, &StringGrid::keyTyped, this,
+            [this, onKey](QChar key) { handle([this, onKey, key] { (this->*onKey)(key); }); });
+}
+
+void TFinforma::FormCreate()
+{
+    stgblanco->setCells(1, 0, QStringLiteral("Blancos"));
+    for (int k = 1; k <= wholeNumber(eblanco->text()); ++k)
+        stgblanco->setCells(0, k, QString::number(k) + QStringLiteral(" >>"));
+    for (int k = 1; k <= wholeNumber(enivel->text()); ++k)
+        stgnivel->setCells(k, 0, QStringLiteral("Nivel ") + QString::number(k));
+    stgnivel->setCells(0, 1, QStringLiteral("Valor >>"));
+    stgnivel->setCells(0, 2, QStringLiteral("Replicación >>"));
+    stgdatos->setColWidth(0, 140);
+}
+
+void TFinforma::setReadOnlyStudy()
+{
+    for (QLineEdit* field : {esistema, eanalista, efecha, ecanad, epmedida, eblanco, enivel})
+        field->setReadOnly(true);
+    for (StringGrid* grid : {stgblanco, stgnivel, stgdatos})
+        grid->setEnabled(false);
+}
+
+void TFinforma::ThojasEnter()
+{
+    if (firstFocusDone_)
+        return;
+    firstFocusDone_ = true;
+    focus_->start(esistema);
+}
+
+// Every handler runs inside the error guard and as one focus step.
+void TFinforma::handle(const std::function<void()>& handler)
+{
+    runGuarded(this, [this, &handler] { focus_->run(handler); });
+}
+
+void TFinforma::message(const QString& text) { interaction().showMessage(this, text); }
+
+void TFinforma::failWith(const QString& text, QWidget* control)
+{
+    message(text);
+    focus_->fail(control);
+}
+
+void TFinforma::markModified() { main_->setEstado(kModified); }
+
+// ---- Field keys ------------------------------------------------------------
+
+bool TFinforma::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Thojas->tabBar() && event->type() == QEvent::MouseButtonPress) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        const int index = Thojas->tabBar()->tabAt(mouse->position().toPoint());
+        if (mouse->button() == Qt::LeftButton && index >= 0) {
+            if (index != Thojas->currentIndex())
+                handle([this, index] { focus_->showPage(index); });
+            return true;
+        }
+    }
+    if (watched == Thojas && event->type() == QEvent::KeyPress) {
+        // Ctrl+Tab and Ctrl+Shift+Tab turn the pages.
+        auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) && (key->modifiers() & Qt::ControlModifier)) {
+            const int step = key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier) ? -1 : 1;
+            const int index = (Thojas->currentIndex() + step + Thojas->count()) % Thojas->count();
+            handle([this, index] { focus_->showPage(index); });
+            return true;
+        }
+    }
+    if (event->type() == QEvent::KeyPress) {
+        auto* field = qobject_cast<QLineEdit*>(watched);
+        const QChar key = field ? typedCharacter(static_cast<QKeyEvent*>(event)) : QChar();
+        if (!key.isNull()) {
+            void (TFinforma::*handler)(QChar) = nullptr;
+            if (field == esistema)
+                handler = &TFinforma::esistemaKeyPress;
+            else if (field == eanalista)
+                handler = &TFinforma::eanalistaKeyPress;
+            else if (field == efecha)
+                handler = &TFinforma::efechaKeyPress;
+            else if (field == epmedida)
+                handler = &TFinforma::epmedidaKeyPress;
+            else if (field == ecanad)
+                handler = &TFinforma::ecanadKeyPress;
+            else if (field == eblanco)
+                handler = &TFinforma::eblancoKeyPress;
+            else if (field == enivel)
+                handler = &TFinforma::enivelKeyPress;
+            if (handler) {
+                handle([this, handler, key] { (this->*handler)(key); });
+                // Enter has done its work; every other key goes on to the field.
+                return key == QChar('\r');
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TFinforma::fieldKeyPress(QLineEdit* field, QChar key, QWidget* successor)
+{
+    markModified();
+    if (key == QChar('\r') && !field->text().isEmpty())
+        focus_->moveFocus(successor);
+}
+
+void TFinforma::esistemaKeyPress(QChar key) { fieldKeyPress(esistema, key, eanalista); }
+void TFinforma::eanalistaKeyPress(QChar key) { fieldKeyPress(eanalista, key, efecha); }
+void TFinforma::efechaKeyPress(QChar key) { fieldKeyPress(efecha, key, ecanad); }
+void TFinforma::ecanadKeyPress(QChar key) { fieldKeyPress(ecanad, key, epmedida); }
+void TFinforma::epmedidaKeyPress(QChar key) { fieldKeyPress(epmedida, key, ecanad); }
+void TFinforma::eblancoKeyPress(QChar key) { fieldKeyPress(eblanco, key, boton1); }
+void TFinforma::enivelKeyPress(QChar key) { fieldKeyPress(enivel, key, bnivel); }
+
+// ---- Count fields ------------------------------------------------------------
+
+void TFinforma::eblancoExit()
+{
+    const QString text = eblanco->text();
+    if (text.isEmpty())
+        return failWith(QStringLiteral("Falta capturar el número de determinaciones del blanco"), eblanco);
+    if (!isWholeNumber(text))
+        return failWith(QStringLiteral("El valor de captura no es un valor numérico."), eblanco);
+    const int count = wholeNumber(text);
+    if (count < 2 || count > 10)
+        return failWith(QStringLiteral("Datos fuera de rango, 2-10 determinaciones del blanco"), eblanco);
+    focus_->moveFocus(boton1);
+}
+
+void TFinforma::enivelExit()
+{
+    const QString text = enivel->text();
+    if (text.isEmpty())
+        return failWith(QStringLiteral("Falta capturar el número de niveles."), enivel);
+    if (!isWholeNumber(text))
+        return failWith(QStringLiteral("El valor de captura no es un valor numérico."), enivel);
+    const int count = wholeNumber(text);
+    if (count < 2 || count > 10)
+        return failWith(QStringLiteral("Datos fuera de rango, 2-10 número de niveles"), enivel);
+    focus_->moveFocus(bnivel);
+}
+
+// ---- Accept buttons ------------------------------------------------------------
+
+void TFinforma::boton1Click()
+{
+    const int count = wholeNumber(eblanco->text());
+    stgblanco->setRowCount(count + 1);
+    for (int k = 1; k <= count; ++k)
+        stgblanco->setCells(0, k, QString::number(k) + QStringLiteral(" >>"));
+    if (stgblanco->isEnabled())
+        focus_->moveFocus(stgblanco);
+}
+
+void TFinforma::bnivelClick()
+{
+    const int count = wholeNumber(enivel->text());
+    stgnivel->setColCount(count + 1);
+    for (int k = 1; k <= count; ++k)
+        stgnivel->setCells(k, 0, QStringLiteral("Nivel ") + QString::number(k));
+    if (stgnivel->isEnabled())
+        focus_->moveFocus(stgnivel);
+}
+
+void TFinforma::botonrClick()
+{
+    // The data page comes to the front with the focus on the notebook's
+    // tabs; the data grid is built when the focus enters it.
+    focus_->showPage(3);
+    Thojas->tabBar()->setFocus(Qt::OtherFocusReason);
+}
+
+// ---- Entry checks ------------------------------------------------------------
+
+void TFinforma::stgblancoEnter()
+{
+    if (wholeNumber(eblanco->text()) != stgblanco->rowCount() - 1)
+        failWith(QStringLiteral("El número de celdas de captura para los blancos, no coincide con el número de "
+                                "blancos especificado."),
+                 eblanco);
+}
+
+void TFinforma::enivelEnter() { stgblancoEnter(); }
+
+void TFinforma::stgnivelEnter()
+{
+    if (wholeNumber(enivel->text()) != stgnivel->colCount() - 1)
+        failWith(QStringLiteral("El número de celdas de captura para los niveles, no coincide con el número de "
+                                "niveles especificado."),
+                 enivel);
+}
+
+void TFinforma::stgdatosEnter()
+{
+    for (const char* control : {"FileSaveItem", "FileSaveAsItem", "spdguardar", "mnucalculos"})
+        main_->setControlEnabled(QString::fromLatin1(control), true);
+    stgdatos->setCells(1, 0, epmedida->text());
+
+    const int levels = wholeNumber(enivel->text());
+    std::vector<int> counts;
+    for (int i = 1; i <= levels; ++i)
+        counts.push_back(wholeNumber(stgnivel->cells(i, 2)));
+    // Replicate counts that would shift the rows or overflow the data grid
+    // and the study file are refused on the levels page.
+    if (const auto problem = replicateCountProblem(counts))
+        return failWith(QString::fromStdString(*problem), stgnivel);
+    int rows = 0;
+    for (int count : counts)
+        rows += count;
+    stgdatos->setRowCount(rows + 1);
+
+    int offset = 0;
+    for (int i = 1; i <= levels; ++i) {
+        const int replicates = counts[static_cast<std::size_t>(i - 1)];
+        for (int j = 1; j <= replicates; ++j)
+            stgdatos->setCells(0, offset + j,
+                               QStringLiteral("Nivel %1 , Replica %2").arg(i).arg(j));
+        offset += replicates;
+    }
+
+    // Every level column of the grid counts here, whatever the level count
+    // says, so a count changed without "Aceptar niveles" is caught.
+    int all = 0;
+    for (int i = 1; i <= stgnivel->colCount() - 1; ++i)
+        all += wholeNumber(stgnivel->cells(i, 2));
+    if (all != stgdatos->rowCount() - 1)
+        failWith(QStringLiteral("El número de celdas de captura, no coincide con el número de replicas por nivel."),
+                 stgnivel);
+}
+
+// ---- Grid keys ------------------------------------------------------------
+
+void TFinforma::followCurrentCell(StringGrid* grid)
+{
+    if (grid->col() != grid->colCount() - 1)
+        return;
+    grid->setTabSetting(grid->row() == grid->rowCount() - 1 ? StringGrid::TabSetting::LeaveGrid
+                                                             : StringGrid::TabSetting::CellToCell);
+}
+
+void TFinforma::stgblancoKeyPress(QChar key)
+{
+    markModified();
+    followCurrentCell(stgblanco);
+    const bool lastCell = stgblanco->col() == stgblanco->colCount() - 1 && stgblanco->row() == stgblanco->rowCount() - 1;
+    if (key == QChar('\r') && lastCell) {
+        stgblanco->setTabSetting(StringGrid::TabSetting::LeaveGrid);
+        focus_->showPage(2);
+        focus_->moveFocus(enivel);
+    }
+}
+
+void TFinforma::stgnivelKeyPress(QChar key)
+{
+    markModified();
+    followCurrentCell(stgnivel);
+    const bool lastCell = stgnivel->col() == stgnivel->colCount() - 1 && stgnivel->row() == stgnivel->rowCount() - 1;
+    if (key == QChar('\r') && lastCell) {
+        stgnivel->setTabSetting(StringGrid::TabSetting::LeaveGrid);
+        focus_->moveFocus(botonr);
+    }
+}
+
+void TFinforma::stgdatosKeyPress(QChar)
+{
+    markModified();
+    followCurrentCell(stgdatos);
+    applyCommandStates(*main_, StateColumn::E);
+    pmnudunet->setEnabled(true);
+}
+
+// ---- Exit checks ------------------------------------------------------------
+
+void TFinforma::stgblancoExit()
+{
+    stgblanco->setTabSetting(StringGrid::TabSetting::CellToCell);
+    stgblanco->setCurrentCellAt(1, 1);
+    for (int k = 1; k <= stgblanco->rowCount() - 1; ++k) {
+        const QString value = stgblanco->cells(1, k);
+        if (value.isEmpty())
+            return failWith(QStringLiteral("Falta capturar el %1 º dato de los blancos.").arg(k), stgblanco);
+        if (!isNumber(value))
+            return failWith(QStringLiteral("El dato del control negativo %1 no es un valor numérico.").arg(k),
+                            stgblanco);
+    }
+}
+
+void TFinforma::stgnivelExit()
+{
+    stgnivel->setTabSetting(StringGrid::TabSetting::CellToCell);
+    stgnivel->setCurrentCellAt(1, 1);
+    for (int i = 1; i <= stgnivel->colCount() - 1; ++i) {
+        for (int row = 1; row <= 2; ++row) {
+            const QString value = stgnivel->cells(i, row);
+            if (value.isEmpty())
+                return failWith(QStringLiteral("Falta capturar algún dato"), stgnivel);
+            if (!isNumber(value))
+                return failWith(QStringLiteral("Algún dato no es un valor numérico."), stgnivel);
+        }
+    }
+    focus_->moveFocus(botonr);
+}
+
+void TFinforma::stgdatosExit()
+{
+    stgdatos->setTabSetting(StringGrid::TabSetting::CellToCell);
+    stgdatos->setCurrentCellAt(1, 1);
+    for (int k = 1; k <= stgdatos->rowCount() - 1; ++k) {
+        const QString value = stgdatos->cells(1, k);
+        if (value.isEmpty())
+            return failWith(QStringLiteral("Falta capturar el %1 º dato .").arg(k), stgdatos);
+        if (!isNumber(value))
+            return failWith(QStringLiteral("El dato %1 no es un valor numérico.").arg(k), stgdatos);
+    }
+    // Complete data keep the focus in the grid, unless the analyst went to
+    // another page.
+    if (Thojas->currentIndex() == 3)
+        focus_->moveFocus(stgdatos);
+}
+
+// ---- Popup menu, closing ------------------------------------------------------
+
+void TFinforma::pmnudunetClick() { main_->mnudunetClick(); }
+
+bool TFinforma::FormCloseQuery()
+{
+    if (main_->estado() != kModified)
+        return true;
+    const bool yes = interaction().askYesNo(
+        this, QStringLiteral("Se realizaron cambios!\nQuiere guardar su información?"),
+        QStringLiteral("Guardar archivo?"), QMessageBox::Question, true);
+    if (!yes) {
+        main_->setEstado(QStringLiteral(" "));
+        return true;
+    }
+    // A study that was not written stays open instead of being lost.
+    return main_->saveStudy();
+}
+
+void TFinforma::FormClose()
+{
+    applyCommandStates(*main_, main_->mdiArea()->subWindowList().size() == 1 ? StateColumn::H : StateColumn::G);
+    main_->releaseDataEntryWindow(this);
+}
+
+void TFinforma::closeEvent(QCloseEvent* event)
+{
+    bool mayClose = false;
+    if (!runGuarded(this, [&] { mayClose = FormCloseQuery(); }) || !mayClose) {
+        event->ignore();
+        return;
+    }
+    runGuarded(this, [this] { FormClose(); });
+    event->accept();
+}
+
+} // namespace limdet

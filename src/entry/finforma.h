@@ -1,0 +1,108 @@
+// The data-entry window: the study typed on four notebook pages (general
+// information, blanks, levels, data), guided field by field and checked
+// when the focus enters or leaves each count and grid.
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTabWidget;
+
+namespace limdet {
+
+class FocusCoordinator;
+class StringGrid;
+class TMainForm;
+
+class TFinforma : public QWidget {
+    Q_OBJECT
+public:
+    explicit TFinforma(TMainForm* mainForm, QWidget* parent = nullptr);
+
+    // Controls, by the names the other windows and the file commands use.
+    QTabWidget* Thojas;
+    QLineEdit* esistema;
+    QLineEdit* eanalista;
+    QLineEdit* efecha;
+    QLineEdit* epmedida;
+    QLineEdit* ecanad;
+    QLineEdit* eblanco;
+    QLineEdit* enivel;
+    QPushButton* boton1;
+    QPushButton* bnivel;
+    QPushButton* botonr;
+    StringGrid* stgblanco;
+    StringGrid* stgnivel;
+    StringGrid* stgdatos;
+    QMenu* pmenu;
+    QAction* pmnudunet;
+
+    FocusCoordinator& focus() { return *focus_; }
+
+    // An opened study: the seven edits read-only, the three grids disabled.
+    void setReadOnlyStudy();
+
+    // The first focus of the window: page 0, caret in the method name.
+    void ThojasEnter();
+
+    // Handlers, named after their control and event.
+    void esistemaKeyPress(QChar key);
+    void eanalistaKeyPress(QChar key);
+    void efechaKeyPress(QChar key);
+    void epmedidaKeyPress(QChar key);
+    void ecanadKeyPress(QChar key);
+    void eblancoKeyPress(QChar key);
+    void enivelKeyPress(QChar key);
+    void eblancoExit();
+    void enivelEnter();
+    void enivelExit();
+    void boton1Click();
+    void bnivelClick();
+    void botonrClick();
+    void stgblancoEnter();
+    void stgblancoKeyPress(QChar key);
+    void stgblancoExit();
+    void stgnivelEnter();
+    void stgnivelKeyPress(QChar key);
+    void stgnivelExit();
+    void stgdatosEnter();
+    void stgdatosKeyPress(QChar key);
+    void stgdatosExit();
+    void pmnudunetClick();
+    bool FormCloseQuery();
+    void FormClose();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void FormCreate();
+    QWidget* buildGeneralPage();
+    QWidget* buildBlanksPage();
+    QWidget* buildLevelsPage();
+    QWidget* buildDataPage();
+    QLineEdit* addField(QWidget* page, const char* name, int left, int top, int width, int maxLength);
+    QLabel* addLabel(QWidget* page, const char* name, const QString& caption, int left, int top, QWidget* buddy);
+    QPushButton* addButton(QWidget* page, const char* name, const QString& caption, int left, int top, int width,
+                           int height, void (TFinforma::*handler)());
+    void connectGrid(StringGrid* grid, void (TFinforma::*onKey)(QChar));
+    void fieldKeyPress(QLineEdit* field, QChar key, QWidget* successor);
+    void markModified();
+    void followCurrentCell(StringGrid* grid);
+    void message(const QString& text);
+    void failWith(const QString& text, QWidget* control);
+    void handle(const std::function<void()>& handler);
+
+    TMainForm* main_;
+    FocusCoordinator* focus_;
+    bool firstFocusDone_ = false;
+};
+
+} // namespace limdet

@@ -1,0 +1,462 @@
+#include "string_grid.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QStyledItemDelegate>
+
+#include <algorithm>
+
+namespace limdet {
+
+namespace {
+
+bool isFixed(const QModelIndex& index) {
+    return index.row() == 0 || index.column() == 0;
+}
+
+// What a key press types into a cell: its printable characters, or "\b"
+// for Backspace. Control characters (Esc, Delete, Ctrl+letter) and keys
+// without text (arrows, function keys, modifiers) type nothing. Ctrl alone
+// makes a shortcut (copy, paste); Ctrl+Alt is AltGr on some systems.
+QString typedText(const QKeyEvent* event) {
+    if (event->key() == Qt::Key_Backspace)
+        return QStringLiteral("\b");
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+    if (mods == Qt::ControlModifier)
+        return {};
+    QString typed;
+    for (const QChar c : event->text()) {
+        if (c == QLatin1Char('\b') || c.category() != QChar::Other_Control)
+            typed += c;
+    }
+    return typed;
+}
+
+} // namespace
+
+// The cell editor: a frameless line edit that writes every change to its
+// cell at once, and a key filter that sees every key before the editor
+// does (the standard one would swallow Tab, Enter and Esc).
+class StringGrid::Delegate : public QStyledItemDelegate {
+public:
+    explicit Delegate(StringGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override {
+        auto* editor = new QLineEdit(parent);
+        editor->setFrame(false);
+        const QPersistentModelIndex cell(index);
+        StringGrid* grid = grid_;
+        connect(editor, &QLineEdit::textChanged, grid, [grid, cell](const QString& text) {
+            if (cell.isValid())
+                grid->model()->setData(cell, text);
+        });
+        return editor;
+    }
+
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+        auto* line = static_cast<QLineEdit*>(editor);
+        const QString text = index.data(Qt::EditRole).toString();
+        // The editor's own changes come back here: leave the caret alone.
+        if (line->text() != text)
+            line->setText(text);
+    }
+
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+        model->setData(index, static_cast<QLineEdit*>(editor)->text());
+    }
+
+    bool eventFilter(QObject* object, QEvent* event) override {
+        auto* editor = qobject_cast<QLineEdit*>(object);
+        if (!editor)
+            return QStyledItemDelegate::eventFilter(object, event);
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            grid_->editorKeyPress(editor, static_cast<QKeyEvent*>(event));
+            return true;
+        case QEvent::InputMethod:
+            grid_->editorInputMethod(editor, static_cast<QInputMethodEvent*>(event));
+            return true;
+        default:
+            // Focus changes neither commit (the cell is always up to date)
+            // nor close the editor, which stays open on the current cell.
+            return false;
+        }
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (isFixed(index)) {
+            option->backgroundBrush = option->palette.brush(QPalette::Button);
+            option->palette.setBrush(QPalette::Text, option->palette.brush(QPalette::ButtonText));
+        }
+    }
+
+private:
+    StringGrid* grid_;
+};
+
+StringGrid::StringGrid(int columns, int rows, int hiddenColumns, QWidget* parent)
+    : QTableWidget(parent), hiddenColumns_(std::max(0, hiddenColumns)) {
+    setItemDelegate(new Delegate(this));
+    horizontalHeader()->hide();
+    verticalHeader()->hide();
+    // Small row heights asked through setDefaultSizes are honoured.
+    horizontalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setMinimumSectionSize(1);
+    setShowGrid(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    // The current cell's editor is opened here, never by the view.
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setDragEnabled(false);
+    setTabSetting(TabSetting::LeaveGrid);
+    reshape(columns, rows);
+}
+
+int StringGrid::colCount() const {
+    return QTableWidget::columnCount();
+}
+
+int StringGrid::rowCount() const {
+    return QTableWidget::rowCount();
+}
+
+void StringGrid::setColCount(int columns) {
+    reshape(columns, rowCount());
+}
+
+void StringGrid::setRowCount(int rows) {
+    reshape(colCount(), rows);
+}
+
+void StringGrid::reshape(int columns, int rows) {
+    columns = std::max(0, columns);
+    rows = std::max(0, rows);
+    if (columns == colCount() && rows == rowCount())
+        return;
+
+    // Move the current cell onto a cell that survives before any is cut off,
+    // so that its editor never sits on a removed cell.
+    const QModelIndex current = currentIndex();
+    if (columns < 2 || rows < 2)
+        setCurrentIndex(QModelIndex());
+    else if (current.isValid())
+        setCurrentCellAt(std::min(current.column(), columns - 1), std::min(current.row(), rows - 1));
+
+    for (auto it = hiddenTexts_.begin(); it != hiddenTexts_.end();) {
+        if (it.key().second >= rows)
+            it = hiddenTexts_.erase(it);
+        else
+            ++it;
+    }
+    QTableWidget::setColumnCount(columns);
+    QTableWidget::setRowCount(rows);
+    createMissingItems();
+
+    if (!currentIndex().isValid() && hasDataCells())
+        setCurrentCellAt(1, 1);
+}
+
+void StringGrid::createMissingItems() {
+    for (int r = 0; r < rowCount(); ++r) {
+        for (int c = 0; c < colCount(); ++c) {
+            if (item(r, c))
+                continue;
+            auto* cell = new QTableWidgetItem;
+            if (r == 0 || c == 0)
+                cell->setFlags(Qt::ItemIsEnabled);
+            else
+                cell->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
+            setItem(r, c, cell);
+        }
+    }
+}
+
+QString StringGrid::cells(int col, int row) const {
+    if (row < 0 || row >= rowCount() || col < 0)
+        return {};
+    if (col < colCount()) {
+        const QTableWidgetItem* cell = item(row, col);
+        return cell ? cell->text() : QString();
+    }
+    const int hidden = col - colCount();
+    if (hidden < hiddenColumns_)
+        return hiddenTexts_.value({hidden, row});
+    return {};
+}
+
+void StringGrid::setCells(int col, int row, const QString& text) {
+    if (row < 0 || row >= rowCount() || col < 0)
+        return;
+    if (col < colCount()) {
+        if (QTableWidgetItem* cell = item(row, col))
+            cell->setText(text);
+        return;
+    }
+    const int hidden = col - colCount();
+    if (hidden >= hiddenColumns_)
+        return;
+    if (text.isEmpty())
+        hiddenTexts_.remove({hidden, row});
+    else
+        hiddenTexts_.insert({hidden, row}, text);
+}
+
+void StringGrid::setColWidth(int col, int width) {
+    if (col >= 0 && col < colCount())
+        setColumnWidth(col, width);
+}
+
+void StringGrid::setDefaultSizes(int colWidth, int rowHeight) {
+    horizontalHeader()->setDefaultSectionSize(colWidth);
+    verticalHeader()->setDefaultSectionSize(rowHeight);
+}
+
+int StringGrid::col() const {
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? current.column() : 0;
+}
+
+int StringGrid::row() const {
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? current.row() : 0;
+}
+
+void StringGrid::setCurrentCellAt(int col, int row) {
+    if (isDataCell(col, row))
+        setCurrentCell(row, col);
+}
+
+QLineEdit* StringGrid::currentEditor() const {
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? qobject_cast<QLineEdit*>(indexWidget(current)) : nullptr;
+}
+
+StringGrid::TabSetting StringGrid::tabSetting() const {
+    return tabSetting_;
+}
+
+void StringGrid::setTabSetting(TabSetting setting) {
+    tabSetting_ = setting;
+    setTabKeyNavigation(setting == TabSetting::CellToCell);
+}
+
+bool StringGrid::isDataCell(int col, int row) const {
+    return col >= 1 && col < colCount() && row >= 1 && row < rowCount();
+}
+
+bool StringGrid::hasDataCells() const {
+    return colCount() > 1 && rowCount() > 1;
+}
+
+void StringGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QTableWidget::currentChanged(current, previous);
+    const QWidget* focused = window()->focusWidget();
+    const bool focusInside = focused && (focused == this || isAncestorOf(focused));
+
+    // Open and focus the new editor before closing the old one: closing a
+    // focused editor first hands the focus back to the grid, whose focus-in
+    // would reach for an editor that is going away.
+    if (current.isValid() && !isFixed(current)) {
+        if (!QAbstractItemView::isPersistentEditorOpen(current))
+            QAbstractItemView::openPersistentEditor(current);
+        QWidget* editor = indexWidget(current);
+        if (editor && focusInside && editor->isEnabled())
+            editor->setFocus(Qt::OtherFocusReason);
+    }
+    if (previous.isValid() && previous != current && QAbstractItemView::isPersistentEditorOpen(previous)) {
+        if (QWidget* old = indexWidget(previous))
+            commitData(old);
+        QAbstractItemView::closePersistentEditor(previous);
+    }
+}
+
+bool StringGrid::event(QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        // A key the cell editor passed on: the grid's navigation, then the
+        // window, as usual.
+        if (event == passedOn_) {
+            passedOn_ = nullptr;
+            return QTableWidget::event(event);
+        }
+        // The focus is normally in the cell editor; a key sent to the grid
+        // itself is handled as if typed there (the editor passes on what it
+        // does not use, and the window has seen it by now).
+        QLineEdit* editor = currentEditor();
+        if (isEnabled() && editor && editor->isEnabled()) {
+            QCoreApplication::sendEvent(editor, event);
+            event->accept();
+            return true;
+        }
+    }
+    return QTableWidget::event(event);
+}
+
+void StringGrid::focusInEvent(QFocusEvent* event) {
+    QTableWidget::focusInEvent(event);
+    QLineEdit* editor = currentEditor();
+    if (editor && editor->isEnabled())
+        editor->setFocus(event->reason());
+}
+
+void StringGrid::keyPressEvent(QKeyEvent* event) {
+    // Only the view's navigation; anything else goes on to the window.
+    switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        QTableWidget::keyPressEvent(event);
+        break;
+    default:
+        event->ignore();
+        break;
+    }
+}
+
+void StringGrid::editorKeyPress(QLineEdit* editor, QKeyEvent* event) {
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    const bool plain = !(mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    const int key = event->key();
+    passedOn_ = nullptr;
+    event->accept();
+
+    if (plain && (key == Qt::Key_Tab || key == Qt::Key_Backtab)) {
+        const bool forward = key == Qt::Key_Tab && !(mods & Qt::ShiftModifier);
+        focusNextPrevChild(forward);
+        if (forward && tabSetting_ == TabSetting::CellToCell)
+            emit keyTyped(QLatin1Char('\t'));
+        return;
+    }
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        emit keyTyped(QLatin1Char('\r'));
+        return;
+    }
+    if (mods == Qt::NoModifier) {
+        int dc = 0;
+        int dr = 0;
+        switch (key) {
+        case Qt::Key_Left: dc = -1; break;
+        case Qt::Key_Right: dc = 1; break;
+        case Qt::Key_Up: dr = -1; break;
+        case Qt::Key_Down: dr = 1; break;
+        default: break;
+        }
+        if (dc != 0 || dr != 0) {
+            setCurrentCellAt(col() + dc, row() + dr);
+            return;
+        }
+    }
+
+    // The editor handles the key first, so the cell already shows the
+    // change when the key is reported.
+    const QString typed = typedText(event);
+    static_cast<QObject*>(editor)->event(event);
+    if (event->isAccepted()) {
+        for (const QChar c : typed)
+            emit keyTyped(c);
+        return;
+    }
+    // Not an editing key: left unaccepted, it goes on to the grid (PageUp,
+    // PageDown) and then the window (Esc in a dialog, for instance).
+    passedOn_ = event;
+}
+
+void StringGrid::editorInputMethod(QLineEdit* editor, QInputMethodEvent* event) {
+    const QString committed = event->commitString();
+    static_cast<QObject*>(editor)->event(event);
+    for (const QChar c : committed) {
+        if (c.category() != QChar::Other_Control)
+            emit keyTyped(c);
+    }
+}
+
+bool StringGrid::focusNextPrevChild(bool next) {
+    if (tabSetting_ == TabSetting::CellToCell && isEnabled() && hasDataCells()) {
+        moveToNeighbourCell(next);
+        return true;
+    }
+    return leaveGrid(next);
+}
+
+void StringGrid::moveToNeighbourCell(bool forward) {
+    const int dataCols = colCount() - 1;
+    const int total = dataCols * (rowCount() - 1);
+    if (total <= 0)
+        return;
+    int pos = (std::max(row(), 1) - 1) * dataCols + (std::max(col(), 1) - 1);
+    pos = (pos + (forward ? 1 : total - 1)) % total;
+    setCurrentCellAt(pos % dataCols + 1, pos / dataCols + 1);
+}
+
+bool StringGrid::leaveGrid(bool forward) {
+    // The window's tab order, skipping the grid's own widgets; within an
+    // MDI child, the child's controls only.
+    QWidget* scope = this;
+    while (!scope->isWindow() && scope->windowType() != Qt::SubWindow && scope->parentWidget())
+        scope = scope->parentWidget();
+    auto step = [forward](QWidget* w) { return forward ? w->nextInFocusChain() : w->previousInFocusChain(); };
+    for (QWidget* w = step(this); w && w != this; w = step(w)) {
+        if (isAncestorOf(w) || !(w == scope || scope->isAncestorOf(w)))
+            continue;
+        if ((w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && w->isEnabled() && w->isVisibleTo(scope)) {
+            w->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return false;
+}
+
+QModelIndex StringGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) {
+    if (!hasDataCells())
+        return {};
+    const QModelIndex target = QTableWidget::moveCursor(cursorAction, modifiers);
+    if (!target.isValid())
+        return target;
+    return model()->index(std::max(1, target.row()), std::max(1, target.column()));
+}
+
+bool StringGrid::onFixedCell(const QMouseEvent* event) const {
+    const QModelIndex index = indexAt(event->position().toPoint());
+    return index.isValid() && isFixed(index);
+}
+
+// Fixed cells take no clicks: the current cell stays a data cell.
+void StringGrid::mousePressEvent(QMouseEvent* event) {
+    if (onFixedCell(event))
+        event->accept();
+    else
+        QTableWidget::mousePressEvent(event);
+}
+
+void StringGrid::mouseMoveEvent(QMouseEvent* event) {
+    if (onFixedCell(event))
+        event->accept();
+    else
+        QTableWidget::mouseMoveEvent(event);
+}
+
+void StringGrid::mouseReleaseEvent(QMouseEvent* event) {
+    if (onFixedCell(event))
+        event->accept();
+    else
+        QTableWidget::mouseReleaseEvent(event);
+}
+
+void StringGrid::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (onFixedCell(event))
+        event->accept();
+    else
+        QTableWidget::mouseDoubleClickEvent(event);
+}
+
+} // namespace limdet

@@ -1,0 +1,100 @@
+// A string grid as the data-entry window uses it: texts addressed
+// (column, row) with a fixed label row 0 and label column 0, a current
+// cell edited in place with its editor always shown, two Tab settings, and
+// one hook for every key typed in a cell.
+#pragma once
+
+#include <QHash>
+#include <QPair>
+#include <QTableWidget>
+
+class QLineEdit;
+class QInputMethodEvent;
+
+namespace limdet {
+
+class StringGrid : public QTableWidget {
+    Q_OBJECT
+public:
+    enum class TabSetting {
+        CellToCell, // Tab moves to the next cell, row by row, wrapping
+        LeaveGrid,  // Tab moves the focus to the next control of the window
+    };
+
+    // `hiddenColumns`: columns kept as text beyond the shown ones (never
+    // displayed, read and written like cells within the row count).
+    // Column i of them is addressed as colCount() + i, whatever colCount()
+    // becomes later. A new grid leaves with Tab (LeaveGrid).
+    explicit StringGrid(int columns, int rows, int hiddenColumns = 0, QWidget* parent = nullptr);
+
+    // Counts include the fixed label row and column. Shrinking forgets the
+    // texts cut off (hidden ones too), growing keeps the others, and the
+    // current cell stays on a data cell.
+    int colCount() const;
+    int rowCount() const;
+    void setColCount(int columns);
+    void setRowCount(int rows);
+    int hiddenColCount() const { return hiddenColumns_; }
+
+    // Cells outside the grid's size read as empty and ignore writes.
+    QString cells(int col, int row) const;
+    void setCells(int col, int row, const QString& text);
+
+    void setColWidth(int col, int width);
+    void setDefaultSizes(int colWidth, int rowHeight);
+
+    // The current cell (a data cell, never a fixed one); 0, 0 while the
+    // grid has no data cell. Moving to a cell that is not a data cell is
+    // ignored.
+    int col() const;
+    int row() const;
+    void setCurrentCellAt(int col, int row);
+
+    // The editor kept open on the current cell; nullptr without data cells.
+    QLineEdit* currentEditor() const;
+
+    TabSetting tabSetting() const;
+    void setTabSetting(TabSetting setting);
+
+signals:
+    // A key that produced a character in a cell: printable characters,
+    // Enter ('\r'), Backspace ('\b'), and Tab ('\t') in the cell-to-cell
+    // setting, after Tab has moved the current cell. Arrows, function keys
+    // and modifiers are not keys typed.
+    void keyTyped(QChar key);
+
+protected:
+    bool event(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+
+private:
+    class Delegate;
+
+    bool isDataCell(int col, int row) const;
+    bool hasDataCells() const;
+    bool onFixedCell(const QMouseEvent* event) const;
+    void reshape(int columns, int rows);
+    void createMissingItems();
+    void moveToNeighbourCell(bool forward);
+    bool leaveGrid(bool forward);
+    // Every key press and input-method event of the cell editor lands here.
+    void editorKeyPress(QLineEdit* editor, QKeyEvent* event);
+    void editorInputMethod(QLineEdit* editor, QInputMethodEvent* event);
+
+    int hiddenColumns_ = 0;
+    // (index among the hidden columns, row) -> text
+    QHash<QPair<int, int>, QString> hiddenTexts_;
+    TabSetting tabSetting_ = TabSetting::LeaveGrid;
+    // The key press the cell editor left unaccepted, on its way up.
+    const QEvent* passedOn_ = nullptr;
+};
+
+} // namespace limdet

@@ -1,0 +1,14 @@
+// What the results and report windows share: a closing rule that returns
+// the main window's commands to the state without a study when the last
+// child window closes.
+#pragma once
+
+namespace limdet {
+
+class TMainForm;
+
+// Called from a child window's close handler, while it is still one of the
+// main window's children.
+void childWindowClosing(TMainForm& main);
+
+} // namespace limdet

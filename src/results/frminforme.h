@@ -1,0 +1,37 @@
+// The report window: the whole study and its results as one text. It is a
+// viewer only: the first key or click in the text closes it; the scroll
+// bars only scroll.
+#pragma once
+
+#include <QWidget>
+
+#include <string>
+
+class QPlainTextEdit;
+
+namespace limdet {
+
+class TMainForm;
+
+class Tfrminforme : public QWidget {
+    Q_OBJECT
+public:
+    explicit Tfrminforme(TMainForm* mainForm, QWidget* parent = nullptr);
+    QPlainTextEdit* mminforme;
+
+    void appendLine(const std::string& line);
+
+    void mminformeKeyDown();
+    void mminformeMouseDown();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void FormClose();
+    void closeWindow();
+    TMainForm* main_;
+};
+
+} // namespace limdet

@@ -1,0 +1,657 @@
+// The data-entry window as the analyst uses it: typing, Enter and Tab,
+// the page-by-page checks with their messages, the completeness check,
+// closing, and the read-only state of an opened study.
+#include "command_states.h"
+#include "error_guard.h"
+#include "fake_interaction.h"
+#include "finforma.h"
+#include "focus_coordinator.h"
+#include "main_form.h"
+#include "string_grid.h"
+
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QtTest>
+
+using namespace limdet;
+using limdet::testing::FakeInteraction;
+using limdet::testing::ScopedFakeInteraction;
+
+namespace {
+
+QWidget* focused() { return QApplication::focusWidget(); }
+
+// The control that holds the focus: the grid for its cell editor.
+QWidget* focusedControl(TFinforma*)
+{
+    for (QWidget* w = focused(); w; w = w->parentWidget()) {
+        if (auto* grid = qobject_cast<StringGrid*>(w))
+            return grid;
+    }
+    return focused();
+}
+
+// Types as the keyboard does; accented letters arrive with their own text.
+void typeText(const QString& text)
+{
+    for (const QChar ch : text) {
+        if (ch.unicode() < 0x80)
+            QTest::keyClick(focused(), ch.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, focused(), Qt::Key(ch.toUpper().unicode()), QString(ch), Qt::NoModifier);
+    }
+}
+void pressEnter() { QTest::keyClick(focused(), Qt::Key_Return); }
+void pressTab() { QTest::keyClick(focused(), Qt::Key_Tab); }
+
+// Types values into a grid from its current cell, Tab between them.
+void typeCells(const QStringList& values)
+{
+    for (int i = 0; i < values.size(); ++i) {
+        typeText(values[i]);
+        if (i + 1 < values.size())
+            pressTab();
+    }
+}
+
+// What the analyst does with the mouse: a page tab, a control, a grid cell.
+void clickTab(TFinforma* f, int index)
+{
+    QTest::mouseClick(f->Thojas->tabBar(), Qt::LeftButton, {}, f->Thojas->tabBar()->tabRect(index).center());
+}
+
+void click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(5, 5)); }
+
+void clickCell(StringGrid* grid, int col, int row)
+{
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(row, col)).center());
+}
+
+void replaceText(QLineEdit* field, const QString& text)
+{
+    click(field);
+    field->selectAll();
+    if (text.isEmpty())
+        QTest::keyClick(field, Qt::Key_Backspace);
+    else
+        QTest::keyClicks(field, text);
+}
+
+} // namespace
+
+class FinformaTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void newStudyOpensOnTheGeneralPage();
+    void enterOrderAndMaximumLengths();
+    void wholeNormalPathTypedByTheAnalyst();
+    void countFieldChecks_data();
+    void countFieldChecks();
+    void gridSizeChecksOnEntry();
+    void gridExitChecks_data();
+    void gridExitChecks();
+    void replicateCountsThatDoNotFitAreRefused_data();
+    void replicateCountsThatDoNotFitAreRefused();
+    void tabSettingsFollowTheCurrentCell();
+    void completenessCheck_data();
+    void completenessCheck();
+    void completenessCheckConversionErrorMovesNothing();
+    void closingAsksOnlyWhenModified();
+    void closingWithYesKeepsAnUnwrittenStudyOpen();
+    void formCloseStateLists();
+    void readOnlyStudy();
+
+private:
+    TFinforma* openNew();
+    // Fills pages 0 to 2 of the worked example and accepts the counts.
+    void fillUpToLevels(TFinforma* f);
+
+    std::unique_ptr<ScopedFakeInteraction> fake_;
+    std::unique_ptr<TMainForm> main_;
+};
+
+void FinformaTest::init()
+{
+    fake_ = std::make_unique<ScopedFakeInteraction>();
+    main_ = std::make_unique<TMainForm>();
+    main_->resize(1000, 700);
+    main_->show();
+    main_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(main_.get()));
+}
+
+void FinformaTest::cleanup()
+{
+    (*fake_)->shown.clear();
+    main_->setEstado(QString());
+    main_.reset();
+    fake_.reset();
+}
+
+TFinforma* FinformaTest::openNew()
+{
+    main_->FileNew();
+    auto* form = main_->studyWindow();
+    return form;
+}
+
+void FinformaTest::fillUpToLevels(TFinforma* f)
+{
+    clickTab(f, 1);
+    click(f->eblanco);
+    pressEnter(); // "5" stays: to the button
+    pressEnter(); // the button sizes the grid and enters it
+    typeCells({"0.012", "0.010", "0.013", "0.011", "0.009"});
+    pressEnter(); // last blank: to the levels page
+    replaceText(f->enivel, "3");
+    pressEnter();
+    pressEnter();
+    typeCells({"1", "2", "3", "3", "3", "3"});
+    pressEnter(); // last replicate count: to "Aceptar replicas por nivel"
+}
+
+void FinformaTest::newStudyOpensOnTheGeneralPage()
+{
+    TFinforma* f = openNew();
+    QVERIFY(f);
+    QCOMPARE(f->windowTitle(), QString("Nuevo"));
+    QCOMPARE(f->Thojas->currentIndex(), 0);
+    QCOMPARE(focused(), f->esistema);
+    QCOMPARE(main_->estado(), QString());
+    QCOMPARE(f->eblanco->text(), QString("5"));
+    QCOMPARE(f->enivel->text(), QString("2"));
+    QCOMPARE(f->stgblanco->rowCount(), 6);
+    QCOMPARE(f->stgnivel->colCount(), 4);
+    QCOMPARE(f->stgdatos->rowCount(), 10);
+    QCOMPARE(f->stgblanco->cells(1, 0), QString("Blancos"));
+    QCOMPARE(f->stgblanco->cells(0, 5), QString("5 >>"));
+    QCOMPARE(f->stgnivel->cells(2, 0), QString("Nivel 2"));
+    QCOMPARE(f->stgnivel->cells(3, 0), QString());
+    QCOMPARE(f->stgnivel->cells(0, 2), QString("Replicación >>"));
+    QVERIFY(!f->pmnudunet->isEnabled());
+    // New: only Close among the study commands.
+    QVERIFY(!main_->controlEnabled("FileNewItem"));
+    QVERIFY(!main_->controlEnabled("FileOpenItem"));
+    QVERIFY(main_->controlEnabled("mnuclose"));
+    QVERIFY(!main_->controlEnabled("FileSaveItem"));
+    QVERIFY(!main_->controlEnabled("mnucalculos"));
+}
+
+void FinformaTest::enterOrderAndMaximumLengths()
+{
+    TFinforma* f = openNew();
+    // Enter in an empty field marks the study and stays.
+    pressEnter();
+    QCOMPARE(focused(), f->esistema);
+    QCOMPARE(main_->estado(), QString("Modificado"));
+
+    const struct {
+        QLineEdit* field;
+        QLineEdit* next;
+    } order[] = {
+        {f->esistema, f->eanalista}, {f->eanalista, f->efecha}, {f->efecha, f->ecanad},
+        {f->ecanad, f->epmedida},    {f->epmedida, f->ecanad},
+    };
+    for (const auto& step : order) {
+        QCOMPARE(focused(), step.field);
+        typeText("x");
+        pressEnter();
+        QCOMPARE(focused(), step.next);
+    }
+    // Tab keeps the designed order.
+    click(f->efecha);
+    pressTab();
+    QCOMPARE(focused(), f->epmedida);
+
+    const struct {
+        QLineEdit* field;
+        int max;
+    } limits[] = {{f->esistema, 60}, {f->eanalista, 60}, {f->efecha, 20}, {f->epmedida, 60},
+                  {f->ecanad, 5},    {f->eblanco, 2},    {f->enivel, 2}};
+    for (const auto& limit : limits) {
+        clickTab(f, f->Thojas->indexOf(limit.field->parentWidget()));
+        limit.field->clear();
+        click(limit.field);
+        QTest::keyClicks(limit.field, QString(limit.max + 5, QChar('7')));
+        QCOMPARE(limit.field->text().size(), limit.max);
+    }
+}
+
+void FinformaTest::wholeNormalPathTypedByTheAnalyst()
+{
+    TFinforma* f = openNew();
+    typeText("Valoración de cafeína");
+    pressEnter();
+    typeText("Ana López");
+    pressEnter();
+    typeText("17/12/2026");
+    pressEnter();
+    typeText("mg");
+    pressEnter();
+    typeText("Absorbancia");
+    pressEnter();
+    QCOMPARE(focused(), f->ecanad);
+    QCOMPARE(main_->estado(), QString("Modificado"));
+
+    // Blanks: the count, its button, the values.
+    clickTab(f, 1);
+    click(f->eblanco);
+    pressEnter();
+    QCOMPARE(focused(), f->boton1);
+    pressEnter();
+    QCOMPARE(focusedControl(f), f->stgblanco);
+    QCOMPARE(f->stgblanco->rowCount(), 6);
+    typeCells({"0.012", "0.010", "0.013", "0.011", "0.009"});
+    QCOMPARE(f->stgblanco->tabSetting(), StringGrid::TabSetting::LeaveGrid);
+    pressEnter();
+    QCOMPARE(f->Thojas->currentIndex(), 2);
+    QCOMPARE(focused(), f->enivel);
+    QVERIFY((*fake_)->shown.empty());
+
+    // Levels: three levels with three replicates each.
+    replaceText(f->enivel, "3");
+    pressEnter();
+    QCOMPARE(focused(), f->bnivel);
+    pressEnter();
+    QCOMPARE(f->stgnivel->colCount(), 4);
+    QCOMPARE(f->stgnivel->cells(3, 0), QString("Nivel 3"));
+    QCOMPARE(focusedControl(f), f->stgnivel);
+    typeCells({"1", "2", "3", "3", "3", "3"});
+    pressEnter();
+    QCOMPARE(focused(), f->botonr);
+    QVERIFY(!main_->controlEnabled("FileSaveItem"));
+
+    // Data: the page, then Tab into the grid, which builds it.
+    pressEnter();
+    QCOMPARE(f->Thojas->currentIndex(), 3);
+    pressTab();
+    QCOMPARE(focusedControl(f), f->stgdatos);
+    QCOMPARE(f->stgdatos->rowCount(), 10);
+    QCOMPARE(f->stgdatos->cells(1, 0), QString("Absorbancia"));
+    QCOMPARE(f->stgdatos->cells(0, 1), QString("Nivel 1 , Replica 1"));
+    QCOMPARE(f->stgdatos->cells(0, 6), QString("Nivel 2 , Replica 3"));
+    QCOMPARE(f->stgdatos->cells(0, 9), QString("Nivel 3 , Replica 3"));
+    for (const char* on : {"FileSaveItem", "FileSaveAsItem", "spdguardar", "mnucalculos"})
+        QVERIFY2(main_->controlEnabled(on), on);
+    for (const char* off : {"mnudunet", "mnuinforme", "spdprint", "FilePrintItem"})
+        QVERIFY2(!main_->controlEnabled(off), off);
+    QVERIFY(!f->pmnudunet->isEnabled());
+
+    typeText("0");
+    for (const char* on : {"mnudunet", "mnuinforme", "spdprint", "FilePrintItem", "PrintLasser"})
+        QVERIFY2(main_->controlEnabled(on), on);
+    QVERIFY(f->pmnudunet->isEnabled());
+    QTest::keyClick(focused(), Qt::Key_Backspace);
+    typeCells({"0.105", "0.103", "0.104", "0.203", "0.206", "0.201", "0.305", "0.302", "0.307"});
+    QCOMPARE(f->stgdatos->cells(1, 9), QString("0.307"));
+    QCOMPARE(f->stgdatos->tabSetting(), StringGrid::TabSetting::LeaveGrid);
+    QVERIFY((*fake_)->shown.empty());
+}
+
+void FinformaTest::countFieldChecks_data()
+{
+    QTest::addColumn<bool>("levels");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message"); // empty: passes, focus to the button
+    QTest::newRow("blanks empty") << false << "" << "Falta capturar el número de determinaciones del blanco";
+    QTest::newRow("blanks letters") << false << "ab" << "El valor de captura no es un valor numérico.";
+    QTest::newRow("blanks 1") << false << "1" << "Datos fuera de rango, 2-10 determinaciones del blanco";
+    QTest::newRow("blanks 11") << false << "11" << "Datos fuera de rango, 2-10 determinaciones del blanco";
+    QTest::newRow("blanks 0") << false << "0" << "Datos fuera de rango, 2-10 determinaciones del blanco";
+    QTest::newRow("blanks 2") << false << "2" << "";
+    QTest::newRow("blanks 10") << false << "10" << "";
+    QTest::newRow("levels empty") << true << "" << "Falta capturar el número de niveles.";
+    QTest::newRow("levels letter") << true << "x" << "El valor de captura no es un valor numérico.";
+    QTest::newRow("levels 1") << true << "1" << "Datos fuera de rango, 2-10 número de niveles";
+    QTest::newRow("levels 10") << true << "10" << "";
+}
+
+void FinformaTest::countFieldChecks()
+{
+    QFETCH(bool, levels);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    TFinforma* f = openNew();
+    QLineEdit* field = levels ? f->enivel : f->eblanco;
+    QPushButton* button = levels ? f->bnivel : f->boton1;
+    clickTab(f, levels ? 2 : 1);
+    replaceText(field, text);
+    (*fake_)->shown.clear();
+    pressTab(); // leaving the field for the next control
+    if (message.isEmpty()) {
+        QVERIFY((*fake_)->shown.empty());
+        QCOMPARE(focused(), button);
+    } else {
+        QCOMPARE((*fake_)->texts("message"), QStringList{message});
+        QCOMPARE(focused(), field);
+    }
+    QCOMPARE(f->Thojas->currentIndex(), levels ? 2 : 1);
+}
+
+void FinformaTest::gridSizeChecksOnEntry()
+{
+    TFinforma* f = openNew();
+    const QString blanksMessage =
+        "El número de celdas de captura para los blancos, no coincide con el número de blancos especificado.";
+    const QString levelsMessage =
+        "El número de celdas de captura para los niveles, no coincide con el número de niveles especificado.";
+
+    // A fresh study: the blanks grid matches, the levels grid does not.
+    clickTab(f, 1);
+    clickCell(f->stgblanco, 1, 1);
+    QVERIFY((*fake_)->shown.empty());
+    f->stgblanco->setCells(1, 1, "0.1"); // so that leaving the blanks is no issue here
+    for (int k = 2; k <= 5; ++k)
+        f->stgblanco->setCells(1, k, "0.1");
+    clickTab(f, 2);
+    QCOMPARE(focused(), f->enivel);
+    pressTab(); // leaving the level count goes to its button
+    QCOMPARE(focused(), f->bnivel);
+    pressTab();
+    QCOMPARE((*fake_)->texts("message"), QStringList{levelsMessage});
+    QCOMPARE(f->Thojas->currentIndex(), 2);
+    QCOMPARE(focused(), f->enivel);
+
+    // The blank count changed without its button: entering the level
+    // count sends the analyst back to the blanks.
+    (*fake_)->shown.clear();
+    f->eblanco->setText("3");
+    pressTab();
+    QCOMPARE(focused(), f->bnivel);
+    click(f->enivel);
+    QCOMPARE((*fake_)->texts("message"), QStringList{blanksMessage});
+    QCOMPARE(f->Thojas->currentIndex(), 1);
+    QCOMPARE(focused(), f->eblanco);
+
+    // Three levels accepted and filled, then the count changed to 2 without
+    // "Aceptar niveles": the data grid compares with all three columns.
+    (*fake_)->shown.clear();
+    f->eblanco->setText("5");
+    clickTab(f, 2);
+    replaceText(f->enivel, "3");
+    click(f->bnivel);
+    for (int i = 1; i <= 3; ++i) {
+        f->stgnivel->setCells(i, 1, QString::number(i));
+        f->stgnivel->setCells(i, 2, "2");
+    }
+    f->enivel->setText("2");
+    clickTab(f, 3);
+    QCOMPARE((*fake_)->texts("message"),
+             QStringList{"El número de celdas de captura, no coincide con el número de replicas por nivel."});
+    QCOMPARE(f->Thojas->currentIndex(), 2);
+    QCOMPARE(focusedControl(f), f->stgnivel);
+    QCOMPARE(f->stgdatos->rowCount(), 5); // built for the two levels
+}
+
+void FinformaTest::gridExitChecks_data()
+{
+    QTest::addColumn<int>("grid"); // 1 blanks, 2 levels, 3 data
+    QTest::addColumn<int>("col");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("page");
+    QTest::newRow("blank 3 empty") << 1 << 1 << 3 << "" << "Falta capturar el 3 º dato de los blancos." << 1;
+    QTest::newRow("blank 2 letters") << 1 << 1 << 2 << "abc" << "El dato del control negativo 2 no es un valor numérico." << 1;
+    QTest::newRow("level value empty") << 2 << 2 << 1 << "" << "Falta capturar algún dato" << 2;
+    QTest::newRow("replicate letters") << 2 << 3 << 2 << "tres" << "Algún dato no es un valor numérico." << 2;
+    QTest::newRow("datum 4 empty") << 3 << 1 << 4 << "" << "Falta capturar el 4 º dato ." << 3;
+    QTest::newRow("datum 4 letters") << 3 << 1 << 4 << "x" << "El dato 4 no es un valor numérico." << 3;
+}
+
+void FinformaTest::gridExitChecks()
+{
+    QFETCH(int, grid);
+    QFETCH(int, col);
+    QFETCH(int, row);
+    QFETCH(QString, value);
+    QFETCH(QString, message);
+    QFETCH(int, page);
+    TFinforma* f = openNew();
+    fillUpToLevels(f);
+    QVERIFY((*fake_)->shown.empty());
+    clickTab(f, 3);
+    clickCell(f->stgdatos, 1, 1);
+    typeCells({"0.105", "0.103", "0.104", "0.203", "0.206", "0.201", "0.305", "0.302", "0.307"});
+    QVERIFY((*fake_)->shown.empty());
+
+    StringGrid* target = grid == 1 ? f->stgblanco : grid == 2 ? f->stgnivel : f->stgdatos;
+    target->setCells(col, row, value);
+    clickTab(f, page);
+    clickCell(target, 1, 1);
+    (*fake_)->shown.clear();
+    // Leave for the general page by its tab.
+    clickTab(f, 0);
+    QCOMPARE((*fake_)->texts("message"), QStringList{message});
+    QCOMPARE(f->Thojas->currentIndex(), page);
+    QCOMPARE(focusedControl(f), target);
+    QCOMPARE(target->col(), 1);
+    QCOMPARE(target->row(), 1);
+    QCOMPARE(target->tabSetting(), StringGrid::TabSetting::CellToCell);
+}
+
+void FinformaTest::replicateCountsThatDoNotFitAreRefused_data()
+{
+    QTest::addColumn<QStringList>("counts");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("negative") << QStringList{"3", "-1"} << "El número de replicaciones del nivel 2 no puede ser negativo.";
+    QTest::newRow("101 rows") << QStringList{"60", "41"}
+                              << "La suma de las replicaciones de los niveles es 101; la captura de datos admite a lo más 100 datos.";
+}
+
+void FinformaTest::replicateCountsThatDoNotFitAreRefused()
+{
+    QFETCH(QStringList, counts);
+    QFETCH(QString, message);
+    TFinforma* f = openNew();
+    clickTab(f, 2);
+    click(f->bnivel);
+    f->stgnivel->setCells(1, 1, "1");
+    f->stgnivel->setCells(2, 1, "2");
+    f->stgnivel->setCells(1, 2, counts[0]);
+    f->stgnivel->setCells(2, 2, counts[1]);
+    f->stgnivel->setCurrentCellAt(2, 2);
+    (*fake_)->shown.clear();
+    clickTab(f, 3); // the focus goes into the data grid, which checks the counts
+    QCOMPARE((*fake_)->texts("message"), QStringList{message});
+    QCOMPARE(f->Thojas->currentIndex(), 2);
+    QCOMPARE(focusedControl(f), f->stgnivel);
+    QCOMPARE(f->stgdatos->rowCount(), 10); // not resized
+
+    // The completeness check refuses the same study.
+    (*fake_)->shown.clear();
+    main_->CheckStudyComplete();
+    QVERIFY(main_->studyIncomplete);
+    QCOMPARE((*fake_)->texts("message"), QStringList{message});
+}
+
+void FinformaTest::tabSettingsFollowTheCurrentCell()
+{
+    TFinforma* f = openNew();
+    clickTab(f, 1);
+    clickCell(f->stgblanco, 1, 1);
+    // A value in a row before the last: Tab moves to the next row.
+    typeText("1");
+    QCOMPARE(f->stgblanco->tabSetting(), StringGrid::TabSetting::CellToCell);
+    pressTab();
+    QCOMPARE(f->stgblanco->row(), 2);
+    // A value in the last row: Tab leaves the grid.
+    f->stgblanco->setCurrentCellAt(1, 5);
+    typeText("5");
+    QCOMPARE(f->stgblanco->tabSetting(), StringGrid::TabSetting::LeaveGrid);
+
+    // Levels: the last level's value keeps cell-to-cell, its replicate cell leaves.
+    for (int k = 1; k <= 5; ++k)
+        f->stgblanco->setCells(1, k, "0.1");
+    clickTab(f, 2);
+    click(f->bnivel);
+    QCOMPARE(focusedControl(f), f->stgnivel);
+    f->stgnivel->setCurrentCellAt(2, 1);
+    typeText("2");
+    QCOMPARE(f->stgnivel->tabSetting(), StringGrid::TabSetting::CellToCell);
+    pressTab();
+    QCOMPARE(f->stgnivel->col(), 1);
+    QCOMPARE(f->stgnivel->row(), 2);
+    f->stgnivel->setCurrentCellAt(2, 2);
+    typeText("3");
+    QCOMPARE(f->stgnivel->tabSetting(), StringGrid::TabSetting::LeaveGrid);
+}
+
+void FinformaTest::completenessCheck_data()
+{
+    QTest::addColumn<QString>("blanks");
+    QTest::addColumn<QString>("levels");
+    QTest::addColumn<bool>("sizeLevels");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("blanks empty") << "" << "" << true << "Falta capturar el número de determinaciones del blanco" << 1 << "eblanco";
+    QTest::newRow("blanks 1") << "1" << "3" << true << "Datos fuera de rango, 2-10 determinaciones del blanco" << 1 << "eblanco";
+    QTest::newRow("levels empty") << "5" << "" << true << "Falta capturar el número de niveles." << 2 << "enivel";
+    QTest::newRow("levels 11") << "5" << "11" << true << "Datos fuera de rango, 2-10 Número de Niveles" << 2 << "enivel";
+    QTest::newRow("grid unsized") << "5" << "2" << false
+                                  << "El número de celdas de captura para los niveles, no coincide con el número de niveles especificado."
+                                  << 2 << "enivel";
+    QTest::newRow("passes") << "10" << "2" << true << "" << 0 << "esistema";
+}
+
+void FinformaTest::completenessCheck()
+{
+    QFETCH(QString, blanks);
+    QFETCH(QString, levels);
+    QFETCH(bool, sizeLevels);
+    QFETCH(QString, message);
+    QFETCH(int, page);
+    QFETCH(QString, focus);
+    TFinforma* f = openNew();
+    if (sizeLevels)
+        f->stgnivel->setColCount(3);
+    f->eblanco->setText(blanks);
+    f->enivel->setText(levels);
+    main_->CheckStudyComplete();
+    QCOMPARE(main_->studyIncomplete, !message.isEmpty());
+    QCOMPARE((*fake_)->texts("message"), message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(f->Thojas->currentIndex(), page);
+    QCOMPARE(focused()->objectName(), focus);
+}
+
+void FinformaTest::completenessCheckConversionErrorMovesNothing()
+{
+    TFinforma* f = openNew();
+    f->eblanco->setText("x");
+    main_->studyIncomplete = true;
+    runGuarded(main_.get(), [this] { main_->CheckStudyComplete(); });
+    QCOMPARE((*fake_)->texts("error"), QStringList{"'x' is not a valid integer value."});
+    QVERIFY(!main_->studyIncomplete);
+    QCOMPARE(f->Thojas->currentIndex(), 0);
+    QCOMPARE(focused(), f->esistema);
+}
+
+void FinformaTest::closingAsksOnlyWhenModified()
+{
+    // Not modified: nothing asked.
+    openNew();
+    main_->mnucloseClick();
+    QVERIFY((*fake_)->shown.empty());
+    QTRY_VERIFY(!main_->studyWindow());
+
+    // Modified, No: " " in the status panel, nothing written, closed.
+    TFinforma* f = openNew();
+    typeText("x");
+    (*fake_)->yesNoAnswers = {false};
+    QVERIFY(main_->mdiArea()->subWindowList().first()->close());
+    QCOMPARE((*fake_)->shown.size(), std::size_t(1));
+    const auto& question = (*fake_)->shown.front();
+    QCOMPARE(question.kind, QString("question"));
+    QCOMPARE(question.caption, QString("Guardar archivo?"));
+    QCOMPARE(question.text, QString("Se realizaron cambios!\nQuiere guardar su información?"));
+    QCOMPARE(question.icon, QMessageBox::Question);
+    QVERIFY(question.yesIsDefault);
+    QCOMPARE(main_->estado(), QString(" "));
+    Q_UNUSED(f);
+}
+
+void FinformaTest::closingWithYesKeepsAnUnwrittenStudyOpen()
+{
+    TFinforma* f = openNew();
+    typeText("x"); // modified; the level grid is still unsized, so the check fails
+    (*fake_)->yesNoAnswers = {true, true};
+    QVERIFY(!main_->mdiArea()->subWindowList().first()->close());
+    QCOMPARE(main_->studyWindow(), f);
+    QCOMPARE((*fake_)->texts("message").size(), 1);
+    QCOMPARE(main_->estado(), QString("Modificado"));
+
+    // Exit keeps the program open too.
+    main_->FileExit();
+    QVERIFY(main_->isVisible());
+    QCOMPARE(main_->studyWindow(), f);
+}
+
+void FinformaTest::formCloseStateLists()
+{
+    // Alone: the state without a study (New and Open usable again).
+    openNew();
+    applyCommandStates(*main_, StateColumn::E);
+    QVERIFY(main_->mdiArea()->subWindowList().first()->close());
+    for (const char* on : {"FileNewItem", "spdnuevo", "FileOpenItem", "spdabrir"})
+        QVERIFY2(main_->controlEnabled(on), on);
+    for (const char* off : {"mnuclose", "FileSaveItem", "spdprint", "mnudunet", "WindowTileItem"})
+        QVERIFY2(!main_->controlEnabled(off), off);
+    QVERIFY(main_->controlEnabled("mnucalculos")); // keeps its state
+    QTRY_VERIFY(main_->mdiArea()->subWindowList().isEmpty());
+
+    // With a results window open: only the study commands go off.
+    openNew();
+    main_->addChildWindow(new QWidget);
+    applyCommandStates(*main_, StateColumn::E);
+    main_->setControlEnabled("mnuclose", true);
+    QMdiSubWindow* study = nullptr;
+    for (QMdiSubWindow* sub : main_->mdiArea()->subWindowList())
+        if (qobject_cast<TFinforma*>(sub->widget()))
+            study = sub;
+    QVERIFY(study->close());
+    for (const char* off : {"FileSaveItem", "FileSaveAsItem", "spdguardar", "FilePrintItem", "PrintLasser",
+                            "spdprint", "mnudunet", "mnuinforme"})
+        QVERIFY2(!main_->controlEnabled(off), off);
+    QVERIFY(main_->controlEnabled("mnuclose"));
+    QVERIFY(!main_->controlEnabled("FileNewItem"));
+}
+
+void FinformaTest::readOnlyStudy()
+{
+    TFinforma* f = openNew();
+    f->setReadOnlyStudy();
+    for (QLineEdit* field : {f->esistema, f->eanalista, f->efecha, f->ecanad, f->epmedida, f->eblanco, f->enivel})
+        QVERIFY(field->isReadOnly());
+    for (StringGrid* grid : {f->stgblanco, f->stgnivel, f->stgdatos})
+        QVERIFY(!grid->isEnabled());
+    // A key in a read-only field still marks the study; the buttons size
+    // the grids without moving the focus.
+    typeText("x");
+    QCOMPARE(main_->estado(), QString("Modificado"));
+    QCOMPARE(f->esistema->text(), QString());
+    f->eblanco->setReadOnly(false);
+    f->eblanco->setText("3");
+    clickTab(f, 1);
+    click(f->boton1);
+    QCOMPARE(f->stgblanco->rowCount(), 4);
+    QCOMPARE(focused(), f->boton1);
+}
+
+int main(int argc, char* argv[])
+{
+    GuardedApplication app(argc, argv);
+    FinformaTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "finforma_test.moc"
