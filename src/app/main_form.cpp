@@ -17,6 +17,8 @@
 #include "splash.h"
 #include "svg_pixmap.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -271,6 +273,17 @@ QMdiSubWindow* TMainForm::addChildWindow(QWidget* child)
     return sub;
 }
 
+void TMainForm::setClientSize(QMdiSubWindow* sub, const QSize& size)
+{
+    const QMargins frame = sub->contentsMargins();
+    sub->resize(size.width() + frame.left() + frame.right(), size.height() + frame.top() + frame.bottom());
+    // A new window is placed where it can be seen whole when it fits.
+    const QSize area = mdiArea_->viewport()->size();
+    const int x = std::max(0, std::min(sub->x(), area.width() - sub->width()));
+    const int y = std::max(0, std::min(sub->y(), area.height() - sub->height()));
+    sub->move(x, y);
+}
+
 QWidget* TMainForm::dataEntryWindow() const { return dataEntry_; }
 
 TFinforma* TMainForm::studyWindow() const { return qobject_cast<TFinforma*>(dataEntry_.data()); }
@@ -364,7 +377,7 @@ void TMainForm::FileNew()
 {
     auto* form = new TFinforma(this);
     QMdiSubWindow* sub = adoptDataEntryWindow(form);
-    sub->resize(sub->sizeHint().expandedTo(form->size() + (sub->size() - sub->contentsRect().size())));
+    setClientSize(sub, QSize(691, 382));
     setEstado(QString());
     applyCommandStates(*this, StateColumn::B);
     mdiArea_->setActiveSubWindow(sub);

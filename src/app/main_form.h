@@ -39,6 +39,8 @@ public:
 
     QMdiArea* mdiArea() const { return mdiArea_; }
     QMdiSubWindow* addChildWindow(QWidget* child);
+    // Sizes a child window so that its client area has `size`.
+    void setClientSize(QMdiSubWindow* sub, const QSize& size);
     // The data-entry window, while one is open (at most one exists).
     QWidget* dataEntryWindow() const;
     QMdiSubWindow* adoptDataEntryWindow(QWidget* window);

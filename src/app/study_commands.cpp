@@ -22,6 +22,8 @@
 #include <QMdiSubWindow>
 #include <QSaveFile>
 
+#include <algorithm>
+
 namespace limdet {
 
 namespace {
@@ -97,7 +99,7 @@ void TMainForm::FileOpen()
     form->setReadOnlyStudy();
 
     QMdiSubWindow* sub = adoptDataEntryWindow(form);
-    sub->resize(sub->sizeHint().expandedTo(form->size() + (sub->size() - sub->contentsRect().size())));
+    setClientSize(sub, QSize(691, 382));
     applyCommandStates(*this, StateColumn::C);
     mdiArea_->setActiveSubWindow(sub);
     form->ThojasEnter();
@@ -148,12 +150,21 @@ void TMainForm::writeStudy(const QString& path)
     // Written beside the old file and put in its place only when complete,
     // so a failure never leaves a truncated study behind.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered, so that a short write (a full disk, a size limit) is seen
+    // here rather than lost in a final flush.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw StudyError(file.errorString().toStdString());
-    if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())) {
-        const std::string reason = file.errorString().toStdString();
-        file.cancelWriting();
-        throw StudyError(reason);
+    const char* next = bytes.data();
+    qint64 left = static_cast<qint64>(bytes.size());
+    while (left > 0) {
+        const qint64 written = file.write(next, left);
+        if (written <= 0) {
+            const std::string reason = file.errorString().toStdString();
+            file.cancelWriting();
+            throw StudyError(reason);
+        }
+        next += written;
+        left -= written;
     }
     if (!file.commit())
         throw StudyError(file.errorString().toStdString());
@@ -170,8 +181,9 @@ void TMainForm::mnudunetClick()
     ComputeDetection(WidgetStudyView(*form), separator, result_);
     auto* window = new TFinfo(this);
     QMdiSubWindow* sub = addChildWindow(window);
-    sub->resize(540, 291);
-    sub->move((mdiArea_->viewport()->width() - sub->width()) / 2, (mdiArea_->viewport()->height() - sub->height()) / 2);
+    setClientSize(sub, QSize(540, 291));
+    sub->move(std::max(0, (mdiArea_->viewport()->width() - sub->width()) / 2),
+              std::max(0, (mdiArea_->viewport()->height() - sub->height()) / 2));
     window->appendLines(resultsWindowLines(result_, form->ecanad->text().toStdString(), separator));
 }
 
@@ -182,11 +194,17 @@ void TMainForm::mnuinformeClick()
         return;
     TFinforma* form = studyWindow();
     auto* window = new Tfrminforme(this);
-    addChildWindow(window);
+    setClientSize(addChildWindow(window), QSize(640, 420));
     // A count that does not convert or a calculation fault leaves the
     // window with the lines written so far.
-    buildReport(WidgetStudyView(*form), regionalDecimalSeparator(), result_,
-                [window](const std::string& line) { window->appendLine(line); });
+    try {
+        buildReport(WidgetStudyView(*form), regionalDecimalSeparator(), result_,
+                    [window](const std::string& line) { window->appendLine(line); });
+    } catch (...) {
+        window->showFromTop();
+        throw;
+    }
+    window->showFromTop();
 }
 
 } // namespace limdet

@@ -301,10 +301,15 @@ bool TFinforma::eventFilter(QObject* watched, QEvent* event)
         }
     }
     if (watched == Thojas && event->type() == QEvent::KeyPress) {
-        // Ctrl+Tab and Ctrl+Shift+Tab turn the pages.
+        // Ctrl+PageDown and Ctrl+PageUp (Ctrl+Tab where the frame leaves it)
+        // turn the pages.
         auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) && (key->modifiers() & Qt::ControlModifier)) {
-            const int step = key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier) ? -1 : 1;
+        const bool forward = key->key() == Qt::Key_PageDown ||
+                             (key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
+        const bool backward = key->key() == Qt::Key_PageUp || key->key() == Qt::Key_Backtab ||
+                              (key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ShiftModifier));
+        if ((forward || backward) && (key->modifiers() & Qt::ControlModifier)) {
+            const int step = forward ? 1 : -1;
             const int index = (Thojas->currentIndex() + step + Thojas->count()) % Thojas->count();
             handle([this, index] { focus_->showPage(index); });
             return true;

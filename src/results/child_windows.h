@@ -3,7 +3,13 @@
 // child window closes.
 #pragma once
 
+class QPlainTextEdit;
+class QString;
+
 namespace limdet {
+
+// Adds one line to the text, an empty first line included.
+void appendTextLine(QPlainTextEdit* text, const QString& line);
 
 class TMainForm;
 

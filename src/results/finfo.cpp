@@ -4,6 +4,12 @@
 #include "main_form.h"
 
 #include <QCloseEvent>
+#include <QMdiSubWindow>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
+
+#include <algorithm>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
@@ -46,7 +52,27 @@ TFinfo::TFinfo(TMainForm* mainForm, QWidget* parent) : QWidget(parent), main_(ma
 void TFinfo::appendLines(const std::vector<std::string>& lines)
 {
     for (const std::string& line : lines)
-        memo->appendPlainText(QString::fromStdString(line));
+        appendTextLine(memo, QString::fromStdString(line));
+    // The text cannot be scrolled: it is shown from its first line, and the
+    // window grows (within the main window) so that no result is cut off.
+    fitTextHeight();
+    memo->moveCursor(QTextCursor::Start);
+    memo->verticalScrollBar()->setValue(0);
+}
+
+void TFinfo::fitTextHeight()
+{
+    int visualLines = 0;
+    for (QTextBlock block = memo->document()->begin(); block.isValid(); block = block.next())
+        visualLines += block.layout() ? std::max(1, block.layout()->lineCount()) : 1;
+    const int needed = visualLines * memo->fontMetrics().lineSpacing() +
+                       2 * static_cast<int>(memo->document()->documentMargin()) + 2 * memo->frameWidth();
+    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (!sub || needed <= memo->viewport()->height())
+        return;
+    const int room = sub->parentWidget() ? sub->parentWidget()->height() - sub->y() : needed;
+    const int extra = std::min(needed - memo->viewport()->height(), std::max(0, room - sub->height()));
+    sub->resize(sub->width(), sub->height() + extra);
 }
 
 void TFinfo::FormClose() { childWindowClosing(*main_); }

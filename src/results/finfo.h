@@ -25,6 +25,7 @@ protected:
 
 private:
     void FormClose();
+    void fitTextHeight();
     TMainForm* main_;
 };
 

@@ -34,7 +34,13 @@ Tfrminforme::Tfrminforme(TMainForm* mainForm, QWidget* parent) : QWidget(parent)
     layout->addWidget(mminforme);
 }
 
-void Tfrminforme::appendLine(const std::string& line) { mminforme->appendPlainText(QString::fromStdString(line)); }
+void Tfrminforme::appendLine(const std::string& line) { appendTextLine(mminforme, QString::fromStdString(line)); }
+
+void Tfrminforme::showFromTop()
+{
+    mminforme->moveCursor(QTextCursor::Start);
+    mminforme->verticalScrollBar()->setValue(0);
+}
 
 bool Tfrminforme::eventFilter(QObject* watched, QEvent* event)
 {

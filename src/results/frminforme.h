@@ -20,6 +20,8 @@ public:
     QPlainTextEdit* mminforme;
 
     void appendLine(const std::string& line);
+    // Once filled, the report is read from its first line.
+    void showFromTop();
 
     void mminformeKeyDown();
     void mminformeMouseDown();

@@ -1,0 +1,424 @@
+// Results and report windows and the study file commands, end to end:
+// what the windows show must be what limdet-calc computes from the saved
+// file, and no failure may lose or damage a saved study.
+#include "calc_cli.h"
+#include "error_guard.h"
+#include "fake_interaction.h"
+#include "finfo.h"
+#include "finforma.h"
+#include "frminforme.h"
+#include "main_form.h"
+#include "string_grid.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <csignal>
+#include <unistd.h>
+
+using namespace limdet;
+using limdet::testing::ScopedFakeInteraction;
+
+namespace {
+
+QByteArray readBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QString fixture(const char* name) { return QStringLiteral(LIMDET_FIXTURES "/") + QString::fromLatin1(name); }
+
+// The worked example as the analyst leaves it in the window.
+void fillWorkedExample(TFinforma* f)
+{
+    f->esistema->setText(QStringLiteral("Valoración de cafeína"));
+    f->eanalista->setText(QStringLiteral("Q. F. B. Ana López"));
+    f->efecha->setText(QStringLiteral("17/12/2026"));
+    f->ecanad->setText(QStringLiteral("mg"));
+    f->epmedida->setText(QStringLiteral("Absorbancia"));
+    f->enivel->setText(QStringLiteral("3"));
+    const QStringList blanks = {"0.012", "0.010", "0.013", "0.011", "0.009"};
+    for (int k = 1; k <= 5; ++k)
+        f->stgblanco->setCells(1, k, blanks[k - 1]);
+    for (int i = 1; i <= 3; ++i) {
+        f->stgnivel->setCells(i, 1, QString::number(i));
+        f->stgnivel->setCells(i, 2, QStringLiteral("3"));
+    }
+    const QStringList data = {"0.105", "0.103", "0.104", "0.203", "0.206", "0.201", "0.305", "0.302", "0.307"};
+    for (int r = 1; r <= 9; ++r) {
+        f->stgdatos->setCells(0, r, QStringLiteral("Nivel %1 , Replica %2").arg((r - 1) / 3 + 1).arg((r - 1) % 3 + 1));
+        f->stgdatos->setCells(1, r, data[r - 1]);
+    }
+}
+
+QStringList linesOf(const std::string& text)
+{
+    QStringList lines = QString::fromStdString(text).split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+template <typename W>
+QList<W*> windowsOf(TMainForm& main)
+{
+    QList<W*> result;
+    for (QMdiSubWindow* sub : main.mdiArea()->subWindowList())
+        if (auto* w = qobject_cast<W*>(sub->widget()))
+            result << w;
+    return result;
+}
+
+} // namespace
+
+class StudyWindowsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void resultsWindowsMatchLimdetCalc();
+    void reportMatchesLimdetCalcAndClosesOnAKey();
+    void reportKeepsItsLinesWhenACountDoesNotConvert();
+    void saveAsThenSaveWritesInPlace();
+    void openedStudiesSaveBackByteForByte_data();
+    void openedStudiesSaveBackByteForByte();
+    void openedStudyIsReadOnlyWithItsLabels();
+    void failedWritesLeaveTheOldFile_data();
+    void failedWritesLeaveTheOldFile();
+    void fullDiskLeavesTheOldFile();
+    void damagedFilesOpenNoWindow_data();
+    void damagedFilesOpenNoWindow();
+
+private:
+    TFinforma* newWorkedExample();
+
+    std::unique_ptr<ScopedFakeInteraction> fake_;
+    std::unique_ptr<TMainForm> main_;
+    std::unique_ptr<QTemporaryDir> dir_;
+};
+
+void StudyWindowsTest::init()
+{
+    fake_ = std::make_unique<ScopedFakeInteraction>();
+    main_ = std::make_unique<TMainForm>();
+    main_->resize(1200, 900);
+    main_->show();
+    main_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(main_.get()));
+    dir_ = std::make_unique<QTemporaryDir>();
+}
+
+void StudyWindowsTest::cleanup()
+{
+    main_->setEstado(QString());
+    main_.reset();
+    fake_.reset();
+    dir_.reset();
+}
+
+TFinforma* StudyWindowsTest::newWorkedExample()
+{
+    main_->FileNew();
+    TFinforma* f = main_->studyWindow();
+    f->stgnivel->setColCount(4);
+    f->stgdatos->setRowCount(10);
+    fillWorkedExample(f);
+    return f;
+}
+
+void StudyWindowsTest::resultsWindowsMatchLimdetCalc()
+{
+    newWorkedExample();
+    const QString path = dir_->filePath("cafeina.w8b");
+    (*fake_)->fileAnswers = {path};
+    main_->FileSaveAs();
+    QVERIFY(QFile::exists(path));
+
+    for (int run = 0; run < 3; ++run)
+        main_->mnudunetClick();
+    QList<TFinfo*> windows = windowsOf<TFinfo>(*main_);
+    QCOMPARE(windows.size(), 3);
+    const CalcOutcome calc = runCalc({path.toStdString()}, ".");
+    QCOMPARE(calc.exitCode, 0);
+    QCOMPARE(windows[2]->memo->toPlainText().split('\n'), linesOf(calc.out));
+    QCOMPARE(windows[2]->windowTitle(), QString("Límite de detección y cuantificación del sistema"));
+    QVERIFY(windows[2]->memo->isReadOnly());
+    QVERIFY(!windows[2]->memo->isEnabled());
+
+    windows[0]->parentWidget()->close();
+    windows[1]->parentWidget()->close();
+    QTRY_COMPARE(windowsOf<TFinfo>(*main_).size(), 1);
+    QCOMPARE(windowsOf<TFinfo>(*main_).first()->memo->toPlainText().split('\n'), linesOf(calc.out));
+    QVERIFY((*fake_)->texts("error").isEmpty());
+}
+
+void StudyWindowsTest::reportMatchesLimdetCalcAndClosesOnAKey()
+{
+    newWorkedExample();
+    const QString path = dir_->filePath("cafeina.w8b");
+    (*fake_)->fileAnswers = {path};
+    main_->FileSaveAs();
+    main_->mnuinformeClick();
+    main_->mnuinformeClick();
+    QList<Tfrminforme*> reports = windowsOf<Tfrminforme>(*main_);
+    QCOMPARE(reports.size(), 2);
+    QCOMPARE(reports[0]->windowTitle(), QString("Informe"));
+    const CalcOutcome calc = runCalc({"--report", path.toStdString()}, ".");
+    QCOMPARE(calc.exitCode, 0);
+    QCOMPARE(reports[0]->mminforme->toPlainText().split('\n'), linesOf(calc.out));
+
+    // The first key in the text closes that report; the other stays.
+    QPointer<Tfrminforme> first = reports[0];
+    QTest::keyClick(first->mminforme, Qt::Key_Down);
+    QTRY_VERIFY(first.isNull());
+    QCOMPARE(windowsOf<Tfrminforme>(*main_).size(), 1);
+    QPointer<Tfrminforme> second = reports[1];
+    QTest::mouseClick(second->mminforme->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
+    QTRY_VERIFY(second.isNull());
+}
+
+void StudyWindowsTest::reportKeepsItsLinesWhenACountDoesNotConvert()
+{
+    TFinforma* f = newWorkedExample();
+    f->stgnivel->setCells(2, 2, QStringLiteral("2.5"));
+    runGuarded(main_.get(), [this] { main_->mnuinformeClick(); });
+    QCOMPARE((*fake_)->texts("error"), QStringList{"'2.5' is not a valid integer value."});
+    const QList<Tfrminforme*> reports = windowsOf<Tfrminforme>(*main_);
+    QCOMPARE(reports.size(), 1);
+    const QStringList lines = reports[0]->mminforme->toPlainText().split('\n');
+    QCOMPARE(lines.last(), QString(47, ' ') + "Absorbancia");
+    QVERIFY(!lines.contains("PENDIENTE = 0.10033333"));
+
+    // The results command makes no window when the calculation stops.
+    (*fake_)->shown.clear();
+    runGuarded(main_.get(), [this] { main_->mnudunetClick(); });
+    QCOMPARE((*fake_)->texts("error"), QStringList{"'2.5' is not a valid integer value."});
+    QCOMPARE(windowsOf<TFinfo>(*main_).size(), 0);
+}
+
+void StudyWindowsTest::saveAsThenSaveWritesInPlace()
+{
+    TFinforma* f = newWorkedExample();
+    main_->setEstado("Modificado");
+    // Save on a new study asks for a name, proposing "Nuevo".
+    (*fake_)->fileAnswers = {dir_->filePath("Nuevo")};
+    main_->FileSave();
+    QCOMPARE((*fake_)->shown.size(), std::size_t(1));
+    const auto& dialog = (*fake_)->shown.front();
+    QCOMPARE(dialog.kind, QString("save"));
+    QCOMPARE(dialog.text, QString("Guardar como"));
+    QCOMPARE(dialog.fileOptions.initialName, QString("Nuevo"));
+    QCOMPARE(dialog.fileOptions.defaultSuffix, QString("w8b"));
+    QCOMPARE(dialog.fileOptions.filter, QString("Nolvir v.w. 3.0 (*.w8b)"));
+    QVERIFY(dialog.fileOptions.overwritePrompt);
+    const QString path = dir_->filePath("Nuevo.w8b");
+    QVERIFY(QFile::exists(path));
+    QCOMPARE(f->windowTitle(), path);
+    QCOMPARE(main_->estado(), QString());
+    QCOMPARE(readBytes(path), readBytes(fixture("worked_example.w8b")));
+
+    // A later Save writes in place, without a dialog.
+    (*fake_)->shown.clear();
+    f->stgdatos->setCells(1, 9, QStringLiteral("0.308"));
+    main_->setEstado("Modificado");
+    main_->FileSave();
+    QVERIFY((*fake_)->shown.empty());
+    QCOMPARE(f->windowTitle(), path);
+    QVERIFY(readBytes(path).contains("0.308\r\n"));
+    QCOMPARE(main_->estado(), QString());
+
+    // A cancelled Save As changes nothing.
+    main_->setEstado("Modificado");
+    main_->FileSaveAs();
+    QCOMPARE(f->windowTitle(), path);
+    QCOMPARE(main_->estado(), QString("Modificado"));
+}
+
+void StudyWindowsTest::openedStudiesSaveBackByteForByte_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("worked example") << "worked_example.w8b";
+    QTest::newRow("29 lines") << "five_blanks_two_levels.w8b";
+    QTest::newRow("20 lines") << "twenty_lines.w8b";
+    QTest::newRow("texts as typed, hidden column") << "texts_as_typed.w8b";
+}
+
+void StudyWindowsTest::openedStudiesSaveBackByteForByte()
+{
+    QFETCH(QString, name);
+    const QString path = dir_->filePath(name);
+    QVERIFY(QFile::copy(fixture(name.toLatin1().constData()), path));
+    const QByteArray original = readBytes(path);
+    (*fake_)->fileAnswers = {path};
+    main_->setEstado("Modificado");
+    main_->FileOpen();
+    TFinforma* f = main_->studyWindow();
+    QVERIFY(f);
+    QCOMPARE(f->windowTitle(), path);
+    QCOMPARE(main_->currentFileName(), path);
+    QCOMPARE(main_->estado(), QString("Modificado")); // Open leaves it
+    const auto& dialog = (*fake_)->shown.front();
+    QCOMPARE(dialog.text, QString("Abrir Documento"));
+    QVERIFY(dialog.fileOptions.mustExist);
+
+    // The save offered on closing writes the study back unchanged.
+    QFile::remove(path);
+    QVERIFY(main_->saveStudy());
+    QCOMPARE(readBytes(path), original);
+}
+
+void StudyWindowsTest::openedStudyIsReadOnlyWithItsLabels()
+{
+    (*fake_)->fileAnswers = {fixture("worked_example.w8b")};
+    main_->FileOpen();
+    TFinforma* f = main_->studyWindow();
+    QVERIFY(f);
+    QVERIFY(f->esistema->isReadOnly());
+    QVERIFY(!f->stgdatos->isEnabled());
+    QCOMPARE(f->esistema->text(), QString("Valoración de cafeína"));
+    QCOMPARE(f->stgnivel->cells(2, 0), QString("     Nivel 2"));
+    QCOMPARE(f->stgblanco->cells(0, 3), QString("3 >>"));
+    QCOMPARE(f->stgdatos->cells(0, 4), QString("Nivel 2 , Replica 1"));
+    QCOMPARE(f->stgdatos->cells(1, 0), QString());
+    QCOMPARE(f->stgdatos->rowCount(), 10);
+    // Column C: viewed and printed, not saved.
+    for (const char* on : {"mnuclose", "spdprint", "FilePrintItem", "PrintLasser", "WindowTileItem", "spdcascada"})
+        QVERIFY2(main_->controlEnabled(on), on);
+    for (const char* off : {"FileNewItem", "FileOpenItem", "FileSaveItem", "FileSaveAsItem", "spdguardar"})
+        QVERIFY2(!main_->controlEnabled(off), off);
+    QVERIFY(!main_->controlVisible("spdprint1"));
+}
+
+void StudyWindowsTest::failedWritesLeaveTheOldFile_data()
+{
+    QTest::addColumn<QString>("target"); // relative to the scratch folder, or absolute
+    QTest::addColumn<QString>("replicates");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message"); // empty: any system description
+    QTest::newRow("replicate count 2.5") << "old.w8b" << "2.5" << "" << "'2.5' is not a valid integer value.";
+    QTest::newRow("text the code page cannot hold") << "old.w8b" << "3" << "αβ" << "";
+    QTest::newRow("missing folder") << "no/such/folder/old.w8b" << "3" << "" << "";
+    QTest::newRow("target that cannot be replaced") << "/proc/version" << "3" << "" << "";
+}
+
+void StudyWindowsTest::failedWritesLeaveTheOldFile()
+{
+    QFETCH(QString, target);
+    QFETCH(QString, replicates);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    const QString path = target.startsWith('/') ? target : dir_->filePath(target);
+    const QString old = dir_->filePath("old.w8b");
+    writeBytes(old, "previous study\r\n");
+
+    TFinforma* f = newWorkedExample();
+    f->stgnivel->setCells(2, 2, replicates);
+    if (!text.isEmpty())
+        f->esistema->setText(text);
+    main_->setEstado("Modificado");
+    (*fake_)->fileAnswers = {path};
+    QVERIFY(!runGuarded(main_.get(), [this] { main_->FileSaveAs(); }));
+    const QStringList errors = (*fake_)->texts("error");
+    QCOMPARE(errors.size(), 1);
+    if (!message.isEmpty())
+        QCOMPARE(errors.first(), message);
+    QVERIFY(errors.first().endsWith('.'));
+    QCOMPARE(readBytes(old), QByteArray("previous study\r\n"));
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files), QStringList{"old.w8b"}); // no half-written file
+    QCOMPARE(main_->estado(), QString("Modificado"));
+    QCOMPARE(f->windowTitle(), QString("Nuevo"));
+    QVERIFY(main_->controlEnabled("mnuclose"));
+}
+
+void StudyWindowsTest::fullDiskLeavesTheOldFile()
+{
+    // The disk fills during the write: a child process limited to 64-byte
+    // files writes the study over an existing one.
+    const QString path = dir_->filePath("full.w8b");
+    writeBytes(path, "previous study\r\n");
+    newWorkedExample();
+    (*fake_)->fileAnswers = {path};
+    int pipeFd[2];
+    QVERIFY(pipe(pipeFd) == 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        close(pipeFd[0]);
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{64, 64};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        const bool written = runGuarded(main_.get(), [this] { main_->FileSaveAs(); });
+        const QByteArray error = (*fake_)->texts("error").join('|').toUtf8();
+        [[maybe_unused]] ssize_t n = write(pipeFd[1], error.constData(), static_cast<size_t>(error.size()));
+        _exit(written ? 0 : 1);
+    }
+    close(pipeFd[1]);
+    QByteArray message;
+    char buffer[512];
+    for (ssize_t n; (n = read(pipeFd[0], buffer, sizeof buffer)) > 0;)
+        message.append(buffer, n);
+    close(pipeFd[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 1);
+    QVERIFY2(!message.isEmpty() && message.endsWith('.'), message.constData());
+    QCOMPARE(readBytes(path), QByteArray("previous study\r\n"));
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files), QStringList{"full.w8b"});
+}
+
+void StudyWindowsTest::damagedFilesOpenNoWindow_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("LF line ends") << QByteArray("M\nA\nF\nmg\nP\n5\n1\n2\n3\n4\n5\n") << "'' is not a valid integer value.";
+    QTest::newRow("cut by 0x1A") << QByteArray("M\r\nA\r\nF\r\nu\r\nP\r\n\x1a" "5\r\n") << "'' is not a valid integer value.";
+    QTest::newRow("binary") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) << "'' is not a valid integer value.";
+    QTest::newRow("over capacity") << QByteArray("M\r\nA\r\nF\r\nu\r\nP\r\n11\r\n") << "";
+}
+
+void StudyWindowsTest::damagedFilesOpenNoWindow()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+    const QString path = dir_->filePath("damaged.w8b");
+    writeBytes(path, bytes);
+    (*fake_)->fileAnswers = {path};
+    QVERIFY(!runGuarded(main_.get(), [this] { main_->FileOpen(); }));
+    const QStringList errors = (*fake_)->texts("error");
+    QCOMPARE(errors.size(), 1);
+    if (!message.isEmpty())
+        QCOMPARE(errors.first(), message);
+    else
+        QVERIFY(errors.first().contains("10"));
+    QVERIFY(main_->mdiArea()->subWindowList().isEmpty());
+    QVERIFY(!main_->studyWindow());
+    QVERIFY(main_->controlEnabled("FileNewItem")); // still the start-up states
+    QVERIFY(!main_->controlEnabled("mnuclose"));
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+}
+
+int main(int argc, char* argv[])
+{
+    GuardedApplication app(argc, argv);
+    StudyWindowsTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "study_windows_test.moc"
