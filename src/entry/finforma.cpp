@@ -89,6 +89,9 @@ TFinforma::TFinforma(TMainForm* mainForm, QWidget* parent) : QWidget(parent), ma
     Thojas = new QTabWidget(this);
     Thojas->setObjectName(QStringLiteral("Thojas"));
     Thojas->tabBar()->setUsesScrollButtons(false);
+    // Pages change by mouse or Ctrl+PageDown/PageUp; the tabs never hold the
+    // focus, which would count as leaving the control being typed in.
+    Thojas->tabBar()->setFocusPolicy(Qt::NoFocus);
     Thojas->tabBar()->setFont(pixelFont({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
                                          QStringLiteral("Arial")},
                                         11));
@@ -411,10 +414,9 @@ void TFinforma::bnivelClick()
 
 void TFinforma::botonrClick()
 {
-    // The data page comes to the front with the focus on the notebook's
-    // tabs; the data grid is built when the focus enters it.
+    // The data page comes to the front; the focus follows into the data
+    // grid, which is built as it is entered.
     focus_->showPage(3);
-    Thojas->tabBar()->setFocus(Qt::OtherFocusReason);
 }
 
 // ---- Entry checks ------------------------------------------------------------

@@ -109,6 +109,7 @@ private slots:
     void closingWithYesKeepsAnUnwrittenStudyOpen();
     void formCloseStateLists();
     void readOnlyStudy();
+    void anotherWindowRunsNoHandler();
 
 private:
     TFinforma* openNew();
@@ -270,10 +271,9 @@ void FinformaTest::wholeNormalPathTypedByTheAnalyst()
     QCOMPARE(focused(), f->botonr);
     QVERIFY(!main_->controlEnabled("FileSaveItem"));
 
-    // Data: the page, then Tab into the grid, which builds it.
+    // Data: the page, and the grid, built as the focus enters it.
     pressEnter();
     QCOMPARE(f->Thojas->currentIndex(), 3);
-    pressTab();
     QCOMPARE(focusedControl(f), f->stgdatos);
     QCOMPARE(f->stgdatos->rowCount(), 10);
     QCOMPARE(f->stgdatos->cells(1, 0), QString("Absorbancia"));
@@ -645,6 +645,20 @@ void FinformaTest::readOnlyStudy()
     click(f->boton1);
     QCOMPARE(f->stgblanco->rowCount(), 4);
     QCOMPARE(focused(), f->boton1);
+}
+
+void FinformaTest::anotherWindowRunsNoHandler()
+{
+    TFinforma* f = openNew();
+    clickTab(f, 1);
+    replaceText(f->eblanco, ""); // leaving it would complain
+    QMdiSubWindow* study = main_->mdiArea()->activeSubWindow();
+    QMdiSubWindow* other = main_->addChildWindow(new QLineEdit);
+    main_->mdiArea()->setActiveSubWindow(other);
+    other->widget()->setFocus();
+    main_->mdiArea()->setActiveSubWindow(study);
+    QVERIFY((*fake_)->shown.empty());
+    QCOMPARE(focused(), f->eblanco);
 }
 
 int main(int argc, char* argv[])

@@ -10,6 +10,7 @@
 #include "main_form.h"
 #include "string_grid.h"
 
+#include <QAction>
 #include <QFile>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -96,6 +97,8 @@ private slots:
     void resultsWindowsMatchLimdetCalc();
     void reportMatchesLimdetCalcAndClosesOnAKey();
     void reportKeepsItsLinesWhenACountDoesNotConvert();
+    void lastChildWindowClosingRestoresNewAndOpen();
+    void popupItemRunsTheResultsCommand();
     void saveAsThenSaveWritesInPlace();
     void openedStudiesSaveBackByteForByte_data();
     void openedStudiesSaveBackByteForByte();
@@ -211,6 +214,37 @@ void StudyWindowsTest::reportKeepsItsLinesWhenACountDoesNotConvert()
     runGuarded(main_.get(), [this] { main_->mnudunetClick(); });
     QCOMPARE((*fake_)->texts("error"), QStringList{"'2.5' is not a valid integer value."});
     QCOMPARE(windowsOf<TFinfo>(*main_).size(), 0);
+}
+
+void StudyWindowsTest::lastChildWindowClosingRestoresNewAndOpen()
+{
+    newWorkedExample();
+    main_->mnudunetClick();
+    main_->mnuinformeClick();
+    // The study window closes first: the results and report stay, the
+    // study commands go off, New and Open stay off.
+    QVERIFY(main_->mdiArea()->subWindowList().first()->close());
+    QTRY_COMPARE(main_->mdiArea()->subWindowList().size(), 2);
+    QVERIFY(!main_->controlEnabled("FileNewItem"));
+    QVERIFY(!main_->controlEnabled("mnudunet"));
+    windowsOf<Tfrminforme>(*main_).first()->parentWidget()->close();
+    QTRY_COMPARE(main_->mdiArea()->subWindowList().size(), 1);
+    QVERIFY(!main_->controlEnabled("FileOpenItem"));
+    // The last one closing gives the state without a study.
+    windowsOf<TFinfo>(*main_).first()->parentWidget()->close();
+    QVERIFY(main_->controlEnabled("FileNewItem"));
+    QVERIFY(main_->controlEnabled("spdabrir"));
+    QVERIFY(!main_->controlEnabled("mnuclose"));
+    QVERIFY(!main_->controlEnabled("spdmosaico"));
+}
+
+void StudyWindowsTest::popupItemRunsTheResultsCommand()
+{
+    TFinforma* f = newWorkedExample();
+    f->pmnudunet->setEnabled(true);
+    f->pmnudunet->trigger();
+    QCOMPARE(windowsOf<TFinfo>(*main_).size(), 1);
+    QCOMPARE(f->pmnudunet->statusTip(), QString("Límite de detección y cuantificación del sistema"));
 }
 
 void StudyWindowsTest::saveAsThenSaveWritesInPlace()
@@ -345,6 +379,7 @@ void StudyWindowsTest::failedWritesLeaveTheOldFile()
     QCOMPARE(main_->estado(), QString("Modificado"));
     QCOMPARE(f->windowTitle(), QString("Nuevo"));
     QVERIFY(main_->controlEnabled("mnuclose"));
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
 }
 
 void StudyWindowsTest::fullDiskLeavesTheOldFile()
