@@ -109,6 +109,12 @@ std::optional<QString> QtInteraction::saveFileName(QWidget* parent, const FileDi
     return runFileDialog(parent, options, QFileDialog::AcceptSave);
 }
 
+int QtInteraction::execDialog(QDialog& dialog)
+{
+    ActiveWindowKeeper keeper;
+    return dialog.exec();
+}
+
 bool QtInteraction::runPrintDialog(QWidget* parent, QPrinter& printer)
 {
     ActiveWindowKeeper keeper;

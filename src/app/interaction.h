@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+class QDialog;
 class QPrinter;
 class QWidget;
 
@@ -41,6 +42,8 @@ public:
     virtual std::optional<QString> saveFileName(QWidget* parent, const FileDialogOptions& options) = 0;
     // The system print dialog on `printer`; true when the user accepted.
     virtual bool runPrintDialog(QWidget* parent, QPrinter& printer) = 0;
+    // One of the program's own dialogs, shown modally; its result code.
+    virtual int execDialog(QDialog& dialog) = 0;
 };
 
 // The program-wide instance: the Qt dialogs unless a test installed another.
@@ -58,6 +61,7 @@ public:
     std::optional<QString> openFileName(QWidget* parent, const FileDialogOptions& options) override;
     std::optional<QString> saveFileName(QWidget* parent, const FileDialogOptions& options) override;
     bool runPrintDialog(QWidget* parent, QPrinter& printer) override;
+    int execDialog(QDialog& dialog) override;
 };
 
 } // namespace limdet

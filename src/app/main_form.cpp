@@ -4,18 +4,17 @@
 #include "command_states.h"
 #include "command_table.h"
 #include "completeness.h"
+#include "error_guard.h"
 #include "finforma.h"
 #include "focus_coordinator.h"
-#include "interaction.h"
-#include "widget_study_view.h"
-#include "string_grid.h"
-
-#include <QLineEdit>
-#include "error_guard.h"
 #include "help_viewer.h"
 #include "hints.h"
+#include "interaction.h"
+#include "print_dialogs.h"
 #include "splash.h"
+#include "string_grid.h"
 #include "svg_pixmap.h"
+#include "widget_study_view.h"
 
 #include <algorithm>
 
@@ -25,6 +24,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -106,6 +106,12 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
 
     buildMenus();
     buildSpeedBar(speedBar);
+    // The print dialogs: laser options, printer type and margin, DeskJet
+    // options; hidden until their command shows them.
+    foprt1_ = new TFoprt1(this, this);
+    fopprt_ = new TFOPPRT(this);
+    foprt_ = new TFoprt(this, fopprt_, this);
+    fopprt_->setPrintDialogs(foprt_, foprt1_);
     FormCreate();
     applyCommandStates(*this, StateColumn::A);
 }
@@ -405,9 +411,32 @@ void TMainForm::CheckStudyComplete()
     form->focus().run([form, control] { form->focus().fail(control); });
 }
 
-// Printing: the print dialogs bring these.
-void TMainForm::FilePrint() {}
-void TMainForm::PrintLasserClick() {}
+namespace {
+void showPrintDialog(QDialog* dialog)
+{
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+}
+} // namespace
+
+void TMainForm::PrintLasserClick()
+{
+    CheckStudyComplete();
+    if (studyIncomplete)
+        return;
+    showPrintDialog(foprt1_);
+}
+
+void TMainForm::FilePrint()
+{
+    CheckStudyComplete();
+    if (studyIncomplete)
+        return;
+    showPrintDialog(foprt_);
+}
+
+void TMainForm::mnuoprtClick() { interaction().execDialog(*fopprt_); }
 
 void TMainForm::mnucloseClick()
 {

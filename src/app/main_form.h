@@ -69,6 +69,11 @@ public:
     // The path Save writes to, shared by the windows opened one after another.
     QString currentFileName() const { return currentFileName_; }
 
+    // The print dialogs, created once with the main window.
+    class TFoprt1* laserDialog() const { return foprt1_; }
+    class TFoprt* deskJetDialog() const { return foprt_; }
+    class TFOPPRT* printerTypeDialog() const { return fopprt_; }
+
     // The result record of the results and report commands.
     const DetectionResult& detectionResult() const { return result_; }
 
@@ -89,6 +94,7 @@ public slots:
     void HelpSearch();
     void HelpHowToUse();
     void HelpAbout();
+    void mnuoprtClick();
 
     // The help topic of a help context number.
     void showHelpContext(int context);
@@ -119,6 +125,9 @@ private:
 
     QPointer<TFshow> splash_;
     QString currentFileName_ = QStringLiteral("Nuevo");
+    TFoprt1* foprt1_ = nullptr;
+    TFoprt* foprt_ = nullptr;
+    TFOPPRT* fopprt_ = nullptr;
     DetectionResult result_;
     class QStyle* menuStyle_ = nullptr;
 };

@@ -5,6 +5,7 @@
 
 #include "interaction.h"
 
+#include <QDialog>
 #include <QStringList>
 
 #include <deque>
@@ -29,6 +30,8 @@ public:
     std::deque<std::optional<QString>> fileAnswers; // default: cancelled
     std::deque<bool> printAnswers;                  // default: cancelled
     std::function<void()> whileShown;               // runs while a box is "open"
+    std::function<void(QPrinter&)> onPrint;         // prepares the printer of an accepted print dialog
+    std::function<int(QDialog&)> onDialog;          // answers one of the program's own dialogs
 
     void showMessage(QWidget*, const QString& text) override { record(make("message", text)); }
     void showError(QWidget*, const QString& text) override { record(make("error", text)); }
@@ -56,10 +59,18 @@ public:
         record(d);
         return pop(fileAnswers, std::optional<QString>());
     }
-    bool runPrintDialog(QWidget*, QPrinter&) override
+    bool runPrintDialog(QWidget*, QPrinter& printer) override
     {
         record(make("print", QString()));
-        return pop(printAnswers, false);
+        const bool accepted = pop(printAnswers, false);
+        if (accepted && onPrint)
+            onPrint(printer);
+        return accepted;
+    }
+    int execDialog(QDialog& dialog) override
+    {
+        record(make("dialog", dialog.windowTitle()));
+        return onDialog ? onDialog(dialog) : 0;
     }
 
     QStringList texts(const QString& kind) const

@@ -1,0 +1,295 @@
+// Printing from the windows: the print commands and their dialogs, the
+// system print dialog before every page, and real pages written to PDF.
+#include "error_guard.h"
+#include "fake_interaction.h"
+#include "finfo.h"
+#include "finforma.h"
+#include "main_form.h"
+#include "print_dialogs.h"
+#include "string_grid.h"
+
+#include <QButtonGroup>
+#include <QFile>
+#include <QGroupBox>
+#include <QRadioButton>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cstring>
+
+using namespace limdet;
+using limdet::testing::ScopedFakeInteraction;
+
+namespace {
+
+void fillWorkedExample(TFinforma* f)
+{
+    f->esistema->setText(QStringLiteral("Valoración de cafeína"));
+    f->eanalista->setText(QStringLiteral("Ana López"));
+    f->efecha->setText(QStringLiteral("17/12/2026"));
+    f->ecanad->setText(QStringLiteral("mg"));
+    f->epmedida->setText(QStringLiteral("Absorbancia"));
+    f->enivel->setText(QStringLiteral("3"));
+    f->stgnivel->setColCount(4);
+    f->stgdatos->setRowCount(10);
+    const QStringList blanks = {"0.012", "0.010", "0.013", "0.011", "0.009"};
+    for (int k = 1; k <= 5; ++k)
+        f->stgblanco->setCells(1, k, blanks[k - 1]);
+    for (int i = 1; i <= 3; ++i) {
+        f->stgnivel->setCells(i, 0, QStringLiteral("Nivel %1").arg(i));
+        f->stgnivel->setCells(i, 1, QString::number(i));
+        f->stgnivel->setCells(i, 2, QStringLiteral("3"));
+    }
+    const QStringList data = {"0.105", "0.103", "0.104", "0.203", "0.206", "0.201", "0.305", "0.302", "0.307"};
+    f->stgdatos->setCells(1, 0, QStringLiteral("Absorbancia"));
+    for (int r = 1; r <= 9; ++r) {
+        f->stgdatos->setCells(0, r, QStringLiteral("Nivel %1 , Replica %2").arg((r - 1) / 3 + 1).arg((r - 1) % 3 + 1));
+        f->stgdatos->setCells(1, r, data[r - 1]);
+    }
+}
+
+QString pdfText(const QString& path)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    if (!process.waitForFinished(30000))
+        return QString();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+} // namespace
+
+class PrintTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void printCommandsCheckTheStudyFirst();
+    void cancelledPrintDialogPrintsNothing();
+    void resultsPageToPdf_data();
+    void resultsPageToPdf();
+    void twoPressesGiveTwoJobsAndLeaveTheWindowsAlone();
+    void abandonedGeneralPageLetsLaterJobsPrint();
+    void noStudyNoPrint();
+    void printerTypeDialogOpensTheChosenPath();
+
+private:
+    TFinforma* openWorkedExample();
+    std::unique_ptr<ScopedFakeInteraction> fake_;
+    std::unique_ptr<TMainForm> main_;
+    std::unique_ptr<QTemporaryDir> dir_;
+};
+
+void PrintTest::init()
+{
+    fake_ = std::make_unique<ScopedFakeInteraction>();
+    main_ = std::make_unique<TMainForm>();
+    main_->resize(1000, 700);
+    main_->show();
+    dir_ = std::make_unique<QTemporaryDir>();
+}
+
+void PrintTest::cleanup()
+{
+    main_->setEstado(QString());
+    main_.reset();
+    fake_.reset();
+    dir_.reset();
+}
+
+TFinforma* PrintTest::openWorkedExample()
+{
+    main_->FileNew();
+    TFinforma* f = main_->studyWindow();
+    fillWorkedExample(f);
+    return f;
+}
+
+void PrintTest::printCommandsCheckTheStudyFirst()
+{
+    TFinforma* f = openWorkedExample();
+    f->enivel->setText(QString());
+    main_->PrintLasserClick();
+    QCOMPARE((*fake_)->texts("message"), QStringList{"Falta capturar el número de niveles."});
+    QVERIFY(!main_->laserDialog()->isVisible());
+
+    f->enivel->setText(QStringLiteral("3"));
+    main_->PrintLasserClick();
+    QVERIFY(main_->laserDialog()->isVisible());
+    QVERIFY(!main_->laserDialog()->isModal());
+    QCOMPARE(main_->laserDialog()->windowTitle(), QString("opciones"));
+    QCOMPARE(main_->laserDialog()->opcion->title(), QString("Imprimir en Lasser :"));
+    QCOMPARE(main_->laserDialog()->opcionIndex(), 0);
+    main_->FilePrint();
+    QVERIFY(main_->deskJetDialog()->isVisible());
+    QCOMPARE(main_->deskJetDialog()->opcion->title(), QString("Imprimir:"));
+    QTest::mouseClick(main_->laserDialog()->BitBtn2, Qt::LeftButton);
+    QVERIFY(!main_->laserDialog()->isVisible());
+}
+
+void PrintTest::cancelledPrintDialogPrintsNothing()
+{
+    openWorkedExample();
+    main_->PrintLasserClick();
+    bool prepared = false;
+    (*fake_)->onPrint = [&](QPrinter&) { prepared = true; };
+    (*fake_)->printAnswers = {false};
+    QTest::mouseClick(main_->laserDialog()->BitBtn1, Qt::LeftButton);
+    QCOMPARE((*fake_)->texts("print").size(), 1);
+    QVERIFY(!prepared);
+    QVERIFY(main_->laserDialog()->isVisible());
+    QVERIFY((*fake_)->texts("error").isEmpty());
+}
+
+void PrintTest::resultsPageToPdf_data()
+{
+    QTest::addColumn<int>("dpi");
+    QTest::addColumn<bool>("laser");
+    QTest::newRow("laser 300 dpi") << 300 << true;
+    QTest::newRow("laser 600 dpi") << 600 << true;
+    QTest::newRow("DeskJet 300 dpi") << 300 << false;
+    QTest::newRow("DeskJet 600 dpi") << 600 << false;
+}
+
+void PrintTest::resultsPageToPdf()
+{
+    QFETCH(int, dpi);
+    QFETCH(bool, laser);
+    openWorkedExample();
+    PrintOptionsDialog* dialog = laser ? static_cast<PrintOptionsDialog*>(main_->laserDialog())
+                                       : static_cast<PrintOptionsDialog*>(main_->deskJetDialog());
+    laser ? main_->PrintLasserClick() : main_->FilePrint();
+    dialog->setOpcionIndex(1);
+    const QString pdf = dir_->filePath(QStringLiteral("results_%1.pdf").arg(dpi));
+    (*fake_)->printAnswers = {true};
+    (*fake_)->onPrint = [&](QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printer.setResolution(dpi);
+    };
+    QTest::mouseClick(dialog->BitBtn1, Qt::LeftButton);
+    QVERIFY((*fake_)->texts("error").isEmpty());
+    QVERIFY(QFile::exists(pdf));
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+        QSKIP("pdftotext is not installed");
+    const QString text = pdfText(pdf);
+    const QStringList expected = laser ? QStringList{
+        "Control de Calidad", "Límite de Detección y Cuantificación del Sistema", "Variabilidad con respecto a Blancos",
+        "Promedio Aritmético de los Blancos = 0.011", "Pendiente = 0.10033333",
+        "Límite Inferior del Intervalo de Confianza = 0.098357211", "Coeficiente de Determinación = 0.99951459",
+        "Límite de Detección \"Blancos\" = 0.0520042 mg", "Límite de Cuantificación \"Blancos\" = 0.157589 mg",
+        "Nombre del método: Valoración de cafeína", "Fecha: 17/12/2026", "NOLVIR v.w. 3.1", "Realizó:"}
+                                         : QStringList{
+        "Calvendra", "LÍMITE DE DETECCIÓN Y CUANTIFICACIÓN DEL SISTEMA", "PENDIENTE = 0.10033333",
+        "ORDENADA AL ORIGEN = 0.00333333", "LÍMITE DE DETECCIÓN \"Blancos\" = 0.0520042 mg",
+        "Nombre del método:", "Valoración de cafeína", "NOLVIR v.w. 3.1"};
+    for (const QString& piece : expected)
+        QVERIFY2(text.contains(piece), qPrintable(piece + " not in:\n" + text));
+}
+
+void PrintTest::twoPressesGiveTwoJobsAndLeaveTheWindowsAlone()
+{
+    TFinforma* f = openWorkedExample();
+    main_->mnudunetClick();
+    const DetectionResult shown = main_->detectionResult();
+    auto* results = qobject_cast<TFinfo*>(main_->mdiArea()->subWindowList().last()->widget());
+    QVERIFY(results);
+    const QString shownText = results->memo->toPlainText();
+
+    // An edit after the results window: the printed page uses it, the window does not.
+    f->stgdatos->setCells(1, 9, QStringLiteral("0.400"));
+    main_->PrintLasserClick();
+    QStringList files;
+    (*fake_)->printAnswers = {true, true};
+    (*fake_)->onPrint = [&](QPrinter& printer) {
+        files << dir_->filePath(QStringLiteral("job%1.pdf").arg(files.size() + 1));
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(files.last());
+    };
+    main_->laserDialog()->setOpcionIndex(0);
+    QTest::mouseClick(main_->laserDialog()->BitBtn1, Qt::LeftButton);
+    main_->laserDialog()->setOpcionIndex(1);
+    QTest::mouseClick(main_->laserDialog()->BitBtn1, Qt::LeftButton);
+    QCOMPARE((*fake_)->texts("print").size(), 2);
+    QCOMPARE(files.size(), 2);
+    QVERIFY(QFile::exists(files[0]) && QFile::exists(files[1]));
+    QVERIFY(main_->laserDialog()->isVisible());
+    QVERIFY(std::memcmp(&shown, &main_->detectionResult(), sizeof shown) == 0);
+    QCOMPARE(results->memo->toPlainText(), shownText);
+    QVERIFY(main_->laserDialog()->result().slope > shown.slope);
+}
+
+void PrintTest::abandonedGeneralPageLetsLaterJobsPrint()
+{
+    TFinforma* f = openWorkedExample();
+    main_->PrintLasserClick();
+    f->stgnivel->setCells(2, 2, QStringLiteral("2.5")); // edited while the dialog is open
+    const QString first = dir_->filePath("abandoned.pdf");
+    const QString second = dir_->filePath("later.pdf");
+    QStringList targets = {first, second};
+    (*fake_)->printAnswers = {true, true};
+    (*fake_)->onPrint = [&](QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(targets.takeFirst());
+    };
+    QTest::mouseClick(main_->laserDialog()->BitBtn1, Qt::LeftButton);
+    QCOMPARE((*fake_)->texts("error"), QStringList{"'2.5' is not a valid integer value."});
+
+    f->stgnivel->setCells(2, 2, QStringLiteral("3"));
+    QTest::mouseClick(main_->laserDialog()->BitBtn1, Qt::LeftButton);
+    QCOMPARE((*fake_)->texts("error").size(), 1);
+    QVERIFY(QFile::exists(second));
+    QVERIFY(QFile(second).size() > 0);
+}
+
+void PrintTest::noStudyNoPrint()
+{
+    openWorkedExample();
+    main_->PrintLasserClick();
+    QVERIFY(main_->mdiArea()->subWindowList().first()->close());
+    QTRY_VERIFY(!main_->studyWindow());
+    QVERIFY(main_->laserDialog()->isVisible()); // the dialog outlives the study window
+    QTest::mouseClick(main_->laserDialog()->BitBtn1, Qt::LeftButton);
+    QCOMPARE((*fake_)->texts("message"), QStringList{"No hay ningún estudio abierto para imprimir."});
+    QVERIFY((*fake_)->texts("print").isEmpty());
+}
+
+void PrintTest::printerTypeDialogOpensTheChosenPath()
+{
+    openWorkedExample();
+    TFOPPRT* type = main_->printerTypeDialog();
+    QCOMPARE(type->windowTitle(), QString("Opciones de impresión"));
+    QCOMPARE(type->printerType(), PrinterType::DeskJet);
+    QCOMPARE(type->marginButtons->checkedId(), 1);
+    (*fake_)->onDialog = [type](QDialog&) {
+        type->printerButtons->button(1)->setChecked(true);
+        type->BitBtn1Click();
+        return 1;
+    };
+    main_->mnuoprtClick();
+    QCOMPARE((*fake_)->texts("dialog"), QStringList{"Opciones de impresión"});
+    QVERIFY(main_->laserDialog()->isVisible());
+    QVERIFY(!main_->deskJetDialog()->isVisible());
+    QCOMPARE(type->printerType(), PrinterType::LaserJet);
+
+    type->printerButtons->button(0)->setChecked(true);
+    type->BitBtn1Click();
+    QVERIFY(main_->deskJetDialog()->isVisible());
+}
+
+int main(int argc, char* argv[])
+{
+    GuardedApplication app(argc, argv);
+    PrintTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "print_test.moc"
