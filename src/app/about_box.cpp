@@ -1,5 +1,6 @@
 #include "about_box.h"
 
+#include "fonts.h"
 #include "product_picture.h"
 
 #include <QFrame>
@@ -33,12 +34,7 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent)
 
     auto* name = new QLabel(productName(), panel);
     name->setObjectName(QStringLiteral("ProductName"));
-    QFont nameFont;
-    nameFont.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
-                          QStringLiteral("Arial"), QStringLiteral("DejaVu Sans")});
-    nameFont.setPixelSize(19);
-    nameFont.setBold(true);
-    name->setFont(nameFont);
+    name->setFont(sansFont(19, true));
     name->setStyleSheet(QStringLiteral("color: blue;"));
     name->setGeometry(110, 30, 220, 30);
 

@@ -6,6 +6,7 @@
 #include "completeness.h"
 #include "error_guard.h"
 #include "finforma.h"
+#include "fonts.h"
 #include "focus_coordinator.h"
 #include "help_viewer.h"
 #include "hints.h"
@@ -59,16 +60,6 @@ public:
         return QProxyStyle::styleHint(hint, option, widget, returnData);
     }
 };
-
-QFont mainWindowFont()
-{
-    QFont font;
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
-                      QStringLiteral("DejaVu Sans")});
-    font.setPixelSize(11);
-    font.setBold(true);
-    return font;
-}
 
 QLabel* sunkenPanel(QWidget* parent, const char* name)
 {
@@ -219,7 +210,7 @@ QWidget* TMainForm::buildStatusBar()
     auto* bar = new QFrame(this);
     bar->setObjectName(QStringLiteral("StatusBar"));
     bar->setFixedHeight(kBarHeight);
-    bar->setFont(mainWindowFont());
+    bar->setFont(sansFont(11, true));
     auto* layout = new QHBoxLayout(bar);
     layout->setContentsMargins(2, 3, 2, 3);
     layout->setSpacing(2);

@@ -6,6 +6,7 @@
 #include "error_guard.h"
 #include "errors.h"
 #include "focus_coordinator.h"
+#include "fonts.h"
 #include "interaction.h"
 #include "main_form.h"
 #include "string_grid.h"
@@ -67,23 +68,13 @@ QChar typedCharacter(const QKeyEvent* key)
     return QChar();
 }
 
-QFont pixelFont(const QStringList& families, int pixels)
-{
-    QFont font;
-    font.setFamilies(families);
-    font.setPixelSize(pixels);
-    return font;
-}
-
 } // namespace
 
 TFinforma::TFinforma(TMainForm* mainForm, QWidget* parent) : QWidget(parent), main_(mainForm)
 {
     setObjectName(QStringLiteral("Finforma"));
     setWindowTitle(QStringLiteral("Nuevo"));
-    setFont(pixelFont({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
-                       QStringLiteral("DejaVu Sans")},
-                      13));
+    setFont(sansFont(13));
     resize(691, 382);
 
     Thojas = new QTabWidget(this);
@@ -92,9 +83,7 @@ TFinforma::TFinforma(TMainForm* mainForm, QWidget* parent) : QWidget(parent), ma
     // Pages change by mouse or Ctrl+PageDown/PageUp; the tabs never hold the
     // focus, which would count as leaving the control being typed in.
     Thojas->tabBar()->setFocusPolicy(Qt::NoFocus);
-    Thojas->tabBar()->setFont(pixelFont({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
-                                         QStringLiteral("Arial")},
-                                        11));
+    Thojas->tabBar()->setFont(sansFont(11));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(Thojas);

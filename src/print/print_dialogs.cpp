@@ -3,6 +3,7 @@
 #include "error_guard.h"
 #include "errors.h"
 #include "finforma.h"
+#include "fonts.h"
 #include "interaction.h"
 #include "main_form.h"
 #include "qt_print_canvas.h"
@@ -32,15 +33,6 @@ QButtonGroup* radioGroup(QGroupBox* box, const QStringList& items, int selected)
     return group;
 }
 
-QFont dialogFont()
-{
-    QFont font;
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
-                      QStringLiteral("DejaVu Sans")});
-    font.setPixelSize(13);
-    return font;
-}
-
 } // namespace
 
 PrintOptionsDialog::PrintOptionsDialog(TMainForm* mainForm, const QString& groupCaption,
@@ -49,7 +41,7 @@ PrintOptionsDialog::PrintOptionsDialog(TMainForm* mainForm, const QString& group
 {
     setWindowTitle(QStringLiteral("opciones"));
     setModal(false);
-    setFont(dialogFont());
+    setFont(sansFont(13));
     setFixedSize(381, 197);
     printer_.setDocName(applicationTitle());
 
@@ -135,7 +127,7 @@ TFOPPRT::TFOPPRT(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("FOPPRT"));
     setWindowTitle(QStringLiteral("Opciones de impresión"));
     setWindowFlag(Qt::WindowStaysOnTopHint);
-    setFont(dialogFont());
+    setFont(sansFont(13));
     setFixedSize(316, 272);
 
     SELECPRT = new QGroupBox(QStringLiteral("Tipo de Impresora :"), this);

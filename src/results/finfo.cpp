@@ -1,6 +1,7 @@
 #include "finfo.h"
 
 #include "child_windows.h"
+#include "fonts.h"
 #include "main_form.h"
 
 #include <QCloseEvent>
@@ -15,14 +16,7 @@
 
 namespace limdet {
 
-QFont resultsFont()
-{
-    QFont font;
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
-                      QStringLiteral("DejaVu Sans")});
-    font.setPixelSize(13);
-    return font;
-}
+QFont resultsFont() { return sansFont(13); }
 
 TFinfo::TFinfo(TMainForm* mainForm, QWidget* parent) : QWidget(parent), main_(mainForm)
 {
