@@ -157,17 +157,40 @@ void PrintTest::resultsPageToPdf()
     QVERIFY(QFile::exists(pdf));
     if (QStandardPaths::findExecutable("pdftotext").isEmpty())
         QSKIP("pdftotext is not installed");
-    const QString text = pdfText(pdf);
-    const QStringList expected = laser ? QStringList{
-        "Control de Calidad", "Límite de Detección y Cuantificación del Sistema", "Variabilidad con respecto a Blancos",
-        "Promedio Aritmético de los Blancos = 0.011", "Pendiente = 0.10033333",
-        "Límite Inferior del Intervalo de Confianza = 0.098357211", "Coeficiente de Determinación = 0.99951459",
-        "Límite de Detección \"Blancos\" = 0.0520042 mg", "Límite de Cuantificación \"Blancos\" = 0.157589 mg",
-        "Nombre del método: Valoración de cafeína", "Fecha: 17/12/2026", "NOLVIR v.w. 3.1", "Realizó:"}
-                                         : QStringList{
-        "Calvendra", "LÍMITE DE DETECCIÓN Y CUANTIFICACIÓN DEL SISTEMA", "PENDIENTE = 0.10033333",
-        "ORDENADA AL ORIGEN = 0.00333333", "LÍMITE DE DETECCIÓN \"Blancos\" = 0.0520042 mg",
-        "Nombre del método:", "Valoración de cafeína", "NOLVIR v.w. 3.1"};
+    // Every text of the page, as pdftotext reads it back (runs of blanks
+    // collapsed on both sides).
+    const QString text = pdfText(pdf).simplified();
+    const QStringList laserTexts = {
+        "Control de Calidad", "Límite de Detección y Cuantificación del Sistema",
+        "Variabilidad con respecto a Blancos",
+        "Promedio Aritmético de los Blancos = 0.011", "Desviación Estándar de los Blancos = 0.00158114",
+        "Pendiente = 0.10033333", "Límite Superior de Intervalo de Confianza = 0.10230946",
+        "Límite Inferior del Intervalo de Confianza = 0.098357211", "Ordenada al Origen = 0.00333333",
+        "Límite Superior de Intervalo de Confianza de la Ordenada al Origen = 0.00760224",
+        "Límite Inferior del Intervalo de Confianza de la Ordenada al Origen = -0.000935578",
+        "Desviación Estándar de Regresión = 0.00204707", "Coeficiente de Variación = 1.00346",
+        "Coeficiente de Determinación = 0.99951459", "Límite de Detección \"Blancos\" = 0.0520042 mg",
+        "Límite de Cuantificación \"Blancos\" = 0.157589 mg", "Nombre del método: Valoración de cafeína",
+        "Nombre del Analista: Q. F. B. Ana López", "Unidades de la cantidad adicionada: mg",
+        "Nombre de la propiedad medida: Absorbancia", "Fecha: 17/12/2026",
+        "Realizó: _________________________", "NOLVIR v.w. 3.1"};
+    const QStringList deskJetTexts = {
+        "Calvendra", "Control de Calidad", "LÍMITE DE DETECCIÓN Y CUANTIFICACIÓN DEL SISTEMA",
+        "Variabilidad con respecto a Blancos",
+        "PROMEDIO ARITMÉTICO DE LOS BLANCOS = 0.011", "DESVIACIÓN ESTÁNDAR DE LOS BLANCOS = 0.00158114",
+        "PENDIENTE = 0.10033333", "LÍMITE SUPERIOR DEL INTERVALO DE CONFIANZA = 0.10230946",
+        "LÍMITE INFERIOR DEL INTERVALO DE CONFIANZA = 0.098357211", "ORDENADA AL ORIGEN = 0.00333333",
+        "LÍMITE SUPERIOR DEL INTERVALO DE CONFIANZA DE LA ORDENADA AL ORIGEN = 0.00760224",
+        "LÍMITE INFERIOR DEL INTERVALO DE CONFIANZA DE LA ORDENADA AL ORIGEN = -0.000935578",
+        "DESVIACIÓN ESTÁNDAR DE REGRESIÓN = 0.00204707", "COEFICIENTE DE VARIACIÓN = 1.00346",
+        "COEFICIENTE DE DETERMINACIÓN = 0.99951459", "LÍMITE DE DETECCIÓN \"Blancos\" = 0.0520042 mg",
+        "LÍMITE DE CUANTIFICACIÓN \"Blancos\" = 0.157589 mg", "Nombre del método:", "Valoración de cafeína",
+        "Nombre del Analista:", "Q. F. B. Ana López", "Fecha:", "17/12/2026", "NOLVIR v.w. 3.1"};
+    QStringList expected = laser ? laserTexts : deskJetTexts;
+    // The reviewer's line starts 2,700 pixels in: on paper only where the
+    // printable width reaches that far.
+    if (laser && dpi >= 600)
+        expected << "Revisó: _________________________";
     for (const QString& piece : expected)
         QVERIFY2(text.contains(piece), qPrintable(piece + " not in:\n" + text));
 }
