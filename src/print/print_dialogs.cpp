@@ -44,6 +44,10 @@ PrintOptionsDialog::PrintOptionsDialog(TMainForm* mainForm, const QString& group
     setFont(sansFont(13));
     setFixedSize(381, 197);
     printer_.setDocName(applicationTitle());
+    // The page layouts place their columns in device pixels, as the
+    // laboratory's 600 dpi laser printers have always printed them; a finer
+    // resolution (a PDF file defaults to 1200 dpi) would crowd the columns.
+    printer_.setResolution(600);
 
     opcion = new QGroupBox(groupCaption, this);
     opcion->setObjectName(QStringLiteral("opcion"));
