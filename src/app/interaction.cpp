@@ -47,6 +47,7 @@ std::optional<QString> runFileDialog(QWidget* parent, const FileDialogOptions& o
     ActiveWindowKeeper keeper;
     QFileDialog dialog(parent, options.title);
     dialog.setAcceptMode(mode);
+    dialog.resize(760, 480); // room for whole names, sizes and dates
     dialog.setOptions(dialogOptions(options));
     dialog.setNameFilter(options.filter);
     dialog.setDefaultSuffix(options.defaultSuffix);
