@@ -14,7 +14,9 @@ int main(int argc, char* argv[])
 {
     limdet::GuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("limdet"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Límite de Detección y Cuantificación del Sistema"));
+    // The application title names the message boxes (applicationTitle());
+    // it is not made the display name, which would be appended to every
+    // window caption.
 
     // The standard dialogs speak Spanish like the rest of the program.
     QTranslator qtTranslator;
