@@ -145,6 +145,9 @@ TEST(LimdetCalc, RefusalsGoToStandardErrorWithTheBoxFullStop)
     const CalcOutcome missing = runCalc({"/nonexistent/folder/study.w8b"}, ".");
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_EQ(missing.err, "No such file or directory.\n");
+    const CalcOutcome folder = runCalc({std::filesystem::temp_directory_path().string()}, ".");
+    EXPECT_EQ(folder.exitCode, 1);
+    EXPECT_EQ(folder.err, "Is a directory.\n");
 }
 
 TEST(LimdetCalc, BadUsageGivesTheUsageTextAndExitTwo)
