@@ -88,16 +88,25 @@ void QtInteraction::showError(QWidget* parent, const QString& text)
     box.exec();
 }
 
-bool QtInteraction::askYesNo(QWidget* parent, const QString& text, const QString& caption, QMessageBox::Icon icon,
-                             bool yesIsDefault)
+std::optional<bool> QtInteraction::askYesNo(QWidget* parent, const QString& text, const QString& caption,
+                                           QMessageBox::Icon icon, bool yesIsDefault)
 {
     ActiveWindowKeeper keeper;
     QMessageBox box(icon, caption, text, QMessageBox::Yes | QMessageBox::No, parent);
     box.button(QMessageBox::Yes)->setText(QStringLiteral("&Sí"));
     box.button(QMessageBox::No)->setText(QStringLiteral("&No"));
     box.setDefaultButton(yesIsDefault ? QMessageBox::Yes : QMessageBox::No);
-    box.setEscapeButton(QMessageBox::No);
-    return box.exec() == QMessageBox::Yes;
+    // Esc and the close box are not taken for No: a hidden button stands
+    // for "no answer".
+    QPushButton* dismissed = box.addButton(QMessageBox::Cancel);
+    dismissed->hide();
+    box.setEscapeButton(dismissed);
+    box.exec();
+    if (box.clickedButton() == box.button(QMessageBox::Yes))
+        return true;
+    if (box.clickedButton() == box.button(QMessageBox::No))
+        return false;
+    return std::nullopt;
 }
 
 std::optional<QString> QtInteraction::openFileName(QWidget* parent, const FileDialogOptions& options)

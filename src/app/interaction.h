@@ -34,9 +34,10 @@ public:
     virtual void showMessage(QWidget* parent, const QString& text) = 0;
     // The box for errors a command does not handle (the text already ends in a full stop).
     virtual void showError(QWidget* parent, const QString& text) = 0;
-    // Yes/No question; true for Yes.
-    virtual bool askYesNo(QWidget* parent, const QString& text, const QString& caption, QMessageBox::Icon icon,
-                          bool yesIsDefault) = 0;
+    // Yes/No question: true for Yes, false for No, nothing when the box
+    // was dismissed (Esc or its close box) without an answer.
+    virtual std::optional<bool> askYesNo(QWidget* parent, const QString& text, const QString& caption,
+                                         QMessageBox::Icon icon, bool yesIsDefault) = 0;
     // The chosen path, or nothing when cancelled.
     virtual std::optional<QString> openFileName(QWidget* parent, const FileDialogOptions& options) = 0;
     virtual std::optional<QString> saveFileName(QWidget* parent, const FileDialogOptions& options) = 0;
@@ -56,8 +57,8 @@ class QtInteraction : public Interaction {
 public:
     void showMessage(QWidget* parent, const QString& text) override;
     void showError(QWidget* parent, const QString& text) override;
-    bool askYesNo(QWidget* parent, const QString& text, const QString& caption, QMessageBox::Icon icon,
-                  bool yesIsDefault) override;
+    std::optional<bool> askYesNo(QWidget* parent, const QString& text, const QString& caption,
+                                 QMessageBox::Icon icon, bool yesIsDefault) override;
     std::optional<QString> openFileName(QWidget* parent, const FileDialogOptions& options) override;
     std::optional<QString> saveFileName(QWidget* parent, const FileDialogOptions& options) override;
     bool runPrintDialog(QWidget* parent, QPrinter& printer) override;

@@ -355,8 +355,14 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event)
 
 void TMainForm::closeEvent(QCloseEvent* event)
 {
-    // Every child window's close query runs first; one that refuses keeps
-    // the program open.
+    // Every child window's close query runs first, the study's before the
+    // others; one that refuses keeps the program open.
+    for (QMdiSubWindow* sub : mdiArea_->subWindowList()) {
+        if (sub->widget() == dataEntry_ && !sub->close()) {
+            event->ignore();
+            return;
+        }
+    }
     for (QMdiSubWindow* sub : mdiArea_->subWindowList()) {
         if (!sub->close()) {
             event->ignore();
@@ -385,8 +391,11 @@ void TMainForm::CheckStudyComplete()
 {
     studyIncomplete = false;
     TFinforma* form = studyWindow();
-    if (!form)
+    if (!form) {
+        // The study commands need the data-entry window.
+        studyIncomplete = true;
         return;
+    }
     const auto failure = checkStudyCounts(WidgetStudyView(*form));
     if (!failure)
         return;

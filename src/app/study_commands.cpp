@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -69,7 +70,7 @@ void TMainForm::FileOpen()
     if (!chosen)
         return;
     BusyCursor busy;
-    const QString path = QFileInfo(*chosen).absoluteFilePath();
+    const QString path = QDir::toNativeSeparators(QFileInfo(*chosen).absoluteFilePath());
 
     // The file is read and checked before the window exists, so a file that
     // cannot be read leaves no window behind and the commands as they were.
@@ -132,7 +133,7 @@ bool TMainForm::saveStudyAs()
     const std::optional<QString> chosen = interaction().saveFileName(this, options);
     if (!chosen)
         return false;
-    QString path = QFileInfo(*chosen).absoluteFilePath();
+    QString path = QDir::toNativeSeparators(QFileInfo(*chosen).absoluteFilePath());
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".w8b");
     currentFileName_ = path;

@@ -1,5 +1,6 @@
 #include "finforma.h"
 
+#include "child_windows.h"
 #include "command_states.h"
 #include "completeness.h"
 #include "conversions.h"
@@ -127,6 +128,9 @@ QLineEdit* TFinforma::addField(QWidget* page, const char* name, int left, int to
     field->setGeometry(left, top, width, 24);
     field->setMaxLength(maxLength);
     field->installEventFilter(this);
+    // Any change the analyst makes (a paste, an undo, an input method)
+    // marks the study, not only the keys that type a character.
+    connect(field, &QLineEdit::textEdited, this, [this] { markModified(); });
     return field;
 }
 
@@ -211,6 +215,9 @@ QWidget* TFinforma::buildDataPage()
     stgdatos->setDefaultSizes(130, 24);
     stgdatos->setToolTip(QStringLiteral("opciones botón derecho"));
     connectGrid(stgdatos, &TFinforma::stgdatosKeyPress);
+    // Nothing else on the data page takes the focus: Tab out of the last
+    // cell leaves for the notebook and comes back, checking the data.
+    connect(stgdatos, &StringGrid::tabFoundNoControl, this, [this] { handle([this] { stgdatosExit(); }); });
 
     pmenu = new QMenu(this);
     pmenu->setObjectName(QStringLiteral("pmenu"));
@@ -233,6 +240,7 @@ void TFinforma::connectGrid(StringGrid* grid, void (TFinforma::*onKey)(QChar))
     grid->setTabSetting(StringGrid::TabSetting::CellToCell);
     connect(grid, &StringGrid::keyTyped, this,
             [this, onKey](QChar key) { handle([this, onKey, key] { (this->*onKey)(key); }); });
+    connect(grid, &StringGrid::cellEdited, this, [this] { markModified(); });
 }
 
 void TFinforma::FormCreate()
@@ -564,10 +572,13 @@ bool TFinforma::FormCloseQuery()
 {
     if (main_->estado() != kModified)
         return true;
-    const bool yes = interaction().askYesNo(
+    const std::optional<bool> yes = interaction().askYesNo(
         this, QStringLiteral("Se realizaron cambios!\nQuiere guardar su información?"),
         QStringLiteral("Guardar archivo?"), QMessageBox::Question, true);
-    if (!yes) {
+    // A box dismissed without an answer loses nothing: the window stays.
+    if (!yes)
+        return false;
+    if (!*yes) {
         main_->setEstado(QStringLiteral(" "));
         return true;
     }
@@ -577,7 +588,7 @@ bool TFinforma::FormCloseQuery()
 
 void TFinforma::FormClose()
 {
-    applyCommandStates(*main_, main_->mdiArea()->subWindowList().size() == 1 ? StateColumn::H : StateColumn::G);
+    applyCommandStates(*main_, isLastChildWindow(*main_, this) ? StateColumn::H : StateColumn::G);
     main_->releaseDataEntryWindow(this);
 }
 

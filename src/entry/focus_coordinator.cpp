@@ -106,9 +106,13 @@ void FocusCoordinator::settle()
     busy_ = true;
     for (int step = 0; step < kMaxSteps; ++step) {
         if (failed_) {
-            // The check that failed has put its control in front.
+            // The check that failed has put its control in front; when that
+            // control could not take the focus (a disabled grid), the focus
+            // is where it stayed.
             failed_ = false;
-            current_ = failedControl_;
+            const QWidget* focus = QApplication::focusWidget();
+            current_ = controlOf(const_cast<QWidget*>(focus)) == failedControl_ ? failedControl_.data()
+                                                                                  : controlOf(const_cast<QWidget*>(focus));
             break;
         }
         QWidget* focus = QApplication::focusWidget();

@@ -48,12 +48,15 @@ public:
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override {
         auto* editor = new QLineEdit(parent);
         editor->setFrame(false);
+        // A right click reaches the grid (and its own popup menu, if any).
+        editor->setContextMenuPolicy(Qt::NoContextMenu);
         const QPersistentModelIndex cell(index);
         StringGrid* grid = grid_;
         connect(editor, &QLineEdit::textChanged, grid, [grid, cell](const QString& text) {
             if (cell.isValid())
                 grid->model()->setData(cell, text);
         });
+        connect(editor, &QLineEdit::textEdited, grid, &StringGrid::cellEdited);
         return editor;
     }
 
@@ -332,7 +335,8 @@ void StringGrid::editorKeyPress(QLineEdit* editor, QKeyEvent* event) {
 
     if (plain && (key == Qt::Key_Tab || key == Qt::Key_Backtab)) {
         const bool forward = key == Qt::Key_Tab && !(mods & Qt::ShiftModifier);
-        focusNextPrevChild(forward);
+        if (!focusNextPrevChild(forward))
+            emit tabFoundNoControl();
         if (forward && tabSetting_ == TabSetting::CellToCell)
             emit keyTyped(QLatin1Char('\t'));
         return;
@@ -406,7 +410,8 @@ bool StringGrid::leaveGrid(bool forward) {
         scope = scope->parentWidget();
     auto step = [forward](QWidget* w) { return forward ? w->nextInFocusChain() : w->previousInFocusChain(); };
     for (QWidget* w = step(this); w && w != this; w = step(w)) {
-        if (isAncestorOf(w) || !(w == scope || scope->isAncestorOf(w)))
+        // The window itself is no control to tab to.
+        if (w == scope || isAncestorOf(w) || !scope->isAncestorOf(w))
             continue;
         if ((w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && w->isEnabled() && w->isVisibleTo(scope)) {
             w->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);

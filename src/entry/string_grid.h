@@ -62,6 +62,12 @@ signals:
     // setting, after Tab has moved the current cell. Arrows, function keys
     // and modifiers are not keys typed.
     void keyTyped(QChar key);
+    // The analyst changed a cell's text by any means (typing, pasting,
+    // undoing, an input method).
+    void cellEdited();
+    // Tab asked to leave the grid but no other control of the window can
+    // take the focus, so it stays here.
+    void tabFoundNoControl();
 
 protected:
     bool event(QEvent* event) override;

@@ -4,6 +4,7 @@
 #include "main_form.h"
 
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QTextCursor>
 
@@ -21,9 +22,18 @@ void appendTextLine(QPlainTextEdit* text, const QString& line)
     cursor.insertText(line);
 }
 
-void childWindowClosing(TMainForm& main)
+bool isLastChildWindow(TMainForm& main, const QWidget* closing)
 {
-    if (main.mdiArea()->subWindowList().size() == 1)
+    for (QMdiSubWindow* sub : main.mdiArea()->subWindowList()) {
+        if (sub->widget() != closing && sub->isVisible())
+            return false;
+    }
+    return true;
+}
+
+void childWindowClosing(TMainForm& main, const QWidget* closing)
+{
+    if (isLastChildWindow(main, closing))
         applyCommandStates(main, StateColumn::H);
 }
 

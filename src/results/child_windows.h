@@ -5,6 +5,7 @@
 
 class QPlainTextEdit;
 class QString;
+class QWidget;
 
 namespace limdet {
 
@@ -13,8 +14,12 @@ void appendTextLine(QPlainTextEdit* text, const QString& line);
 
 class TMainForm;
 
-// Called from a child window's close handler, while it is still one of the
-// main window's children.
-void childWindowClosing(TMainForm& main);
+// True when `closing` is the main window's only child window still open
+// (windows already closed wait in the list until they are freed).
+bool isLastChildWindow(TMainForm& main, const QWidget* closing);
+
+// Called from a child window's close handler: the last child window to
+// close returns the commands to the state without a study.
+void childWindowClosing(TMainForm& main, const QWidget* closing);
 
 } // namespace limdet

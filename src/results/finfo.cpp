@@ -69,7 +69,7 @@ void TFinfo::fitTextHeight()
     sub->resize(sub->width(), sub->height() + extra);
 }
 
-void TFinfo::FormClose() { childWindowClosing(*main_); }
+void TFinfo::FormClose() { childWindowClosing(*main_, this); }
 
 void TFinfo::closeEvent(QCloseEvent* event)
 {

@@ -60,7 +60,10 @@ void Tfrminforme::mminformeMouseDown() { closeWindow(); }
 
 void Tfrminforme::closeWindow()
 {
-    // Closed after the key or click has been dealt with.
+    // Closed once, after the key or click has been dealt with.
+    if (closing_)
+        return;
+    closing_ = true;
     QTimer::singleShot(0, this, [this] {
         if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
             sub->close();
@@ -69,7 +72,7 @@ void Tfrminforme::closeWindow()
     });
 }
 
-void Tfrminforme::FormClose() { childWindowClosing(*main_); }
+void Tfrminforme::FormClose() { childWindowClosing(*main_, this); }
 
 void Tfrminforme::closeEvent(QCloseEvent* event)
 {

@@ -34,6 +34,7 @@ private:
     void FormClose();
     void closeWindow();
     TMainForm* main_;
+    bool closing_ = false;
 };
 
 } // namespace limdet

@@ -26,7 +26,7 @@ struct ShownDialog {
 class FakeInteraction : public Interaction {
 public:
     std::vector<ShownDialog> shown;
-    std::deque<bool> yesNoAnswers;                  // default: No
+    std::deque<std::optional<bool>> yesNoAnswers;   // default: No; nothing: dismissed
     std::deque<std::optional<QString>> fileAnswers; // default: cancelled
     std::deque<bool> printAnswers;                  // default: cancelled
     std::function<void()> whileShown;               // runs while a box is "open"
@@ -35,15 +35,15 @@ public:
 
     void showMessage(QWidget*, const QString& text) override { record(make("message", text)); }
     void showError(QWidget*, const QString& text) override { record(make("error", text)); }
-    bool askYesNo(QWidget*, const QString& text, const QString& caption, QMessageBox::Icon icon,
-                  bool yesIsDefault) override
+    std::optional<bool> askYesNo(QWidget*, const QString& text, const QString& caption, QMessageBox::Icon icon,
+                                 bool yesIsDefault) override
     {
         ShownDialog d = make("question", text);
         d.caption = caption;
         d.icon = icon;
         d.yesIsDefault = yesIsDefault;
         record(d);
-        return pop(yesNoAnswers, false);
+        return pop(yesNoAnswers, std::optional<bool>(false));
     }
     std::optional<QString> openFileName(QWidget*, const FileDialogOptions& options) override
     {

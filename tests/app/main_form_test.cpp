@@ -505,7 +505,15 @@ void MainFormTest::realMessageBoxIsAnsweredByItsButton()
         QCOMPARE(box->defaultButton(), box->button(QMessageBox::Yes));
         box->button(QMessageBox::No)->click();
     });
-    QVERIFY(!real.askYesNo(nullptr, "Guardar archivo?", "Confirmación", QMessageBox::Question, true));
+    QCOMPARE(real.askYesNo(nullptr, "Guardar archivo?", "Confirmación", QMessageBox::Question, true),
+             std::optional<bool>(false));
+
+    // Esc is no answer at all.
+    QTimer::singleShot(50, [] {
+        QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Escape);
+    });
+    QCOMPARE(real.askYesNo(nullptr, "Guardar archivo?", "Confirmación", QMessageBox::Question, true),
+             std::optional<bool>());
 }
 
 int main(int argc, char* argv[])

@@ -9,6 +9,8 @@
 #include "main_form.h"
 #include "string_grid.h"
 
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -110,6 +112,9 @@ private slots:
     void formCloseStateLists();
     void readOnlyStudy();
     void anotherWindowRunsNoHandler();
+    void everyEditMarksTheStudy();
+    void tabOutOfTheLastDatumChecksTheData();
+    void rightClickOnTheCurrentDatumOpensThePopup();
 
 private:
     TFinforma* openNew();
@@ -594,6 +599,14 @@ void FinformaTest::closingWithYesKeepsAnUnwrittenStudyOpen()
     main_->FileExit();
     QVERIFY(main_->isVisible());
     QCOMPARE(main_->studyWindow(), f);
+
+    // A question dismissed without an answer keeps the study as well.
+    (*fake_)->shown.clear();
+    (*fake_)->yesNoAnswers = {std::nullopt};
+    QVERIFY(!main_->mdiArea()->subWindowList().first()->close());
+    QCOMPARE(main_->studyWindow(), f);
+    QCOMPARE(main_->estado(), QString("Modificado"));
+    QVERIFY((*fake_)->texts("message").isEmpty());
 }
 
 void FinformaTest::formCloseStateLists()
@@ -659,6 +672,49 @@ void FinformaTest::anotherWindowRunsNoHandler()
     main_->mdiArea()->setActiveSubWindow(study);
     QVERIFY((*fake_)->shown.empty());
     QCOMPARE(focused(), f->eblanco);
+}
+
+void FinformaTest::everyEditMarksTheStudy()
+{
+    // A paste changes the study as surely as typing does.
+    TFinforma* f = openNew();
+    QApplication::clipboard()->setText(QStringLiteral("Valoración"));
+    QTest::keyClick(f->esistema, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(f->esistema->text(), QString("Valoración"));
+    QCOMPARE(main_->estado(), QString("Modificado"));
+
+    main_->setEstado(QString());
+    clickTab(f, 1);
+    clickCell(f->stgblanco, 1, 2);
+    QTest::keyClick(focused(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(f->stgblanco->cells(1, 2), QString("Valoración"));
+    QCOMPARE(main_->estado(), QString("Modificado"));
+}
+
+void FinformaTest::tabOutOfTheLastDatumChecksTheData()
+{
+    TFinforma* f = openNew();
+    fillUpToLevels(f);
+    clickTab(f, 3);
+    typeCells({"0.105", "0.103", "", "0.203", "0.206", "0.201", "0.305", "0.302", "0.307"});
+    QCOMPARE(f->stgdatos->tabSetting(), StringGrid::TabSetting::LeaveGrid);
+    (*fake_)->shown.clear();
+    pressTab();
+    QCOMPARE((*fake_)->texts("message"), QStringList{"Falta capturar el 3 º dato ."});
+    QCOMPARE(focusedControl(f), f->stgdatos);
+    QCOMPARE(f->stgdatos->row(), 1);
+}
+
+void FinformaTest::rightClickOnTheCurrentDatumOpensThePopup()
+{
+    TFinforma* f = openNew();
+    clickTab(f, 3);
+    QWidget* editor = focused();
+    QVERIFY(editor && f->stgdatos->isAncestorOf(editor));
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), editor->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(editor, &event);
+    QTRY_VERIFY(f->pmenu->isVisible());
+    f->pmenu->close();
 }
 
 int main(int argc, char* argv[])

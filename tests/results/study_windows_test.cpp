@@ -80,6 +80,9 @@ private slots:
     void reportKeepsItsLinesWhenACountDoesNotConvert();
     void lastChildWindowClosingRestoresNewAndOpen();
     void popupItemRunsTheResultsCommand();
+    void reportClickedTwiceClosesOnce();
+    void exitAsksTheStudyFirst();
+    void studyCommandsWithoutAStudyDoNothing();
     void saveAsThenSaveWritesInPlace();
     void openedStudiesSaveBackByteForByte_data();
     void openedStudiesSaveBackByteForByte();
@@ -224,6 +227,45 @@ void StudyWindowsTest::popupItemRunsTheResultsCommand()
     f->pmnudunet->trigger();
     QCOMPARE(windowsOf<TFinfo>(*main_).size(), 1);
     QCOMPARE(f->pmnudunet->statusTip(), QString("Límite de detección y cuantificación del sistema"));
+}
+
+void StudyWindowsTest::reportClickedTwiceClosesOnce()
+{
+    newWorkedExample();
+    main_->mnuinformeClick();
+    auto* report = windowsOf<Tfrminforme>(*main_).first();
+    QTest::mouseClick(report->mminforme->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::keyClick(report->mminforme, Qt::Key_A);
+    QTRY_COMPARE(windowsOf<Tfrminforme>(*main_).size(), 0);
+    QTest::qWait(50);
+    // The study window is still open, and so are its commands.
+    QVERIFY(main_->studyWindow());
+    QVERIFY(main_->controlEnabled("mnuclose"));
+    QVERIFY(!main_->controlEnabled("FileNewItem"));
+}
+
+void StudyWindowsTest::exitAsksTheStudyFirst()
+{
+    newWorkedExample();
+    main_->mnudunetClick();
+    main_->setEstado("Modificado");
+    (*fake_)->yesNoAnswers = {std::nullopt}; // the question dismissed: the study stays
+    main_->FileExit();
+    QVERIFY(main_->isVisible());
+    QVERIFY(main_->studyWindow());
+    QCOMPARE(windowsOf<TFinfo>(*main_).size(), 1); // nothing closed before the study's answer
+}
+
+void StudyWindowsTest::studyCommandsWithoutAStudyDoNothing()
+{
+    main_->CheckStudyComplete();
+    QVERIFY(main_->studyIncomplete);
+    main_->mnudunetClick();
+    main_->mnuinformeClick();
+    main_->FileSave();
+    main_->FileSaveAs();
+    QVERIFY(main_->mdiArea()->subWindowList().isEmpty());
+    QVERIFY((*fake_)->shown.empty());
 }
 
 void StudyWindowsTest::saveAsThenSaveWritesInPlace()
