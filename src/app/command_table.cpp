@@ -4,9 +4,9 @@
 
 namespace limdet {
 
-const std::vector<MenuSpec>& menuSpecs()
+const std::vector<MenuEntry>& menuEntries()
 {
-    static const std::vector<MenuSpec> menus = {
+    static const std::vector<MenuEntry> menus = {
         {"FileMenu", "&Archivo", "Crea,abre,guarda e imrpime un archivo", 1, true},
         {"mnucalculos", "&Cálculos", "Cálculos de Precisión del sistema", 10, false},
         {"WindowMenu", "&Ventana", "Arregla las ventanas presentes", 20, false},
@@ -15,10 +15,10 @@ const std::vector<MenuSpec>& menuSpecs()
     return menus;
 }
 
-const std::vector<MenuItemSpec>& menuItemSpecs()
+const std::vector<MenuItemEntry>& menuItemEntries()
 {
     using F = TMainForm;
-    static const std::vector<MenuItemSpec> items = {
+    static const std::vector<MenuItemEntry> items = {
         {"FileMenu", "FileNewItem", "&Nuevo", "Archivo|Crea un nuevo archivo", "Ctrl+N", 2, true, true, &F::FileNew},
         {"FileMenu", "FileOpenItem", "&Abrir...", "Archivo|Abre un archivo ya existente", "Ctrl+A", 3, false, true,
          &F::FileOpen},
@@ -59,10 +59,10 @@ const std::vector<MenuItemSpec>& menuItemSpecs()
     return items;
 }
 
-const std::vector<SpeedButtonSpec>& speedButtonSpecs()
+const std::vector<SpeedButtonEntry>& speedButtonEntries()
 {
     using F = TMainForm;
-    static const std::vector<SpeedButtonSpec> buttons = {
+    static const std::vector<SpeedButtonEntry> buttons = {
         {"spdnuevo", 8, 25, "Nuevo|Crea un nuevo archivo", "FileNewItem", &F::FileNew, true, true, true},
         {"spdabrir", 40, 25, "Abrir|Abre un archivo de los Blancos", "FileOpenItem", &F::FileOpen, false, true, true},
         {"spdguardar", 64, 25, "Guardar|Guarda el archivo ", "FileSaveItem", &F::FileSave, false, true, true},

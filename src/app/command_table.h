@@ -10,7 +10,7 @@ namespace limdet {
 class TMainForm;
 using CommandHandler = void (TMainForm::*)();
 
-struct MenuSpec {
+struct MenuEntry {
     const char* name;
     const char* caption;
     const char* hint;
@@ -18,7 +18,7 @@ struct MenuSpec {
     bool enabled;
 };
 
-struct MenuItemSpec {
+struct MenuItemEntry {
     const char* menu;   // owning menu, or the submenu for its items
     const char* name;   // nullptr for a separator
     const char* caption;
@@ -31,7 +31,7 @@ struct MenuItemSpec {
     bool isSubmenu = false;
 };
 
-struct SpeedButtonSpec {
+struct SpeedButtonEntry {
     const char* name;
     int left;
     int size;
@@ -43,8 +43,8 @@ struct SpeedButtonSpec {
     bool disabledGlyph; // drawn with its own disabled glyph
 };
 
-const std::vector<MenuSpec>& menuSpecs();
-const std::vector<MenuItemSpec>& menuItemSpecs();
-const std::vector<SpeedButtonSpec>& speedButtonSpecs();
+const std::vector<MenuEntry>& menuEntries();
+const std::vector<MenuItemEntry>& menuItemEntries();
+const std::vector<SpeedButtonEntry>& speedButtonEntries();
 
 } // namespace limdet

@@ -124,74 +124,74 @@ void TMainForm::buildMenus()
     menuStyle_ = new MenuStyle;
     menuStyle_->setParent(this);
     QMenuBar* bar = menuBar();
-    for (const MenuSpec& spec : menuSpecs()) {
-        QMenu* menu = bar->addMenu(QString::fromUtf8(spec.caption));
-        menu->setObjectName(QString::fromLatin1(spec.name));
-        applyHint(menu->menuAction(), QString::fromUtf8(spec.hint));
-        menu->menuAction()->setProperty(kHelpContext, spec.helpContext);
+    for (const MenuEntry& entry : menuEntries()) {
+        QMenu* menu = bar->addMenu(QString::fromUtf8(entry.caption));
+        menu->setObjectName(QString::fromLatin1(entry.name));
+        applyHint(menu->menuAction(), QString::fromUtf8(entry.hint));
+        menu->menuAction()->setProperty(kHelpContext, entry.helpContext);
         menu->installEventFilter(this);
         menu->setStyle(menuStyle_);
         menus_.insert(menu->objectName(), menu);
-        setControlEnabled(menu->objectName(), spec.enabled);
+        setControlEnabled(menu->objectName(), entry.enabled);
     }
-    for (const MenuItemSpec& spec : menuItemSpecs()) {
-        QMenu* menu = menus_.value(QString::fromLatin1(spec.menu));
-        if (!spec.name) {
+    for (const MenuItemEntry& entry : menuItemEntries()) {
+        QMenu* menu = menus_.value(QString::fromLatin1(entry.menu));
+        if (!entry.name) {
             menu->addSeparator();
             continue;
         }
-        const QString name = QString::fromLatin1(spec.name);
+        const QString name = QString::fromLatin1(entry.name);
         QAction* action = nullptr;
-        if (spec.isSubmenu) {
-            QMenu* submenu = menu->addMenu(QString::fromUtf8(spec.caption));
+        if (entry.isSubmenu) {
+            QMenu* submenu = menu->addMenu(QString::fromUtf8(entry.caption));
             submenu->setObjectName(name);
             submenu->installEventFilter(this);
             submenu->setStyle(menuStyle_);
             menus_.insert(name, submenu);
             action = submenu->menuAction();
         } else {
-            action = menu->addAction(QString::fromUtf8(spec.caption));
+            action = menu->addAction(QString::fromUtf8(entry.caption));
             action->setObjectName(name);
             actions_.insert(name, action);
-            connectCommand(action, spec.handler);
+            connectCommand(action, entry.handler);
         }
-        if (spec.hint)
-            applyHint(action, QString::fromUtf8(spec.hint));
-        if (spec.shortcut)
-            action->setShortcut(QKeySequence(QString::fromLatin1(spec.shortcut)));
-        action->setProperty(kHelpContext, spec.helpContext);
-        action->setVisible(spec.visible);
-        setControlEnabled(name, spec.enabled);
+        if (entry.hint)
+            applyHint(action, QString::fromUtf8(entry.hint));
+        if (entry.shortcut)
+            action->setShortcut(QKeySequence(QString::fromLatin1(entry.shortcut)));
+        action->setProperty(kHelpContext, entry.helpContext);
+        action->setVisible(entry.visible);
+        setControlEnabled(name, entry.enabled);
     }
 }
 
 void TMainForm::buildSpeedBar(QWidget* bar)
 {
-    for (const SpeedButtonSpec& spec : speedButtonSpecs()) {
-        const QString name = QString::fromLatin1(spec.name);
+    for (const SpeedButtonEntry& entry : speedButtonEntries()) {
+        const QString name = QString::fromLatin1(entry.name);
         auto* button = new QToolButton(bar);
         button->setObjectName(name);
         button->setAutoRaise(false);
         button->setFocusPolicy(Qt::NoFocus);
-        button->setGeometry(spec.left, (kBarHeight - spec.size) / 2, spec.size, spec.size);
-        button->setIcon(spec.disabledGlyph
+        button->setGeometry(entry.left, (kBarHeight - entry.size) / 2, entry.size, entry.size);
+        button->setIcon(entry.disabledGlyph
                             ? svgIcon(QStringLiteral(":/glyphs/%1.svg").arg(name),
                                       QStringLiteral(":/glyphs/%1_disabled.svg").arg(name))
                             : svgIcon(QStringLiteral(":/glyphs/%1.svg").arg(name)));
-        button->setIconSize(QSize(spec.size - 7, spec.size - 7));
+        button->setIconSize(QSize(entry.size - 7, entry.size - 7));
         // The button keeps its own hint; the command and its state are the
         // shared action's.
-        const Hint hint = splitHint(QString::fromUtf8(spec.hint));
+        const Hint hint = splitHint(QString::fromUtf8(entry.hint));
         button->setToolTip(hint.shortText);
         button->setStatusTip(hint.longText);
-        QAction* action = spec.action ? actions_.value(QString::fromLatin1(spec.action)) : nullptr;
+        QAction* action = entry.action ? actions_.value(QString::fromLatin1(entry.action)) : nullptr;
         if (!action) {
             action = new QAction(this);
             action->setObjectName(name);
             actions_.insert(name, action);
-            connectCommand(action, spec.handler);
-            action->setVisible(spec.visible);
-            setControlEnabled(name, spec.enabled);
+            connectCommand(action, entry.handler);
+            action->setVisible(entry.visible);
+            setControlEnabled(name, entry.enabled);
         }
         const auto sync = [button, action] {
             button->setEnabled(action->isEnabled());

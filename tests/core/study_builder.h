@@ -10,12 +10,12 @@
 
 namespace limdet::testing {
 
-struct LevelSpec {
+struct LevelData {
     std::string added;                  // added quantity
     std::vector<std::string> responses; // one per replicate
 };
 
-inline StudyRecord makeStudy(const std::vector<std::string>& blanks, const std::vector<LevelSpec>& levels)
+inline StudyRecord makeStudy(const std::vector<std::string>& blanks, const std::vector<LevelData>& levels)
 {
     StudyRecord s = StudyRecord::newStudy();
     s.setText(StudyField::MethodName, "Valoración de cafeína");
