@@ -378,11 +378,15 @@ void TMainForm::closeEvent(QCloseEvent* event)
 
 void TMainForm::FileNew()
 {
-    auto* form = new TFinforma(this);
+    setEstado(QString());
+    showStudyWindow(new TFinforma(this), StateColumn::B);
+}
+
+void TMainForm::showStudyWindow(TFinforma* form, StateColumn column)
+{
     QMdiSubWindow* sub = adoptDataEntryWindow(form);
     setClientSize(sub, QSize(691, 382));
-    setEstado(QString());
-    applyCommandStates(*this, StateColumn::B);
+    applyCommandStates(*this, column);
     mdiArea_->setActiveSubWindow(sub);
     form->ThojasEnter();
 }

@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include "command_states.h"
 #include "detection.h"
 #include "splash.h"
 
@@ -122,6 +123,9 @@ private:
     QHash<QString, QToolButton*> buttons_;
     QPointer<QWidget> dataEntry_;
     void writeStudy(const QString& path);
+    // Shows a new or opened study's window with the commands of `column`
+    // and its first focus.
+    void showStudyWindow(class TFinforma* form, StateColumn column);
 
     QPointer<TFshow> splash_;
     QString currentFileName_ = QStringLiteral("Nuevo");

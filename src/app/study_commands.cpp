@@ -98,12 +98,7 @@ void TMainForm::FileOpen()
     form->setWindowTitle(path);
     currentFileName_ = path;
     form->setReadOnlyStudy();
-
-    QMdiSubWindow* sub = adoptDataEntryWindow(form);
-    setClientSize(sub, QSize(691, 382));
-    applyCommandStates(*this, StateColumn::C);
-    mdiArea_->setActiveSubWindow(sub);
-    form->ThojasEnter();
+    showStudyWindow(form, StateColumn::C);
 }
 
 void TMainForm::FileSave() { saveStudy(); }

@@ -107,6 +107,13 @@ TFinforma::TFinforma(TMainForm* mainForm, QWidget* parent) : QWidget(parent), ma
                                                             bnivel, botonr})
         focus_->addControl(control, nullptr, nullptr);
 
+    fieldKeyHandlers_ = {
+        {esistema, &TFinforma::esistemaKeyPress}, {eanalista, &TFinforma::eanalistaKeyPress},
+        {efecha, &TFinforma::efechaKeyPress},     {epmedida, &TFinforma::epmedidaKeyPress},
+        {ecanad, &TFinforma::ecanadKeyPress},     {eblanco, &TFinforma::eblancoKeyPress},
+        {enivel, &TFinforma::enivelKeyPress},
+    };
+
     // Tab follows the designed order of each page.
     setTabOrder(esistema, eanalista);
     setTabOrder(eanalista, efecha);
@@ -319,22 +326,7 @@ bool TFinforma::eventFilter(QObject* watched, QEvent* event)
         auto* field = qobject_cast<QLineEdit*>(watched);
         const QChar key = field ? typedCharacter(static_cast<QKeyEvent*>(event)) : QChar();
         if (!key.isNull()) {
-            void (TFinforma::*handler)(QChar) = nullptr;
-            if (field == esistema)
-                handler = &TFinforma::esistemaKeyPress;
-            else if (field == eanalista)
-                handler = &TFinforma::eanalistaKeyPress;
-            else if (field == efecha)
-                handler = &TFinforma::efechaKeyPress;
-            else if (field == epmedida)
-                handler = &TFinforma::epmedidaKeyPress;
-            else if (field == ecanad)
-                handler = &TFinforma::ecanadKeyPress;
-            else if (field == eblanco)
-                handler = &TFinforma::eblancoKeyPress;
-            else if (field == enivel)
-                handler = &TFinforma::enivelKeyPress;
-            if (handler) {
+            if (const auto handler = fieldKeyHandlers_.value(field)) {
                 handle([this, handler, key] { (this->*handler)(key); });
                 // Enter has done its work; every other key goes on to the field.
                 return key == QChar('\r');

@@ -3,6 +3,7 @@
 // when the focus enters or leaves each count and grid.
 #pragma once
 
+#include <QHash>
 #include <QWidget>
 
 #include <functional>
@@ -102,6 +103,8 @@ private:
 
     TMainForm* main_;
     FocusCoordinator* focus_;
+    // The key handler of each of the seven edits.
+    QHash<QLineEdit*, void (TFinforma::*)(QChar)> fieldKeyHandlers_;
     bool firstFocusDone_ = false;
 };
 

@@ -101,7 +101,7 @@ private:
     {
         if (answers.empty())
             return fallback;
-        T answer = answers.front();
+        T answer = std::move(answers.front());
         answers.pop_front();
         return answer;
     }

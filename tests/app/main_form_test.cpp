@@ -93,6 +93,17 @@ protected:
     }
 };
 
+// Shows the main window with its "&Archivo" menu open.
+QMenu* openFileMenu(TMainForm& form)
+{
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form))
+        return nullptr;
+    auto* fileMenu = form.findChild<QMenu*>("FileMenu");
+    fileMenu->popup(form.mapToGlobal(QPoint(10, 10)));
+    return QTest::qWaitForWindowExposed(fileMenu) ? fileMenu : nullptr;
+}
+
 } // namespace
 
 class MainFormTest : public QObject {
@@ -239,11 +250,8 @@ void MainFormTest::hintsSplitIntoTooltipAndStatusLine()
 void MainFormTest::menuHighlightShowsTheLongHint()
 {
     TMainForm form;
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    auto* fileMenu = form.findChild<QMenu*>("FileMenu");
-    fileMenu->popup(form.mapToGlobal(QPoint(10, 10)));
-    QVERIFY(QTest::qWaitForWindowExposed(fileMenu));
+    QMenu* fileMenu = openFileMenu(form);
+    QVERIFY(fileMenu);
     const struct {
         const char* item;
         const char* status;
@@ -438,11 +446,8 @@ void MainFormTest::f1OnAHighlightedMenuItemOpensItsTopic()
 {
     ScopedFakeInteraction fake;
     TMainForm form;
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    auto* fileMenu = form.findChild<QMenu*>("FileMenu");
-    fileMenu->popup(form.mapToGlobal(QPoint(10, 10)));
-    QVERIFY(QTest::qWaitForWindowExposed(fileMenu));
+    QMenu* fileMenu = openFileMenu(form);
+    QVERIFY(fileMenu);
     fileMenu->setActiveAction(form.findChild<QAction*>("FileSaveItem"));
     QTest::keyClick(fileMenu, Qt::Key_F1);
     QVERIFY(fake->texts("error").isEmpty());
