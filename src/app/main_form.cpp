@@ -408,10 +408,8 @@ void TMainForm::CheckStudyComplete()
     QWidget* control = failure->focus == StudyControl::BlankCount   ? static_cast<QWidget*>(form->eblanco)
                        : failure->focus == StudyControl::LevelCount ? static_cast<QWidget*>(form->enivel)
                                                                     : static_cast<QWidget*>(form->stgnivel);
-    for (QMdiSubWindow* sub : mdiArea_->subWindowList()) {
-        if (sub->widget() == form)
-            mdiArea_->setActiveSubWindow(sub);
-    }
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget()))
+        mdiArea_->setActiveSubWindow(sub);
     form->focus().run([form, control] { form->focus().fail(control); });
 }
 
