@@ -4,6 +4,7 @@
 #include "error_guard.h"
 #include "main_form.h"
 #include "splash.h"
+#include "study_file_disk.h"
 
 #include <QLibraryInfo>
 #include <QLocale>
@@ -12,6 +13,9 @@
 
 int main(int argc, char* argv[])
 {
+    // A save beyond the file-size limit fails with an error and keeps the
+    // study open, instead of ending the program.
+    limdet::applyFileSignalPolicy();
     limdet::GuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("limdet"));
     // The application title names the message boxes (applicationTitle());

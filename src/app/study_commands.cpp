@@ -12,6 +12,7 @@
 #include "result_format.h"
 #include "string_grid.h"
 #include "study_file.h"
+#include "study_file_disk.h"
 #include "widget_study_view.h"
 
 #include <QApplication>
@@ -24,6 +25,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <chrono>
 
 namespace limdet {
 
@@ -74,14 +76,9 @@ void TMainForm::FileOpen()
 
     // The file is read and checked before the window exists, so a file that
     // cannot be read leaves no window behind and the commands as they were.
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw StudyError(file.errorString().toStdString());
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw StudyError(file.errorString().toStdString());
-    file.close();
-    const StudyRecord study = decodeStudyFile(bytes.toStdString(), path.toStdString());
+    // Only a regular file of a study's size is read, and nothing waits on
+    // a pipe or device (readStudyFile).
+    const StudyRecord study = readStudyFile(QFile::encodeName(path).toStdString(), path.toStdString());
 
     auto* form = new TFinforma(this);
     const auto text = [&study](StudyField field) { return QString::fromStdString(study.text(field)); };
@@ -140,6 +137,7 @@ bool TMainForm::saveStudyAs()
 void TMainForm::writeStudy(const QString& path)
 {
     BusyCursor busy;
+    const auto saveStart = std::chrono::system_clock::now();
     // The whole file is made first: a count that does not convert or a text
     // the code page cannot hold stops here, before the file is touched.
     const std::string bytes = encodeStudyFile(WidgetStudyView(*studyWindow()));
@@ -164,6 +162,10 @@ void TMainForm::writeStudy(const QString& path)
     }
     if (!file.commit())
         throw StudyError(file.errorString().toStdString());
+    // A save cut short by a crash leaves its complete copy beside the file
+    // under a temporary name; those of earlier saves are cleared now. The
+    // copies lie beside the real file when the path is a link.
+    removeInterruptedSaveCopies(QFile::encodeName(QFileInfo(path).canonicalFilePath()).toStdString(), saveStart);
     setEstado(QString());
 }
 

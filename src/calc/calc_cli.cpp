@@ -5,13 +5,10 @@
 #include "errors.h"
 #include "report_text.h"
 #include "result_format.h"
-#include "study_file.h"
+#include "study_file_disk.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 #include <sstream>
 
 namespace limdet {
@@ -70,31 +67,6 @@ bool parseArgs(const std::vector<std::string>& args, const std::string& regional
         }
     }
     return !options.path.empty();
-}
-
-// The file's bytes; a failure is reported with the system's description.
-std::string readFile(const std::string& path)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY);
-    if (fd < 0)
-        throw StudyError(std::strerror(errno));
-    std::string bytes;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n == 0)
-            break;
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            const int error = errno;
-            ::close(fd);
-            throw StudyError(std::strerror(error));
-        }
-        bytes.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    return bytes;
 }
 
 std::string jsonNumber(double value)
@@ -166,7 +138,7 @@ CalcOutcome runCalc(const std::vector<std::string>& args, const std::string& reg
         return outcome;
     }
     try {
-        const StudyRecord study = decodeStudyFile(readFile(options.path), options.path);
+        const StudyRecord study = readStudyFile(options.path, options.path);
         if (const auto failure = checkStudyCounts(study, LevelGridTest::Skip))
             throw StudyError(failure->message);
 

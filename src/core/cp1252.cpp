@@ -119,4 +119,15 @@ std::optional<std::string> utf8ToCp1252(const std::string& text)
     return out;
 }
 
+bool isValidUtf8(const std::string& bytes)
+{
+    std::size_t pos = 0;
+    char32_t c;
+    while (pos < bytes.size()) {
+        if (!nextUtf8(bytes, pos, c))
+            return false;
+    }
+    return true;
+}
+
 } // namespace limdet

@@ -16,4 +16,8 @@ std::string cp1252ToUtf8(const std::string& bytes);
 // the code page cannot hold (or is not valid UTF-8).
 std::optional<std::string> utf8ToCp1252(const std::string& text);
 
+// Whether the bytes are well-formed UTF-8: no truncated or overlong
+// sequence, surrogate or value beyond U+10FFFF.
+bool isValidUtf8(const std::string& bytes);
+
 } // namespace limdet

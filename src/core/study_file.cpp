@@ -1,5 +1,6 @@
 #include "study_file.h"
 
+#include "completeness.h"
 #include "conversions.h"
 #include "cp1252.h"
 #include "errors.h"
@@ -53,6 +54,35 @@ private:
                      + what + " como máximo");
 }
 
+// The text of a study file in UTF-8. A study file is Windows-1252, but one
+// that a modern editor saved again may be UTF-8: a file that is valid UTF-8
+// and holds at least one character beyond ASCII is taken as UTF-8 (text
+// with accents in Windows-1252 is never valid UTF-8). A UTF-8 byte-order
+// mark at the start is no part of the method name and is dropped.
+// Characters that Windows-1252 cannot hold are kept as they are; a later
+// save refuses them naming the field.
+class StudyText {
+public:
+    explicit StudyText(std::string text)
+    {
+        static const std::string kByteOrderMark = "\xEF\xBB\xBF";
+        if (text.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0)
+            text.erase(0, kByteOrderMark.size());
+        const bool beyondAscii =
+            std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+        utf8_ = beyondAscii && isValidUtf8(text);
+        text_ = std::move(text);
+    }
+
+    const std::string& bytes() const { return text_; }
+    // A CR never lies inside a UTF-8 sequence, so each line converts alone.
+    std::string line(std::string bytes) const { return utf8_ ? bytes : cp1252ToUtf8(bytes); }
+
+private:
+    std::string text_;
+    bool utf8_ = false;
+};
+
 // Splits the file into lines: CR ends a line, one LF right after it belongs
 // to the line end, a lone LF is an ordinary character, 0x1A ends the text,
 // and lines past the end read empty.
@@ -62,24 +92,25 @@ public:
 
     std::string next()
     {
-        if (pos_ >= text_.size())
+        const std::string& bytes = text_.bytes();
+        if (pos_ >= bytes.size())
             return {};
-        const std::size_t cr = text_.find('\r', pos_);
+        const std::size_t cr = bytes.find('\r', pos_);
         std::string line;
         if (cr == std::string::npos) {
-            line = text_.substr(pos_);
-            pos_ = text_.size();
+            line = bytes.substr(pos_);
+            pos_ = bytes.size();
         } else {
-            line = text_.substr(pos_, cr - pos_);
+            line = bytes.substr(pos_, cr - pos_);
             pos_ = cr + 1;
-            if (pos_ < text_.size() && text_[pos_] == '\n')
+            if (pos_ < bytes.size() && bytes[pos_] == '\n')
                 ++pos_;
         }
-        return cp1252ToUtf8(line);
+        return text_.line(std::move(line));
     }
 
 private:
-    std::string text_;
+    StudyText text_;
     std::size_t pos_ = 0;
 };
 
@@ -176,6 +207,17 @@ StudyRecord decodeStudyFile(const std::string& bytes, const std::string& path)
     const std::vector<std::string> block1 = readLines(in, rows);
     const std::vector<std::string> block2 = readLines(in, rows);
 
+    // The data rows of the levels are labelled from their replicate counts,
+    // which must be whole numbers that give rows the data grid can have:
+    // none negative (it would move the rows of the levels after it) and no
+    // more rows in all than the grid takes, the rule of the data-entry
+    // window when it builds the grid.
+    std::vector<int> replicates;
+    for (int j = 1; j <= levels; ++j)
+        replicates.push_back(toWholeNumber(levelTexts[2 * (j - 1) + 1]));
+    if (const auto problem = replicateCountProblem(replicates))
+        throw StudyError(*problem);
+
     // Then fill the study the way the data-entry window is filled on Open.
     StudyRecord study = StudyRecord::newStudy();
     study.setText(StudyField::MethodName, method);
@@ -207,16 +249,14 @@ StudyRecord decodeStudyFile(const std::string& bytes, const std::string& path)
 
     // Row labels follow the replicate counts, whatever the N line said; a
     // label that falls outside the grid is not shown.
-    const long long gridRows = study.rowCount(StudyGrid::Data);
-    long long offset = 0;
+    const int gridRows = study.rowCount(StudyGrid::Data);
+    int offset = 0;
     for (int j = 1; j <= levels; ++j) {
-        const long long replicates = toWholeNumber(study.cell(StudyGrid::Levels, j, 2));
-        const long long first = std::max(1LL, -offset);
-        const long long last = std::min(replicates, gridRows - 1 - offset);
-        for (long long k = first; k <= last; ++k)
-            study.setCell(StudyGrid::Data, 0, static_cast<int>(offset + k),
+        const int count = replicates[static_cast<std::size_t>(j - 1)];
+        for (int k = 1; k <= count && offset + k < gridRows; ++k)
+            study.setCell(StudyGrid::Data, 0, offset + k,
                           "Nivel " + std::to_string(j) + " , " + "Replica " + std::to_string(k));
-        offset += replicates;
+        offset += count;
     }
     return study;
 }

@@ -22,9 +22,14 @@ std::string encodeStudyFile(const StudyView& study);
 // "Nivel j , Replica k". `path` becomes the document name. Reading rules: CR
 // ends a line (one LF after it belongs to the line end), a lone LF is an
 // ordinary character, 0x1A ends the text, lines past the end read empty, a
-// count of zero or less reads no lines. Throws ConversionError for a count
-// that does not convert and StudyError for counts beyond the reader's
-// capacity (10 blanks, 10 levels, 100 data rows).
+// count of zero or less reads no lines. The bytes are Windows-1252, unless
+// they are valid UTF-8 with characters beyond ASCII (a file saved again by
+// a modern editor); a leading UTF-8 byte-order mark is dropped. Throws
+// ConversionError for a count or replicate count that does not convert and
+// StudyError for counts beyond the reader's capacity (10 blanks, 10 levels,
+// 100 data rows) and for replicate counts the data grid cannot take (a
+// negative one, or more than 100 rows in all), with the data-entry
+// window's message.
 StudyRecord decodeStudyFile(const std::string& bytes, const std::string& path);
 
 } // namespace limdet

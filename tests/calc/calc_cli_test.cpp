@@ -5,7 +5,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -148,6 +150,52 @@ TEST(LimdetCalc, RefusalsGoToStandardErrorWithTheBoxFullStop)
     const CalcOutcome folder = runCalc({std::filesystem::temp_directory_path().string()}, ".");
     EXPECT_EQ(folder.exitCode, 1);
     EXPECT_EQ(folder.err, "Is a directory.\n");
+}
+
+TEST(LimdetCalc, ReadsOnlyRegularFilesOfAStudysSizeWithoutWaiting)
+{
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("limdet_calc_special_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    std::filesystem::create_symlink("/dev/zero", folder / "zero.w8b");
+    std::filesystem::create_symlink("/dev/urandom", folder / "urandom.w8b");
+    std::filesystem::create_symlink(kWorked, folder / "link.w8b");
+    ASSERT_EQ(::mkfifo((folder / "fifo.w8b").c_str(), 0600), 0);
+    std::ofstream(folder / "large.w8b", std::ios::binary) << std::string(2 * 1024 * 1024, '1');
+
+    const std::string special = "El archivo elegido es un dispositivo, una tubería o un socket, no un archivo de estudio.\n";
+    const struct {
+        const char* name;
+        std::string message;
+    } cases[] = {
+        {"zero.w8b", special},
+        {"urandom.w8b", special},
+        {"fifo.w8b", special},
+        {"large.w8b", "El archivo ocupa 2097152 bytes; un estudio ocupa unos pocos KiB y el programa sólo abre "
+                      "archivos de hasta 1 MiB (1048576 bytes).\n"},
+    };
+    for (const auto& c : cases) {
+        const CalcOutcome outcome = runCalc({(folder / c.name).string()}, ".");
+        EXPECT_EQ(outcome.exitCode, 1) << c.name;
+        EXPECT_EQ(outcome.err, c.message) << c.name;
+        EXPECT_EQ(outcome.out, "") << c.name;
+    }
+    // A link to a study is read like the study.
+    EXPECT_EQ(runCalc({(folder / "link.w8b").string()}, ".").out, runCalc({kWorked}, ".").out);
+    std::filesystem::remove_all(folder);
+}
+
+TEST(LimdetCalc, ReadsAStudySavedAgainAsUtf8LikeTheProgram)
+{
+    const CalcOutcome original = runCalc({"--report", kWorked}, ".");
+    ASSERT_EQ(original.exitCode, 0) << original.err;
+    EXPECT_NE(original.out.find("Valoración de cafeína"), std::string::npos) << original.out;
+    for (const char* name : {"worked_example_utf8.w8b", "worked_example_utf8_bom.w8b"}) {
+        const std::string path = std::string(LIMDET_FIXTURES) + "/" + name;
+        EXPECT_EQ(runCalc({"--report", path}, ".").out, original.out) << name;
+        EXPECT_EQ(runCalc({"--json", path}, ".").out, runCalc({"--json", kWorked}, ".").out) << name;
+    }
 }
 
 TEST(LimdetCalc, BadUsageGivesTheUsageTextAndExitTwo)

@@ -64,3 +64,20 @@ TEST(Cp1252, RefusesWhatTheCodePageCannotHoldAndMalformedText)
          })
         EXPECT_EQ(utf8ToCp1252(text), std::nullopt) << text;
 }
+
+TEST(Cp1252, TellsWellFormedUtf8)
+{
+    for (const char* text : {"", "ASCII only", "M\xC3\xA9todo", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xEF\xBB\xBF"})
+        EXPECT_TRUE(isValidUtf8(text)) << text;
+    for (const char* text : {
+             "M\xE9todo",        // Windows-1252 é
+             "Pe\xF1" "a",       // Windows-1252 ñ
+             "5\xBA",            // Windows-1252 º
+             "\xC3",             // truncated sequence
+             "\xC3\x28",         // bad continuation byte
+             "\xC0\xA9",         // overlong ©
+             "\xED\xA0\x80",     // surrogate
+             "\xF4\x90\x80\x80", // beyond U+10FFFF
+         })
+        EXPECT_FALSE(isValidUtf8(text)) << text;
+}

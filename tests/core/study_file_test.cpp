@@ -298,7 +298,6 @@ TEST(StudyFile, DataRowLabelsFollowTheReplicateCountsNotTheNLine)
         {"N line below the sum", {"1", "2"}, 2, {"Nivel 1 , Replica 1", "Nivel 2 , Replica 1"}},
         {"replicate count zero", {"2", "0", "1"}, 3,
          {"Nivel 1 , Replica 1", "Nivel 1 , Replica 2", "Nivel 3 , Replica 1"}},
-        {"negative count shifts the next level", {"-1", "2"}, 2, {"Nivel 2 , Replica 2", ""}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -534,4 +533,128 @@ TEST(StudyFile, WritesCountsAsTypedAndCellsOutsideTheGridsAsEmptyLines)
     study.setText(StudyField::BlankCount, "-1");
     study.setText(StudyField::LevelCount, "0");
     EXPECT_EQ(encodeStudyFile(study), crlf({"Prueba", "Analista", "01/01/2027", "g", "Peso", "-1", "0", "0"}));
+}
+
+namespace {
+
+// The lines of a file with the given replicate counts and N line.
+std::string withReplicates(const std::vector<std::string>& replicates, const std::string& n)
+{
+    std::vector<std::string> lines = {"M", "A", "D", "U", "P", "2", "b1", "b2", std::to_string(replicates.size())};
+    for (std::size_t j = 0; j < replicates.size(); ++j) {
+        lines.push_back(std::to_string(j + 1));
+        lines.push_back(replicates[j]);
+    }
+    lines.push_back(n);
+    return crlf(lines);
+}
+
+} // namespace
+
+TEST(StudyFile, ReplicateCountsWhoseRowsCannotExistAreRefusedLikeTheDataGrid)
+{
+    // The data-entry window's messages when it builds the data grid.
+    const std::string negative1 = "El número de replicaciones del nivel 1 no puede ser negativo.";
+    const std::string negative2 = "El número de replicaciones del nivel 2 no puede ser negativo.";
+    const struct {
+        const char* name;
+        std::vector<std::string> replicates;
+        std::string n;
+        std::string message;
+    } cases[] = {
+        {"largest whole number", {"2147483647", "1"}, "2",
+         "La suma de las replicaciones de los niveles es 2147483648; la captura de datos admite a lo más 100 datos."},
+        {"two counts that overflow 32 bits", {"-2147483648", "-1"}, "0", negative1},
+        {"negative first level", {"-1", "2"}, "2", negative1},
+        {"negative second level", {"3", "-1"}, "2", negative2},
+        {"one row more than the grid, whatever the N line says", {"60", "41"}, "100",
+         "La suma de las replicaciones de los niveles es 101; la captura de datos admite a lo más 100 datos."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            decodeStudyFile(withReplicates(c.replicates, c.n), "x.w8b");
+            ADD_FAILURE() << "read without error";
+        } catch (const StudyError& e) {
+            EXPECT_EQ(e.what(), c.message);
+        }
+    }
+    // The grid's full size is read, and so is a level without replicates.
+    const StudyRecord full = decodeStudyFile(withReplicates({"0", "100"}, "100"), "x.w8b");
+    EXPECT_EQ(full.rowCount(StudyGrid::Data), 101);
+    EXPECT_EQ(full.cell(StudyGrid::Data, 0, 100), "Nivel 2 , Replica 100");
+}
+
+namespace {
+
+// The lines of a small study whose method and analyst are the given texts
+// (bytes as they stand in the file).
+std::string withNames(const std::string& method, const std::string& analyst)
+{
+    std::vector<std::string> lines = kSmallLines;
+    lines[0] = method;
+    lines[1] = analyst;
+    return crlf(lines);
+}
+
+} // namespace
+
+TEST(StudyFile, ReadsAFileSavedAgainAsUtf8)
+{
+    const std::string cp1252File = fixture("worked_example.w8b");
+    for (const char* name : {"worked_example_utf8.w8b", "worked_example_utf8_bom.w8b"}) {
+        SCOPED_TRACE(name);
+        const std::string bytes = fixture(name);
+        ASSERT_NE(bytes, cp1252File);
+        const StudyRecord read = decodeStudyFile(bytes, name);
+        expectSameValues(read, kWorkedExample);
+        // Saving writes Windows-1252 as always.
+        EXPECT_EQ(encodeStudyFile(read), cp1252File);
+    }
+
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* method;
+        const char* analyst;
+    } cases[] = {
+        {"UTF-8 accents", withNames("M\xC3\xA9todo", "Pe\xC3\xB1" "a"), "Método", "Peña"},
+        {"Windows-1252 accents", withNames("M\xE9todo", "Pe\xF1" "a"), "Método", "Peña"},
+        // One Windows-1252 byte makes the whole file Windows-1252: the
+        // UTF-8 pair then reads as the two characters it is made of.
+        {"UTF-8 and Windows-1252 mixed", withNames("M\xC3\xA9todo", "Pe\xF1" "a"), "MÃ©todo", "Peña"},
+        {"byte-order mark and ASCII", "\xEF\xBB\xBF" + withNames("Metodo", "Ana"), "Metodo", "Ana"},
+        // The mark is dropped also when the rest is not UTF-8.
+        {"byte-order mark and Windows-1252", "\xEF\xBB\xBF" + withNames("M\xE9todo", "Ana"), "Método", "Ana"},
+        // Only a mark at the very start is one.
+        {"byte-order mark inside a line", withNames("M\xEF\xBB\xBF", "Ana"), "M\uFEFF", "Ana"},
+        // Characters beyond Windows-1252 are shown as they are.
+        {"characters beyond Windows-1252", withNames("\xCE\xB1-amilasa", "\xF0\x9F\x98\x80"), "α-amilasa", "😀"},
+        // What follows 0x1A is not text and does not decide.
+        {"Windows-1252 after the end of text", withNames("M\xC3\xA9todo", "Ana") + "\x1A" "\xE9", "Método", "Ana"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const StudyRecord read = decodeStudyFile(c.bytes, "x.w8b");
+        EXPECT_EQ(read.text(StudyField::MethodName), c.method);
+        EXPECT_EQ(read.text(StudyField::AnalystName), c.analyst);
+        EXPECT_EQ(read.cell(StudyGrid::Data, 1, 3), "d3");
+    }
+
+    // A character the code page cannot hold stays in the study; a save
+    // refuses it, naming the field, instead of writing something else.
+    const StudyRecord foreign = decodeStudyFile(withNames("\xCE\xB1-amilasa", "Ana"), "x.w8b");
+    try {
+        encodeStudyFile(foreign);
+        ADD_FAILURE() << "written without error";
+    } catch (const StudyError& e) {
+        EXPECT_NE(std::string(e.what()).find("«Nombre del método»"), std::string::npos) << e.what();
+    }
+    // A count in a UTF-8 file fails with the text as the analyst sees it.
+    try {
+        decodeStudyFile(crlf({"M\xC3\xA9todo", "A", "D", "U", "P", "5\xC2\xBA"}), "x.w8b");
+        ADD_FAILURE() << "read without error";
+    } catch (const ConversionError& e) {
+        EXPECT_STREQ(e.what(), "'5º' is not a valid integer value");
+    }
 }
