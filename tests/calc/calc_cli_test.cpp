@@ -164,7 +164,8 @@ TEST(LimdetCalc, ReadsOnlyRegularFilesOfAStudysSizeWithoutWaiting)
     ASSERT_EQ(::mkfifo((folder / "fifo.w8b").c_str(), 0600), 0);
     std::ofstream(folder / "large.w8b", std::ios::binary) << std::string(2 * 1024 * 1024, '1');
 
-    const std::string special = "El archivo elegido es un dispositivo, una tubería o un socket, no un archivo de estudio.\n";
+    const std::string special =
+        "El archivo elegido es un dispositivo, una tubería o un socket, no un archivo de estudio.\n";
     const struct {
         const char* name;
         std::string message;

@@ -39,7 +39,8 @@ public:
     ScratchFolder()
     {
         const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        path_ = fs::temp_directory_path() / ("limdet_disk_" + std::string(test->name()) + "_" + std::to_string(::getpid()));
+        path_ = fs::temp_directory_path()
+                / ("limdet_disk_" + std::string(test->name()) + "_" + std::to_string(::getpid()));
         fs::remove_all(path_);
         fs::create_directories(path_);
     }
@@ -66,7 +67,8 @@ void setModified(const fs::path& path, std::chrono::system_clock::time_point whe
 {
     using namespace std::chrono;
     const auto since = duration_cast<nanoseconds>(when.time_since_epoch()).count();
-    const timespec times[2] = {{since / 1000000000, since % 1000000000}, {since / 1000000000, since % 1000000000}};
+    const timespec time{static_cast<time_t>(since / 1000000000), static_cast<long>(since % 1000000000)};
+    const timespec times[2] = {time, time};
     ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
 }
 
@@ -88,7 +90,8 @@ TEST(StudyFileDisk, ReadsOnlyRegularFilesAndNeverWaits)
     EXPECT_EQ(readStudyFile((folder / "link.w8b").string(), "C:\\estudio.w8b").text(StudyField::DocumentName),
               "C:\\estudio.w8b");
 
-    const std::string special = "El archivo elegido es un dispositivo, una tubería o un socket, no un archivo de estudio";
+    const std::string special =
+        "El archivo elegido es un dispositivo, una tubería o un socket, no un archivo de estudio";
     const struct {
         const char* name;
         std::string message;
