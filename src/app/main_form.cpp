@@ -97,14 +97,41 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
 
     buildMenus();
     buildSpeedBar(speedBar);
-    // The print dialogs: laser options, printer type and margin, DeskJet
-    // options; hidden until their command shows them.
-    foprt1_ = new TFoprt1(this, this);
-    fopprt_ = new TFOPPRT(this);
-    foprt_ = new TFoprt(this, fopprt_, this);
-    fopprt_->setPrintDialogs(foprt_, foprt1_);
     FormCreate();
     applyCommandStates(*this, StateColumn::A);
+}
+
+// The print dialogs (laser options, printer type and margin, DeskJet
+// options) are made together when a print command first needs one, then
+// kept hidden between uses so their choices last for the run. Making them
+// at start-up would open the print system before the first window shows.
+void TMainForm::ensurePrintDialogs() const
+{
+    if (foprt1_)
+        return;
+    auto* self = const_cast<TMainForm*>(this);
+    foprt1_ = new TFoprt1(self, self);
+    fopprt_ = new TFOPPRT(self);
+    foprt_ = new TFoprt(self, fopprt_, self);
+    fopprt_->setPrintDialogs(foprt_, foprt1_);
+}
+
+TFoprt1* TMainForm::laserDialog() const
+{
+    ensurePrintDialogs();
+    return foprt1_;
+}
+
+TFoprt* TMainForm::deskJetDialog() const
+{
+    ensurePrintDialogs();
+    return foprt_;
+}
+
+TFOPPRT* TMainForm::printerTypeDialog() const
+{
+    ensurePrintDialogs();
+    return fopprt_;
 }
 
 void TMainForm::FormCreate()
@@ -427,7 +454,7 @@ void TMainForm::PrintLasserClick()
     CheckStudyComplete();
     if (studyIncomplete)
         return;
-    showPrintDialog(foprt1_);
+    showPrintDialog(laserDialog());
 }
 
 void TMainForm::FilePrint()
@@ -435,10 +462,10 @@ void TMainForm::FilePrint()
     CheckStudyComplete();
     if (studyIncomplete)
         return;
-    showPrintDialog(foprt_);
+    showPrintDialog(deskJetDialog());
 }
 
-void TMainForm::mnuoprtClick() { interaction().execDialog(*fopprt_); }
+void TMainForm::mnuoprtClick() { interaction().execDialog(*printerTypeDialog()); }
 
 void TMainForm::mnucloseClick()
 {

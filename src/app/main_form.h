@@ -71,9 +71,10 @@ public:
     QString currentFileName() const { return currentFileName_; }
 
     // The print dialogs, created once with the main window.
-    class TFoprt1* laserDialog() const { return foprt1_; }
-    class TFoprt* deskJetDialog() const { return foprt_; }
-    class TFOPPRT* printerTypeDialog() const { return fopprt_; }
+    // The print dialogs, made when first asked for.
+    class TFoprt1* laserDialog() const;
+    class TFoprt* deskJetDialog() const;
+    class TFOPPRT* printerTypeDialog() const;
 
     // The result record of the results and report commands.
     const DetectionResult& detectionResult() const { return result_; }
@@ -129,9 +130,10 @@ private:
 
     QPointer<TFshow> splash_;
     QString currentFileName_ = QStringLiteral("Nuevo");
-    TFoprt1* foprt1_ = nullptr;
-    TFoprt* foprt_ = nullptr;
-    TFOPPRT* fopprt_ = nullptr;
+    void ensurePrintDialogs() const;
+    mutable TFoprt1* foprt1_ = nullptr;
+    mutable TFoprt* foprt_ = nullptr;
+    mutable TFOPPRT* fopprt_ = nullptr;
     DetectionResult result_;
     class QStyle* menuStyle_ = nullptr;
 };

@@ -37,18 +37,12 @@ QButtonGroup* radioGroup(QGroupBox* box, const QStringList& items, int selected)
 
 PrintOptionsDialog::PrintOptionsDialog(TMainForm* mainForm, const QString& groupCaption,
                                        QWidget* parent)
-    : QDialog(parent), main_(mainForm), printer_(QPrinter::HighResolution)
+    : QDialog(parent), main_(mainForm)
 {
     setWindowTitle(QStringLiteral("opciones"));
     setModal(false);
     setFont(sansFont(13));
     setFixedSize(381, 197);
-    printer_.setDocName(applicationTitle());
-    // The page layouts place their columns in device pixels, as the
-    // laboratory's 600 dpi laser printers have always printed them; a finer
-    // resolution (a PDF file defaults to 1200 dpi) would crowd the columns.
-    printer_.setResolution(600);
-
     opcion = new QGroupBox(groupCaption, this);
     opcion->setObjectName(QStringLiteral("opcion"));
     opcion->setGeometry(8, 8, 365, 110);
@@ -68,6 +62,20 @@ PrintOptionsDialog::PrintOptionsDialog(TMainForm* mainForm, const QString& group
     connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
 }
 
+QPrinter& PrintOptionsDialog::printer()
+{
+    if (!printer_) {
+        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer_->setDocName(applicationTitle());
+        // The page layouts place their columns in device pixels, as the
+        // laboratory's 600 dpi laser printers have always printed them; a
+        // finer resolution (a PDF file defaults to 1200 dpi) would crowd the
+        // columns.
+        printer_->setResolution(600);
+    }
+    return *printer_;
+}
+
 int PrintOptionsDialog::opcionIndex() const { return opcionButtons->checkedId(); }
 void PrintOptionsDialog::setOpcionIndex(int index) { opcionButtons->button(index)->setChecked(true); }
 
@@ -80,10 +88,10 @@ void PrintOptionsDialog::BitBtn1Click()
         interaction().showMessage(this, QStringLiteral("No hay ningún estudio abierto para imprimir."));
         return;
     }
-    if (!interaction().runPrintDialog(this, printer_))
+    if (!interaction().runPrintDialog(this, printer()))
         return;
     const WidgetStudyView study(*form);
-    QtPrintCanvas canvas(printer_);
+    QtPrintCanvas canvas(printer());
     if (opcionIndex() == 0) {
         printGeneralPage(canvas, study);
         return;
