@@ -63,13 +63,13 @@ public:
 
     QString key() const override { return QStringLiteral("limdet-svg"); }
 
-    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State) override
     {
-        const QSize own = defaultSize();
+        const QSize own = defaultSize(mode);
         return own.scaled(size, Qt::KeepAspectRatio).boundedTo(size);
     }
 
-    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return {defaultSize()}; }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State) override { return {defaultSize(mode)}; }
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
     {
@@ -85,7 +85,6 @@ public:
     // `size` in device pixels, `scale` the device pixel ratio it is for.
     QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override
     {
-        const bool disabled = mode == QIcon::Disabled && !disabledResource_.isEmpty();
         const QSize logical = actualSize(size / scale, mode, state);
         const QString key = QStringLiteral("%1/%2x%3@%4")
                                 .arg(int(mode))
@@ -95,8 +94,8 @@ public:
         auto found = cache_.constFind(key);
         if (found != cache_.constEnd())
             return *found;
-        QPixmap pixmap = render(rendererFor(disabled ? disabledResource_ : resource_), logical, scale);
-        if (mode != QIcon::Normal && !disabled) {
+        QPixmap pixmap = render(rendererFor(resourceFor(mode)), logical, scale);
+        if (mode != QIcon::Normal && resourceFor(mode) == resource_) {
             // No glyph of its own for this state: the style derives it, as
             // for any icon.
             QStyleOption option;
@@ -108,9 +107,14 @@ public:
     }
 
 private:
-    QSize defaultSize() const
+    const QString& resourceFor(QIcon::Mode mode) const
     {
-        const QSize size = rendererFor(resource_).defaultSize();
+        return mode == QIcon::Disabled && !disabledResource_.isEmpty() ? disabledResource_ : resource_;
+    }
+
+    QSize defaultSize(QIcon::Mode mode) const
+    {
+        const QSize size = rendererFor(resourceFor(mode)).defaultSize();
         return size.isEmpty() ? QSize(16, 16) : size;
     }
 
@@ -128,8 +132,8 @@ QPixmap svgPixmap(const QString& resource, const QSize& size, qreal devicePixelR
 
 QIcon svgIcon(const QString& resource, const QString& disabledResource)
 {
-    if (!rendererFor(resource).isValid())
-        return QIcon();
+    // Read when first drawn: most speed buttons start disabled, so their
+    // own glyph is not needed yet.
     return QIcon(new SvgIconEngine(resource, disabledResource));
 }
 
