@@ -297,6 +297,7 @@ ValidationAnalysis AnalyseValidation(const StudyView& study, const std::string& 
         a.grubbsLevels.push_back(grubbsTest(responses));
 
     a.points = std::move(data.points);
+    a.blanks = std::move(data.blanks);
     return a;
 }
 

@@ -83,6 +83,7 @@ struct BandPoint {
 
 struct ValidationAnalysis {
     DetectionResult detection;
+    std::vector<double> blanks; // as converted, in order
     int dataPoints = 0; // N
     double t = 0;       // the table t the results window uses
     double meanX = 0;
