@@ -1,5 +1,6 @@
 #include "detection.h"
 
+#include "completeness.h"
 #include "conversions.h"
 #include "errors.h"
 #include "student_t.h"
@@ -201,9 +202,20 @@ void ComputeDetection(const StudyView& study, const std::string& sep, DetectionR
     }
 
     // Step 3: regression sums, data rows consumed level by level.
+    // A negative count, or counts that run past the data grid's capacity,
+    // would address rows that cannot exist: the study is refused before
+    // they are read, so the row offset stays within 0..100.
     const int levelCount = toWholeNumber(study.text(StudyField::LevelCount));
+    std::vector<int> countsSoFar;
     for (int i = 1; i <= levelCount; ++i) {
         const int replicates = toWholeNumber(study.cell(StudyGrid::Levels, i, 2));
+        countsSoFar.push_back(replicates);
+        if (replicates < 0 || replicates > kMaxDataRows - rowOffset) {
+            auto problem = replicateCountProblem(study, levelCount);
+            if (!problem)
+                problem = replicateCountProblem(countsSoFar);
+            throw StudyError(*problem);
+        }
         for (int j = 1; j <= replicates; ++j) {
             const double y = toReal(study.cell(StudyGrid::Data, 1, rowOffset + j), sep);
             accumulate(sumY, y);
@@ -244,14 +256,15 @@ void ComputeDetection(const StudyView& study, const std::string& sep, DetectionR
     }
     {
         const Checked c(2);
-        const int d = (nb - 1) * nb;
+        // In 64 bits: a blank count read as -2147483648 must not overflow.
+        const std::int64_t d = (std::int64_t{nb} - 1) * nb;
         Ext spread = difference(c, c.mul(nb, sumB2), c.mul(sumB, sumB), nb, true,
                                 [&] { return c.mul(nb, centredProduct(c, blanks, blanks)); });
         // Identical blanks have no dispersion at all, even where their
         // squares fall below the range of normal doubles.
         if (std::all_of(blanks.begin(), blanks.end(), [&](double b) { return b == blanks.front(); }))
             spread = 0;
-        result.blankSD = c.store(c.sqrt(c.div(spread, d)));
+        result.blankSD = c.store(c.sqrt(c.div(spread, static_cast<Ext>(d))));
     }
     // N·Sxx, N·Sxy and N·Syy of lines 3 and 16.
     const auto nSxx = [&](const Checked& c) {

@@ -369,3 +369,48 @@ TEST(ComputeDetection, LargeResponsesAndLevelsGiveTheLineOfTheirScatter)
         }
     }
 }
+
+// Replicate counts whose data rows cannot exist (negative, or more rows in
+// all than the data grid holds, up to the ends of the 32-bit range) are
+// refused before any datum is read or any statistic written; the row
+// arithmetic never overflows.
+TEST(ComputeDetection, RefusesReplicateCountsWhoseRowsCannotExist)
+{
+    const std::string tooMany = "; la captura de datos admite a lo más 100 datos.";
+    std::vector<LevelData> hundredAndOne = {{"1", std::vector<std::string>(50, "0.1")},
+                                            {"2", std::vector<std::string>(50, "0.2")},
+                                            {"3", {"0.3"}}};
+    hundredAndOne[1].responses[7] = "0.21";
+    const struct {
+        const char* what;
+        StudyRecord study;
+        std::vector<const char*> counts; // replaces the typed counts when given
+        std::string message;
+    } cases[] = {
+        {"largest count", workedExample(), {"2147483647", "3", "3"},
+         "La suma de las replicaciones de los niveles es 2147483653" + tooMany},
+        {"largest count last", workedExample(), {"3", "3", "2147483647"},
+         "La suma de las replicaciones de los niveles es 2147483653" + tooMany},
+        {"smallest count, then -1", workedExample(), {"-2147483648", "-1", "3"},
+         "El número de replicaciones del nivel 1 no puede ser negativo."},
+        {"negative count between two levels", workedExample(), {"3", "-1", "3"},
+         "El número de replicaciones del nivel 2 no puede ser negativo."},
+        {"101 data typed", makeStudy({"0.012", "0.010"}, hundredAndOne), {},
+         "La suma de las replicaciones de los niveles es 101" + tooMany},
+    };
+    for (const auto& c : cases) {
+        StudyRecord s = c.study;
+        for (std::size_t i = 0; i < c.counts.size(); ++i)
+            s.setCell(StudyGrid::Levels, static_cast<int>(i) + 1, 2, c.counts[i]);
+        DetectionResult r = sentinel();
+        try {
+            ComputeDetection(s, ".", r);
+            ADD_FAILURE() << c.what << ": computed";
+        } catch (const StudyError& e) {
+            EXPECT_EQ(e.what(), c.message) << c.what;
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << c.what << ": " << e.what();
+        }
+        EXPECT_EQ(r.blankMean, -999.0) << c.what;
+    }
+}
