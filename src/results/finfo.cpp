@@ -2,6 +2,7 @@
 
 #include "child_windows.h"
 #include "fonts.h"
+#include "help_context.h"
 #include "main_form.h"
 
 #include <QCloseEvent>
@@ -23,6 +24,7 @@ TFinfo::TFinfo(TMainForm* mainForm, QWidget* parent) : QWidget(parent), main_(ma
     setObjectName(QStringLiteral("Finfo"));
     setWindowTitle(QStringLiteral("Límite de detección y cuantificación del sistema"));
     setFont(resultsFont());
+    setHelpContext(this, 11);
     resize(540, 291);
 
     memo = new QPlainTextEdit(this);
