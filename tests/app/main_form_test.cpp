@@ -8,6 +8,7 @@
 #include "fake_interaction.h"
 #include "help_viewer.h"
 #include "main_form.h"
+#include "expected_command_states.h"
 #include "finforma.h"
 #include "print_dialogs.h"
 #include "splash.h"
@@ -33,6 +34,9 @@
 using namespace limdet;
 using limdet::testing::ScopedFakeInteraction;
 using limdet::testing::fillWorkedExample;
+using limdet::testing::kExpectedStates;
+using limdet::testing::ExpectedRow;
+using limdet::testing::realEnabled;
 
 namespace {
 
@@ -43,42 +47,6 @@ const QStringList kAllControls = {
     "mnucalculos", "mnudunet", "mnuinforme", "WindowMenu", "WindowTileItem", "spdmosaico", "WindowCascadeItem",
     "spdcascada", "FileExitItem", "spdexit", "spdcontenido", "HelpMenu",
 };
-
-// The laboratory's reference table of command states, columns A to H.
-struct ExpectedRow {
-    QStringList controls;
-    const char* columns; // one letter per column: '+' on, '-' off, '.' unchanged
-};
-const std::vector<ExpectedRow> kExpectedStates = {
-    {{"FileNewItem", "spdnuevo"}, "+--..+++"},
-    {{"FileOpenItem", "spdabrir"}, "+--..+++"},
-    {{"mnuclose", "spdclose"}, "-++..-.-"},
-    {{"FileSaveItem", "spdguardar"}, "---++---"},
-    {{"FileSaveAsItem"}, "---++---"},
-    {{"FilePrintItem"}, "-.+.+---"},
-    {{"PrintLasser", "spdprint"}, "-.+.+---"},
-    {{"PrintDeskjet", "spdprint1"}, "-.+.+---"},
-    {{"mnucalculos"}, "-.+++..."},
-    {{"mnudunet"}, "-.+.+---"},
-    {{"mnuinforme"}, "-.+.+---"},
-    {{"WindowTileItem", "spdmosaico"}, "-.+..-.-"},
-    {{"WindowCascadeItem", "spdcascada"}, "-.+..-.-"},
-    {{"FileExitItem", "spdexit"}, "+......."},
-    {{"HelpMenu", "HelpContentsItem", "spdcontenido", "HelpSearchItem", "HelpHowToUseItem", "HelpAboutItem"},
-     "+......."},
-};
-
-// The state the analyst sees: the real widget of a speed button, and both
-// the menu bar's entry and the menu itself for a menu.
-bool realEnabled(const TMainForm& form, const QString& name)
-{
-    if (const auto* button = form.findChild<QToolButton*>(name))
-        return button->isEnabled();
-    if (const auto* menu = form.findChild<QMenu*>(name))
-        return menu->isEnabled() && menu->menuAction()->isEnabled();
-    const auto* action = form.findChild<QAction*>(name);
-    return action && action->isEnabled();
-}
 
 void setAll(TMainForm& form, bool enabled)
 {
