@@ -641,7 +641,7 @@ void MainFormTest::cascadeKeepsTheStudyWindowUsable()
     QVERIFY(focusIn(&form));
     // A study opened from its file, whose results are shown.
     fake->fileAnswers = {QStringLiteral(LIMDET_FIXTURES "/worked_example.w8b")};
-    QTest::mouseClick(form.findChild<QToolButton*>("spdabrir"), Qt::LeftButton);
+    form.FileOpen();
     TFinforma* study = form.studyWindow();
     QVERIFY(study);
     auto* studySub = qobject_cast<QMdiSubWindow*>(study->parentWidget());

@@ -278,7 +278,7 @@ void StudyWindowsTest::openedStudyShowsItsResultsAndReport()
     QVERIFY(QFile::copy(fixture("worked_example.w8b"), path));
     const QByteArray original = readBytes(path);
     (*fake_)->fileAnswers = {path};
-    main_->findChild<QAction*>("FileOpenItem")->trigger();
+    main_->FileOpen();
     QVERIFY(main_->studyWindow());
 
     auto* results = main_->findChild<QAction*>("mnudunet");
