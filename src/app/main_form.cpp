@@ -95,6 +95,10 @@ protected:
         }
         if (!widget || !ownedByForm(widget->window()))
             return false;
+        // A modal box or dialog keeps its keys: help could not be used
+        // while it is up.
+        if (QApplication::activeModalWidget())
+            return false;
         if (closeChild && widget->window() != form_)
             return false;
         event->accept();
@@ -623,6 +627,10 @@ void TMainForm::contextHelp(QWidget* target)
             return;
         } else {
             context = helpContextAround(target);
+            // With the focus on none of its controls, the active child
+            // window is the one the analyst is working in.
+            if (context <= 0 && target->window() == this && mdiArea_->activeSubWindow())
+                context = helpContextAround(mdiArea_->activeSubWindow()->widget());
         }
         if (context > 0)
             showHelpContext(context);

@@ -502,6 +502,8 @@ void MainFormTest::f1OpensTheTopicOfWhatHasTheFocus()
         {"the study window's notebook", study->Thojas, study, 2},
         {"the results window", results, results, 11},
         {"the report's text", report->mminforme, report, 19},
+        {"no control, the report in front", &form, report, 19},
+        {"no control, the results in front", &form, results, 11},
         {"the laser print dialog", form.laserDialog()->BitBtn1, nullptr, 7},
         {"the About box", about->OKButton, nullptr, 33},
         {"the help viewer itself", viewer->searchField(), nullptr, HelpViewer::kHelpOnHelpContext},
