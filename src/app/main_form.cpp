@@ -352,13 +352,15 @@ void TMainForm::setClientSize(QMdiSubWindow* sub, const QSize& size)
 {
     const QMargins frame = sub->contentsMargins();
     sub->resize(size.width() + frame.left() + frame.right(), size.height() + frame.top() + frame.bottom());
-    sub->setProperty(kDesignedSize, sub->size());
+    keepChildWindowSize(sub);
     // A new window is placed where it can be seen whole when it fits.
     const QSize area = mdiArea_->viewport()->size();
     const int x = std::max(0, std::min(sub->x(), area.width() - sub->width()));
     const int y = std::max(0, std::min(sub->y(), area.height() - sub->height()));
     sub->move(x, y);
 }
+
+void TMainForm::keepChildWindowSize(QMdiSubWindow* sub) { sub->setProperty(kDesignedSize, sub->size()); }
 
 void TMainForm::placeNewChildWindow(QMdiSubWindow* sub)
 {

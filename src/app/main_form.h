@@ -42,6 +42,8 @@ public:
     QMdiSubWindow* addChildWindow(QWidget* child);
     // Sizes a child window so that its client area has `size`.
     void setClientSize(QMdiSubWindow* sub, const QSize& size);
+    // Takes a child window's present size as the one Cascade gives it back.
+    static void keepChildWindowSize(QMdiSubWindow* sub);
     // Places a new results or report window one title bar below and to the
     // right of the other child windows, inside the client area.
     void placeNewChildWindow(QMdiSubWindow* sub);

@@ -69,6 +69,7 @@ void TFinfo::fitTextHeight()
     const int room = sub->parentWidget() ? sub->parentWidget()->height() - sub->y() : needed;
     const int extra = std::min(needed - memo->viewport()->height(), std::max(0, room - sub->height()));
     sub->resize(sub->width(), sub->height() + extra);
+    TMainForm::keepChildWindowSize(sub);
 }
 
 void TFinfo::FormClose() { childWindowClosing(*main_, this); }

@@ -650,11 +650,14 @@ void MainFormTest::cascadeKeepsTheStudyWindowUsable()
     const QSize made = studySub->size();
     form.mnudunetClick();
     form.mnuinformeClick();
+    QMdiSubWindow* resultsSub = form.mdiArea()->subWindowList(QMdiArea::CreationOrder).at(1);
+    const QSize resultsMade = resultsSub->size();
     // Squeezed first by Tile, then cascaded by its button.
     QTest::mouseClick(form.findChild<QToolButton*>("spdmosaico"), Qt::LeftButton);
     QVERIFY(studySub->height() < made.height());
     QTest::mouseClick(form.findChild<QToolButton*>("spdcascada"), Qt::LeftButton);
     QCOMPARE(studySub->size(), made);
+    QCOMPARE(resultsSub->size(), resultsMade); // all of its lines in sight
     const QRect area = form.mdiArea()->viewport()->rect();
     QList<QMdiSubWindow*> subs = form.mdiArea()->subWindowList(QMdiArea::StackingOrder);
     QCOMPARE(subs.size(), 3);
