@@ -620,6 +620,9 @@ void TMainForm::contextHelp(QWidget* target)
             context = helpContext(menu->activeAction());
             if (context <= 0)
                 context = helpContext(menu->menuAction());
+            // A popup menu of a window without topics of its own: the window's.
+            if (context <= 0)
+                context = helpContextAround(menu->parentWidget());
             while (auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
                 popup->close();
         } else if (auto* bar = qobject_cast<QMenuBar*>(target)) {

@@ -553,6 +553,14 @@ void MainFormTest::f1OnAnOpenMenuWithNothingHighlightedOpensTheMenusTopic()
         QVERIFY2(viewer->currentContext() == c.context, c.menu);
         QVERIFY(!menu->isVisible());
     }
+    // The data grid's popup menu: the study window's topic.
+    form.FileNew();
+    QMenu* popup = form.studyWindow()->pmenu;
+    popup->popup(form.mapToGlobal(QPoint(30, 30)));
+    QVERIFY(QTest::qWaitForWindowExposed(popup));
+    QTest::keyClick(popup, Qt::Key_F1);
+    QCOMPARE(form.findChild<HelpViewer*>()->currentContext(), 2);
+    QVERIFY(!popup->isVisible());
     QVERIFY(fake->shown.empty());
 }
 
