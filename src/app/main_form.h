@@ -42,6 +42,11 @@ public:
     QMdiSubWindow* addChildWindow(QWidget* child);
     // Sizes a child window so that its client area has `size`.
     void setClientSize(QMdiSubWindow* sub, const QSize& size);
+    // Takes a child window's present size as the one Cascade gives it back.
+    static void keepChildWindowSize(QMdiSubWindow* sub);
+    // Places a new results or report window one title bar below and to the
+    // right of the other child windows, inside the client area.
+    void placeNewChildWindow(QMdiSubWindow* sub);
     // The data-entry window, while one is open (at most one exists).
     QWidget* dataEntryWindow() const;
     QMdiSubWindow* adoptDataEntryWindow(QWidget* window);
@@ -100,6 +105,11 @@ public slots:
 
     // The help topic of a help context number.
     void showHelpContext(int context);
+    // F1 on `target`: the topic of the highlighted menu item or of the open
+    // menu, of the control or its window, or else the contents.
+    void contextHelp(QWidget* target);
+    // Ctrl+F4: closes the active child window through its close query.
+    void closeActiveChildWindow();
 
 protected:
     bool event(QEvent* event) override;

@@ -180,8 +180,7 @@ void TMainForm::mnudunetClick()
     auto* window = new TFinfo(this);
     QMdiSubWindow* sub = addChildWindow(window);
     setClientSize(sub, QSize(540, 291));
-    sub->move(std::max(0, (mdiArea_->viewport()->width() - sub->width()) / 2),
-              std::max(0, (mdiArea_->viewport()->height() - sub->height()) / 2));
+    placeNewChildWindow(sub);
     window->appendLines(resultsWindowLines(result_, form->ecanad->text().toStdString(), separator));
 }
 
@@ -192,7 +191,9 @@ void TMainForm::mnuinformeClick()
         return;
     TFinforma* form = studyWindow();
     auto* window = new Tfrminforme(this);
-    setClientSize(addChildWindow(window), QSize(640, 420));
+    QMdiSubWindow* sub = addChildWindow(window);
+    setClientSize(sub, QSize(640, 420));
+    placeNewChildWindow(sub);
     // A count that does not convert or a calculation fault leaves the
     // window with the lines written so far.
     try {

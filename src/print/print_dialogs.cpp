@@ -4,6 +4,7 @@
 #include "errors.h"
 #include "finforma.h"
 #include "fonts.h"
+#include "help_context.h"
 #include "interaction.h"
 #include "main_form.h"
 #include "qt_print_canvas.h"
@@ -41,6 +42,7 @@ PrintOptionsDialog::PrintOptionsDialog(TMainForm* mainForm, const QString& group
 {
     setWindowTitle(QStringLiteral("opciones"));
     setModal(false);
+    setHelpContext(this, 7);
     setFont(sansFont(13));
     setFixedSize(381, 197);
     opcion = new QGroupBox(groupCaption, this);
@@ -81,13 +83,18 @@ void PrintOptionsDialog::setOpcionIndex(int index) { opcionButtons->button(index
 
 void PrintOptionsDialog::BitBtn1Click()
 {
-    // The dialog stays open after the study window has gone; nothing is
-    // printed from a closed study.
+    // The dialog stays open while the analyst goes on working: the study
+    // may have been changed, closed or replaced by another since it opened.
+    // Nothing is printed from a closed study, and the study open now is
+    // checked as when the dialog was opened.
     TFinforma* form = main_->studyWindow();
     if (!form) {
         interaction().showMessage(this, QStringLiteral("No hay ningún estudio abierto para imprimir."));
         return;
     }
+    main_->CheckStudyComplete();
+    if (main_->studyIncomplete)
+        return;
     if (!interaction().runPrintDialog(this, printer()))
         return;
     const WidgetStudyView study(*form);
@@ -138,6 +145,7 @@ TFOPPRT::TFOPPRT(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FOPPRT"));
     setWindowTitle(QStringLiteral("Opciones de impresión"));
+    setHelpContext(this, 7);
     setWindowFlag(Qt::WindowStaysOnTopHint);
     setFont(sansFont(13));
     setFixedSize(316, 272);

@@ -636,7 +636,7 @@ void FinformaTest::formCloseStateLists()
                             "spdprint", "mnudunet", "mnuinforme"})
         QVERIFY2(!main_->controlEnabled(off), off);
     QVERIFY(main_->controlEnabled("mnuclose"));
-    QVERIFY(!main_->controlEnabled("FileNewItem"));
+    QVERIFY(main_->controlEnabled("FileNewItem")); // no study window left: a new study can be begun
 }
 
 void FinformaTest::readOnlyStudy()
