@@ -403,9 +403,11 @@ void TFinforma::bnivelClick()
 
 void TFinforma::botonrClick()
 {
-    // The data page comes to the front; the focus follows into the data
-    // grid, which is built as it is entered.
+    // The data page comes to the front and the focus goes to the notebook;
+    // Tab (or a click) then enters the data grid, which is built as it is
+    // entered, on its first datum.
     focus_->showPage(3);
+    Thojas->setFocus(Qt::OtherFocusReason);
 }
 
 // ---- Entry checks ------------------------------------------------------------

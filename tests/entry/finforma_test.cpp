@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace limdet;
@@ -96,6 +97,7 @@ private slots:
     void newStudyOpensOnTheGeneralPage();
     void enterOrderAndMaximumLengths();
     void wholeNormalPathTypedByTheAnalyst();
+    void workedExampleTypedAlongTheGuidedKeys();
     void countFieldChecks_data();
     void countFieldChecks();
     void gridSizeChecksOnEntry();
@@ -276,10 +278,13 @@ void FinformaTest::wholeNormalPathTypedByTheAnalyst()
     QCOMPARE(focused(), f->botonr);
     QVERIFY(!main_->controlEnabled("FileSaveItem"));
 
-    // Data: the page, and the grid, built as the focus enters it.
+    // Data: the page, then Tab into the grid, built as the focus enters it.
     pressEnter();
     QCOMPARE(f->Thojas->currentIndex(), 3);
+    QVERIFY(!f->stgdatos->isAncestorOf(focused()));
+    pressTab();
     QCOMPARE(focusedControl(f), f->stgdatos);
+    QCOMPARE(f->stgdatos->row(), 1);
     QCOMPARE(f->stgdatos->rowCount(), 10);
     QCOMPARE(f->stgdatos->cells(1, 0), QString("Absorbancia"));
     QCOMPARE(f->stgdatos->cells(0, 1), QString("Nivel 1 , Replica 1"));
@@ -300,6 +305,54 @@ void FinformaTest::wholeNormalPathTypedByTheAnalyst()
     QCOMPARE(f->stgdatos->cells(1, 9), QString("0.307"));
     QCOMPARE(f->stgdatos->tabSetting(), StringGrid::TabSetting::LeaveGrid);
     QVERIFY((*fake_)->shown.empty());
+}
+
+// The worked example typed with the keys the guided path names, from the
+// method name to the last response, then saved: the file is the
+// laboratory's own copy of the example, byte for byte, so every response
+// landed in its row.
+void FinformaTest::workedExampleTypedAlongTheGuidedKeys()
+{
+    QTemporaryDir dir;
+    TFinforma* f = openNew();
+    typeText("Valoración de cafeína");
+    pressEnter();
+    typeText("Q. F. B. Ana López");
+    pressEnter();
+    typeText("17/12/2026");
+    pressEnter();
+    typeText("mg");
+    pressEnter();
+    typeText("Absorbancia");
+
+    clickTab(f, 1);
+    click(f->eblanco);
+    pressEnter(); // the count "5", to "Aceptar número de blancos"
+    pressEnter(); // pressed: into the blanks
+    typeCells({"0.012", "0.010", "0.013", "0.011", "0.009"});
+    pressEnter(); // to the levels page
+    replaceText(f->enivel, "3");
+    pressEnter();
+    pressEnter(); // "Aceptar niveles"
+    typeCells({"1", "2", "3", "3", "3", "3"});
+    pressEnter(); // to "Aceptar replicas por nivel"
+    QCOMPARE(focused(), f->botonr);
+    pressEnter(); // pressed: the data page
+    pressTab();   // into the data grid
+    typeCells({"0.105", "0.103", "0.104", "0.203", "0.206", "0.201", "0.305", "0.302", "0.307"});
+    pressTab(); // leaving the last datum checks them all
+    QVERIFY2((*fake_)->shown.empty(), qPrintable((*fake_)->texts("message").join('|')));
+    QCOMPARE(f->stgdatos->cells(1, 1), QString("0.105"));
+    QCOMPARE(f->stgdatos->cells(1, 9), QString("0.307"));
+
+    const QString path = dir.filePath("ejemplo.w8b");
+    (*fake_)->fileAnswers = {path};
+    QTest::keyClick(focused(), Qt::Key_G, Qt::ControlModifier); // Guardar
+    QFile written(path);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QFile example(QStringLiteral(LIMDET_FIXTURES "/worked_example.w8b"));
+    QVERIFY(example.open(QIODevice::ReadOnly));
+    QCOMPARE(written.readAll(), example.readAll());
 }
 
 void FinformaTest::countFieldChecks_data()

@@ -118,6 +118,7 @@ private slots:
     void clickMakesDataCellCurrent_data();
     void clickMakesDataCellCurrent();
     void focusInGoesToEditor();
+    void currentCellIsDrawnWhileFocused();
     void disabledGridTakesNoFocusOrKeys();
     void sizes();
 };
@@ -606,6 +607,27 @@ void StringGridTest::focusInGoesToEditor() {
     form.grid->setFocus(Qt::OtherFocusReason);
     QVERIFY(form.editorFocused());
     QCOMPARE(form.grid->currentEditor(), form.grid->indexWidget(indexOf(*form.grid, {2, 2})));
+}
+
+// The current cell shows a frame in the highlight colour while the grid has
+// the focus, also when it is empty; without the focus it looks like any
+// other cell.
+void StringGridTest::currentCellIsDrawnWhileFocused() {
+    Form form(3, 4);
+    QVERIFY(form.showActive());
+    form.grid->setCurrentCellAt(2, 2);
+    const QColor highlight = form.grid->palette().color(QPalette::Active, QPalette::Highlight);
+    const auto edgeColour = [&form] {
+        const QRect cell = form.grid->visualRect(indexOf(*form.grid, {2, 2}));
+        const QImage image = form.grid->viewport()->grab().toImage();
+        return QColor(image.pixel(cell.left() + 1, cell.center().y()));
+    };
+
+    form.grid->setFocus();
+    QVERIFY(form.editorFocused());
+    QCOMPARE(edgeColour(), highlight);
+    form.before->setFocus();
+    QVERIFY(edgeColour() != highlight);
 }
 
 void StringGridTest::disabledGridTakesNoFocusOrKeys() {
