@@ -287,10 +287,24 @@ bool StringGrid::hasDataCells() const {
     return colCount() > 1 && rowCount() > 1;
 }
 
+bool StringGrid::focusInside() const {
+    const QWidget* focused = window()->focusWidget();
+    return focused && (focused == this || isAncestorOf(focused));
+}
+
+// The view hands the focus to a cell's open editor on a click or a change
+// of the current cell. A focus handler may have sent the focus elsewhere
+// meanwhile (a count accepted on the way into the grid moves it to its
+// button): the editor then does not take it back.
+bool StringGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+    if (indexWidget(index) && !focusInside())
+        return false;
+    return QTableWidget::edit(index, trigger, event);
+}
+
 void StringGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
     QTableWidget::currentChanged(current, previous);
-    const QWidget* focused = window()->focusWidget();
-    const bool focusInside = focused && (focused == this || isAncestorOf(focused));
+    const bool focusInside = this->focusInside();
 
     // Open and focus the new editor before closing the old one: closing a
     // focused editor first hands the focus back to the grid, whose focus-in

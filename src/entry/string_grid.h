@@ -80,11 +80,13 @@ protected:
     bool focusNextPrevChild(bool next) override;
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
 
 private:
     class Delegate;
 
     bool isDataCell(int col, int row) const;
+    bool focusInside() const;
     bool hasDataCells() const;
     bool onFixedCell(const QMouseEvent* event) const;
     void reshape(int columns, int rows);

@@ -75,6 +75,19 @@ void clickCell(StringGrid* grid, int col, int row)
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(row, col)).center());
 }
 
+// A click as the window system delivers it: to whatever widget lies under
+// the point (a cell's editor, the grid's viewport), not to a chosen one.
+void clickAt(QWidget* widget, const QPoint& point)
+{
+    QWidget* top = widget->window();
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, widget->mapTo(top, point));
+}
+
+void clickCellAsTheMouseDoes(StringGrid* grid, int col, int row)
+{
+    clickAt(grid->viewport(), grid->visualRect(grid->model()->index(row, col)).center());
+}
+
 void replaceText(QLineEdit* field, const QString& text)
 {
     click(field);
@@ -117,6 +130,8 @@ private slots:
     void everyEditMarksTheStudy();
     void tabOutOfTheLastDatumChecksTheData();
     void rightClickOnTheCurrentDatumOpensThePopup();
+    void clickIntoAGridAfterAValidCountStopsOnItsButton_data();
+    void clickIntoAGridAfterAValidCountStopsOnItsButton();
 
 private:
     TFinforma* openNew();
@@ -536,6 +551,7 @@ void FinformaTest::tabSettingsFollowTheCurrentCell()
 {
     TFinforma* f = openNew();
     clickTab(f, 1);
+    clickCell(f->stgblanco, 1, 1); // leaving the count "5" stops on its button
     clickCell(f->stgblanco, 1, 1);
     // A value in a row before the last: Tab moves to the next row.
     typeText("1");
@@ -738,6 +754,7 @@ void FinformaTest::everyEditMarksTheStudy()
 
     main_->setEstado(QString());
     clickTab(f, 1);
+    clickCell(f->stgblanco, 1, 1); // leaving the count "5" stops on its button
     clickCell(f->stgblanco, 1, 2);
     QTest::keyClick(focused(), Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(f->stgblanco->cells(1, 2), QString("Valoración"));
@@ -768,6 +785,41 @@ void FinformaTest::rightClickOnTheCurrentDatumOpensThePopup()
     QApplication::sendEvent(editor, &event);
     QTRY_VERIFY(f->pmenu->isVisible());
     f->pmenu->close();
+}
+
+void FinformaTest::clickIntoAGridAfterAValidCountStopsOnItsButton_data()
+{
+    QTest::addColumn<bool>("levels");
+    QTest::addColumn<int>("col");
+    QTest::addColumn<int>("row");
+    QTest::newRow("blanks, the current cell") << false << 1 << 1;
+    QTest::newRow("blanks, another cell") << false << 1 << 3;
+    QTest::newRow("levels, the current cell") << true << 1 << 1;
+    QTest::newRow("levels, another cell") << true << 2 << 2;
+}
+
+// The count is accepted on its way out: its button takes the focus, as
+// with Enter or Tab, whatever the mouse pointed at.
+void FinformaTest::clickIntoAGridAfterAValidCountStopsOnItsButton()
+{
+    QFETCH(bool, levels);
+    QFETCH(int, col);
+    QFETCH(int, row);
+    TFinforma* f = openNew();
+    QLineEdit* count = levels ? f->enivel : f->eblanco;
+    StringGrid* grid = levels ? f->stgnivel : f->stgblanco;
+    QPushButton* button = levels ? f->bnivel : f->boton1;
+    if (levels)
+        f->stgnivel->setColCount(3); // so the size check on entry has nothing to say
+    clickTab(f, levels ? 2 : 1);
+    click(count);
+    QCOMPARE(focused(), count);
+    clickCellAsTheMouseDoes(grid, col, row);
+    QVERIFY((*fake_)->shown.empty());
+    QCOMPARE(focused(), button);
+    // The button still works from there.
+    QTest::keyClick(button, Qt::Key_Return);
+    QCOMPARE(focusedControl(f), grid);
 }
 
 int main(int argc, char* argv[])
