@@ -27,6 +27,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace limdet {
 
 namespace {
@@ -134,6 +136,7 @@ QLineEdit* TFinforma::addField(QWidget* page, const char* name, int left, int to
     field->setObjectName(QString::fromLatin1(name));
     field->setGeometry(left, top, width, 24);
     field->setMaxLength(maxLength);
+    typingLimits_.insert(field, maxLength);
     field->installEventFilter(this);
     // Any change the analyst makes (a paste, an undo, an input method)
     // marks the study, not only the keys that type a character.
@@ -262,6 +265,37 @@ void TFinforma::FormCreate()
     stgdatos->setColWidth(0, 140);
 }
 
+void TFinforma::showStoredText(QLineEdit* field, const QString& text)
+{
+    // A line edit cuts what it is given to its maximum length; a study read
+    // from a file may hold longer texts (the file has no limits), which are
+    // kept and saved back as they are.
+    field->setMaxLength(std::max(typingLimits_.value(field, field->maxLength()), int(text.size())));
+    field->setText(text);
+}
+
+// Before each edit: a stored text longer than the field's limit may be
+// shortened, and typing never makes it longer than it is, nor than the
+// limit once it is within it.
+void TFinforma::fitTypingLimit(QLineEdit* field)
+{
+    const int limit = std::max(typingLimits_.value(field, field->maxLength()), int(field->text().size()));
+    if (limit >= field->maxLength())
+        return;
+    // Setting the length puts the text in again: keep the caret and selection.
+    const int cursor = field->cursorPosition();
+    const int selectionStart = field->selectionStart();
+    const int selectionLength = field->selectionLength();
+    field->setMaxLength(limit);
+    if (selectionStart >= 0 && selectionLength > 0) {
+        const bool caretAtStart = cursor == selectionStart;
+        field->setSelection(caretAtStart ? selectionStart + selectionLength : selectionStart,
+                            caretAtStart ? -selectionLength : selectionLength);
+    } else {
+        field->setCursorPosition(cursor);
+    }
+}
+
 void TFinforma::setReadOnlyStudy()
 {
     for (QLineEdit* field : {esistema, eanalista, efecha, ecanad, epmedida, eblanco, enivel})
@@ -320,6 +354,18 @@ bool TFinforma::eventFilter(QObject* watched, QEvent* event)
             const int index = (Thojas->currentIndex() + step + Thojas->count()) % Thojas->count();
             handle([this, index] { focus_->showPage(index); });
             return true;
+        }
+    }
+    if (auto* field = qobject_cast<QLineEdit*>(watched); field && typingLimits_.contains(field)) {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::InputMethod:
+        case QEvent::ContextMenu:
+        case QEvent::Drop:
+            fitTypingLimit(field);
+            break;
+        default:
+            break;
         }
     }
     if (event->type() == QEvent::KeyPress) {

@@ -131,6 +131,7 @@ private slots:
     void tabOutOfTheLastDatumChecksTheData();
     void rightClickOnTheCurrentDatumOpensThePopup();
     void clickIntoAGridAfterAValidCountStopsOnItsButton_data();
+    void storedTextsLongerThanTheTypingLimitStayWhole();
     void clickIntoAGridAfterAValidCountStopsOnItsButton();
 
 private:
@@ -820,6 +821,70 @@ void FinformaTest::clickIntoAGridAfterAValidCountStopsOnItsButton()
     // The button still works from there.
     QTest::keyClick(button, Qt::Key_Return);
     QCOMPARE(focusedControl(f), grid);
+}
+
+// A file's lines have no length limit: an opened study shows and keeps its
+// texts whole (a method of 70 characters, units "mg/L std", a blank count
+// "005"), writes them back unchanged, and typing is still held to the limit.
+void FinformaTest::storedTextsLongerThanTheTypingLimitStayWhole()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("largos.w8b");
+    QVERIFY(QFile::copy(QStringLiteral(LIMDET_FIXTURES "/long_texts.w8b"), path));
+    QFile original(path);
+    QVERIFY(original.open(QIODevice::ReadOnly));
+    const QByteArray bytes = original.readAll();
+    original.close();
+
+    (*fake_)->fileAnswers = {path};
+    main_->FileOpen();
+    TFinforma* f = main_->studyWindow();
+    QVERIFY(f);
+    const QString method = "Valoración de cafeína y teobromina en bebidas por cromatografía (HPLC)";
+    QCOMPARE(method.size(), 70);
+    QCOMPARE(f->esistema->text(), method);
+    QCOMPARE(f->ecanad->text(), QString("mg/L std"));
+    QCOMPARE(f->eblanco->text(), QString("005"));
+    QCOMPARE(f->stgblanco->rowCount(), 6);
+
+    // A key in the read-only field, then Yes to "Guardar archivo?": the
+    // file is written again exactly as it was.
+    QVERIFY(QFile::remove(path));
+    QTest::keyClick(f->esistema, Qt::Key_X);
+    QCOMPARE(main_->estado(), QString("Modificado"));
+    (*fake_)->yesNoAnswers = {true};
+    QVERIFY(main_->mdiArea()->subWindowList().first()->close());
+    QCOMPARE((*fake_)->texts("message"), QStringList());
+    QFile written(path);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(written.readAll(), bytes);
+
+    // Typing cannot make a stored text longer, and once shortened to the
+    // limit the limit holds as for a new study.
+    QTRY_VERIFY(!main_->studyWindow());
+    (*fake_)->fileAnswers = {path};
+    main_->FileOpen();
+    f = main_->studyWindow();
+    QLineEdit* units = f->ecanad;
+    units->setReadOnly(false);
+    units->setFocus();
+    units->end(false);
+    QTest::keyClicks(units, "x");
+    QCOMPARE(units->text(), QString("mg/L std"));
+    QTest::keyClick(units, Qt::Key_Backspace);
+    QTest::keyClicks(units, "x");
+    QCOMPARE(units->text(), QString("mg/L st"));
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(units, Qt::Key_Backspace);
+    QCOMPARE(units->text(), QString("mg/"));
+    QTest::keyClicks(units, "Lxyz");
+    QCOMPARE(units->text(), QString("mg/Lx"));
+    // The caret stays where the analyst put it while the limit is fitted.
+    f->showStoredText(units, "mg/L std");
+    units->setCursorPosition(2);
+    QTest::keyClick(units, Qt::Key_Delete);
+    QTest::keyClick(units, Qt::Key_Delete);
+    QCOMPARE(units->text(), QString("mg std"));
 }
 
 int main(int argc, char* argv[])
