@@ -102,9 +102,20 @@ TFinforma::TFinforma(TMainForm* mainForm, QWidget* parent) : QWidget(parent), ma
     Thojas->installEventFilter(this);
     focus_->addControl(eblanco, nullptr, [this] { eblancoExit(); });
     focus_->addControl(enivel, [this] { enivelEnter(); }, [this] { enivelExit(); });
-    focus_->addControl(stgblanco, [this] { stgblancoEnter(); }, [this] { stgblancoExit(); });
-    focus_->addControl(stgnivel, [this] { stgnivelEnter(); }, [this] { stgnivelExit(); });
-    focus_->addControl(stgdatos, [this] { stgdatosEnter(); }, [this] { stgdatosExit(); });
+    // A read-only grid (an opened study) is only looked at: entering and
+    // leaving it check and build nothing.
+    const auto unlessReadOnly = [](StringGrid* grid, std::function<void()> handler) {
+        return [grid, handler] {
+            if (!grid->isReadOnly())
+                handler();
+        };
+    };
+    focus_->addControl(stgblanco, unlessReadOnly(stgblanco, [this] { stgblancoEnter(); }),
+                       unlessReadOnly(stgblanco, [this] { stgblancoExit(); }));
+    focus_->addControl(stgnivel, unlessReadOnly(stgnivel, [this] { stgnivelEnter(); }),
+                       unlessReadOnly(stgnivel, [this] { stgnivelExit(); }));
+    focus_->addControl(stgdatos, unlessReadOnly(stgdatos, [this] { stgdatosEnter(); }),
+                       unlessReadOnly(stgdatos, [this] { stgdatosExit(); }));
     for (QWidget* control : std::initializer_list<QWidget*>{esistema, eanalista, efecha, epmedida, ecanad, boton1,
                                                             bnivel, botonr})
         focus_->addControl(control, nullptr, nullptr);
@@ -300,8 +311,10 @@ void TFinforma::setReadOnlyStudy()
 {
     for (QLineEdit* field : {esistema, eanalista, efecha, ecanad, epmedida, eblanco, enivel})
         field->setReadOnly(true);
+    // The grids stay reachable: they take the focus and scroll, so every
+    // value of the study can be looked at, but no cell can be changed.
     for (StringGrid* grid : {stgblanco, stgnivel, stgdatos})
-        grid->setEnabled(false);
+        grid->setReadOnly(true);
 }
 
 void TFinforma::ThojasEnter()
@@ -433,7 +446,7 @@ void TFinforma::boton1Click()
     stgblanco->setRowCount(count + 1);
     for (int k = 1; k <= count; ++k)
         stgblanco->setCells(0, k, QString::number(k) + QStringLiteral(" >>"));
-    if (stgblanco->isEnabled())
+    if (stgblanco->isEnabled() && !stgblanco->isReadOnly())
         focus_->moveFocus(stgblanco);
 }
 
@@ -443,7 +456,7 @@ void TFinforma::bnivelClick()
     stgnivel->setColCount(count + 1);
     for (int k = 1; k <= count; ++k)
         stgnivel->setCells(k, 0, QStringLiteral("Nivel ") + QString::number(k));
-    if (stgnivel->isEnabled())
+    if (stgnivel->isEnabled() && !stgnivel->isReadOnly())
         focus_->moveFocus(stgnivel);
 }
 

@@ -50,7 +50,7 @@ public:
     // holds back typing only, never a text the study already has.
     void showStoredText(QLineEdit* field, const QString& text);
 
-    // An opened study: the seven edits read-only, the three grids disabled.
+    // An opened study: the seven edits and the three grids read-only.
     void setReadOnlyStudy();
 
     // The first focus of the window: page 0, caret in the method name.

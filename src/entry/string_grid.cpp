@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
@@ -78,6 +79,7 @@ public:
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override {
         auto* editor = new CellEditor(parent);
+        editor->setReadOnly(grid_->isReadOnly());
         // A right click reaches the grid (and its own popup menu, if any).
         editor->setContextMenuPolicy(Qt::NoContextMenu);
         const QPersistentModelIndex cell(index);
@@ -133,6 +135,29 @@ private:
     StringGrid* grid_;
 };
 
+// The label row, the label column or their corner cell, drawn over the
+// data cells that scroll beneath them. Clicks go through to the grid,
+// which ignores clicks on labels.
+class StringGrid::LabelStrip : public QWidget {
+public:
+    LabelStrip(StringGrid* grid, bool row, bool column) : QWidget(grid), grid_(grid), row_(row), column_(column) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), grid_->viewport()->palette().brush(QPalette::Base));
+        grid_->paintLabels(painter, row_, column_);
+    }
+
+private:
+    StringGrid* grid_;
+    bool row_;
+    bool column_;
+};
+
 StringGrid::StringGrid(int columns, int rows, int hiddenColumns, QWidget* parent)
     : QTableWidget(parent), hiddenColumns_(std::max(0, hiddenColumns)) {
     setItemDelegate(new Delegate(this));
@@ -147,8 +172,116 @@ StringGrid::StringGrid(int columns, int rows, int hiddenColumns, QWidget* parent
     // The current cell's editor is opened here, never by the view.
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setDragEnabled(false);
+    // Scrolling by pixels lets the current cell come out from under the
+    // label row and column exactly.
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setTabSetting(TabSetting::LeaveGrid);
+    labelRow_ = new LabelStrip(this, true, false);
+    labelColumn_ = new LabelStrip(this, false, true);
+    labelCorner_ = new LabelStrip(this, true, true);
     reshape(columns, rows);
+    placeLabelStrips();
+}
+
+int StringGrid::labelRowHeight() const {
+    return rowCount() > 0 ? rowHeight(0) : 0;
+}
+
+int StringGrid::labelColumnWidth() const {
+    return colCount() > 0 ? columnWidth(0) : 0;
+}
+
+void StringGrid::paintLabels(QPainter& painter, bool row, bool column) const {
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+    const QColor gridColour =
+        QColor::fromRgba(static_cast<QRgb>(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
+    // The label row keeps its place at the top, the label column at the
+    // left; each follows the scrolling only along its own length.
+    const auto paintCell = [&](int r, int c) {
+        const int x = c == 0 ? 0 : columnViewportPosition(c);
+        const int y = r == 0 ? 0 : rowViewportPosition(r);
+        const int w = columnWidth(c);
+        const int h = rowHeight(r);
+        if (w <= 0 || h <= 0)
+            return;
+        QStyleOptionViewItem cell = option;
+        cell.rect = QRect(x, y, w - 1, h - 1); // the grid line takes the last pixel
+        itemDelegate()->paint(&painter, cell, model()->index(r, c));
+        painter.setPen(gridColour);
+        painter.drawLine(x + w - 1, y, x + w - 1, y + h - 1);
+        painter.drawLine(x, y + h - 1, x + w - 1, y + h - 1);
+    };
+    if (row && column) {
+        if (rowCount() > 0 && colCount() > 0)
+            paintCell(0, 0);
+    } else if (row) {
+        for (int c = 1; c < colCount(); ++c)
+            paintCell(0, c);
+    } else if (rowCount() > 0) {
+        for (int r = 1; r < rowCount(); ++r)
+            paintCell(r, 0);
+    }
+}
+
+void StringGrid::placeLabelStrips() {
+    if (!labelRow_)
+        return;
+    const QRect area = viewport()->geometry();
+    const int height = std::min(labelRowHeight(), area.height());
+    const int width = std::min(labelColumnWidth(), area.width());
+    labelRow_->setGeometry(area.left(), area.top(), area.width(), height);
+    labelColumn_->setGeometry(area.left(), area.top(), width, area.height());
+    labelCorner_->setGeometry(area.left(), area.top(), width, height);
+    labelRow_->setVisible(height > 0);
+    labelColumn_->setVisible(width > 0);
+    labelCorner_->setVisible(height > 0 && width > 0);
+    labelCorner_->raise();
+    refreshLabelStrips();
+}
+
+void StringGrid::refreshLabelStrips() {
+    if (!labelRow_)
+        return;
+    labelRow_->update();
+    labelColumn_->update();
+    labelCorner_->update();
+}
+
+void StringGrid::updateGeometries() {
+    QTableWidget::updateGeometries();
+    placeLabelStrips();
+}
+
+void StringGrid::scrollContentsBy(int dx, int dy) {
+    QTableWidget::scrollContentsBy(dx, dy);
+    refreshLabelStrips();
+}
+
+void StringGrid::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) {
+    QTableWidget::dataChanged(topLeft, bottomRight, roles);
+    if (topLeft.row() == 0 || topLeft.column() == 0)
+        refreshLabelStrips();
+}
+
+// A cell scrolled into view comes out from under the label row and column.
+void StringGrid::scrollTo(const QModelIndex& index, ScrollHint hint) {
+    QTableWidget::scrollTo(index, hint);
+    if (!index.isValid() || isFixed(index))
+        return;
+    const QRect cell = visualRect(index);
+    if (cell.top() < labelRowHeight())
+        verticalScrollBar()->setValue(verticalScrollBar()->value() - (labelRowHeight() - cell.top()));
+    if (cell.left() < labelColumnWidth())
+        horizontalScrollBar()->setValue(horizontalScrollBar()->value() - (labelColumnWidth() - cell.left()));
+}
+
+void StringGrid::setReadOnly(bool readOnly) {
+    readOnly_ = readOnly;
+    if (QLineEdit* editor = currentEditor())
+        editor->setReadOnly(readOnly);
 }
 
 int StringGrid::colCount() const {
@@ -360,6 +493,13 @@ void StringGrid::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Right:
     case Qt::Key_PageUp:
     case Qt::Key_PageDown:
+        // Ctrl+PageUp and Ctrl+PageDown turn the window's pages.
+        if (event->modifiers() & Qt::ControlModifier) {
+            event->ignore();
+            break;
+        }
+        QTableWidget::keyPressEvent(event);
+        break;
     case Qt::Key_Home:
     case Qt::Key_End:
         QTableWidget::keyPressEvent(event);
@@ -379,14 +519,15 @@ void StringGrid::editorKeyPress(QLineEdit* editor, QKeyEvent* event) {
 
     if (plain && (key == Qt::Key_Tab || key == Qt::Key_Backtab)) {
         const bool forward = key == Qt::Key_Tab && !(mods & Qt::ShiftModifier);
-        if (!focusNextPrevChild(forward))
+        if (!focusNextPrevChild(forward) && !readOnly_)
             emit tabFoundNoControl();
-        if (forward && tabSetting_ == TabSetting::CellToCell)
+        if (forward && tabSetting_ == TabSetting::CellToCell && !readOnly_)
             emit keyTyped(QLatin1Char('\t'));
         return;
     }
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        emit keyTyped(QLatin1Char('\r'));
+        if (!readOnly_)
+            emit keyTyped(QLatin1Char('\r'));
         return;
     }
     if (mods == Qt::NoModifier) {
@@ -407,7 +548,7 @@ void StringGrid::editorKeyPress(QLineEdit* editor, QKeyEvent* event) {
 
     // The editor handles the key first, so the cell already shows the
     // change when the key is reported.
-    const QString typed = typedText(event);
+    const QString typed = readOnly_ ? QString() : typedText(event);
     static_cast<QObject*>(editor)->event(event);
     if (event->isAccepted()) {
         for (const QChar c : typed)
@@ -420,6 +561,10 @@ void StringGrid::editorKeyPress(QLineEdit* editor, QKeyEvent* event) {
 }
 
 void StringGrid::editorInputMethod(QLineEdit* editor, QInputMethodEvent* event) {
+    if (readOnly_) {
+        event->ignore();
+        return;
+    }
     const QString committed = event->commitString();
     static_cast<QObject*>(editor)->event(event);
     for (const QChar c : committed) {
@@ -429,7 +574,7 @@ void StringGrid::editorInputMethod(QLineEdit* editor, QInputMethodEvent* event) 
 }
 
 bool StringGrid::focusNextPrevChild(bool next) {
-    if (tabSetting_ == TabSetting::CellToCell && isEnabled() && hasDataCells()) {
+    if (tabSetting_ == TabSetting::CellToCell && !readOnly_ && isEnabled() && hasDataCells()) {
         moveToNeighbourCell(next);
         return true;
     }
@@ -475,7 +620,11 @@ QModelIndex StringGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifi
 }
 
 bool StringGrid::onFixedCell(const QMouseEvent* event) const {
-    const QModelIndex index = indexAt(event->position().toPoint());
+    const QPoint at = event->position().toPoint();
+    // The label row and column lie over whatever has scrolled beneath them.
+    if (at.y() < labelRowHeight() || at.x() < labelColumnWidth())
+        return true;
+    const QModelIndex index = indexAt(at);
     return index.isValid() && isFixed(index);
 }
 

@@ -132,6 +132,7 @@ private slots:
     void rightClickOnTheCurrentDatumOpensThePopup();
     void clickIntoAGridAfterAValidCountStopsOnItsButton_data();
     void storedTextsLongerThanTheTypingLimitStayWhole();
+    void openedStudyCanBeReadEverywhereByKeyboard();
     void clickIntoAGridAfterAValidCountStopsOnItsButton();
 
 private:
@@ -716,7 +717,7 @@ void FinformaTest::readOnlyStudy()
     for (QLineEdit* field : {f->esistema, f->eanalista, f->efecha, f->ecanad, f->epmedida, f->eblanco, f->enivel})
         QVERIFY(field->isReadOnly());
     for (StringGrid* grid : {f->stgblanco, f->stgnivel, f->stgdatos})
-        QVERIFY(!grid->isEnabled());
+        QVERIFY(grid->isReadOnly());
     // A key in a read-only field still marks the study; the buttons size
     // the grids without moving the focus.
     typeText("x");
@@ -885,6 +886,59 @@ void FinformaTest::storedTextsLongerThanTheTypingLimitStayWhole()
     QTest::keyClick(units, Qt::Key_Delete);
     QTest::keyClick(units, Qt::Key_Delete);
     QCOMPARE(units->text(), QString("mg std"));
+}
+
+// An opened study is read-only but no keyboard trap: Ctrl+PageDown and
+// Ctrl+PageUp turn the pages from any control, grids included; the
+// read-only data grid takes the focus, and every one of 30 rows can be
+// reached and is shown clear of the labels. Looking changes nothing: no
+// check, no message, no command turned on.
+void FinformaTest::openedStudyCanBeReadEverywhereByKeyboard()
+{
+    (*fake_)->fileAnswers = {QStringLiteral(LIMDET_FIXTURES "/thirty_data_rows.w8b")};
+    main_->FileOpen();
+    TFinforma* f = main_->studyWindow();
+    QVERIFY(f);
+    QCOMPARE(focused(), f->esistema);
+    const auto ctrlKey = [](Qt::Key key) { QTest::keyClick(focused(), key, Qt::ControlModifier); };
+    for (int page = 1; page <= 3; ++page) {
+        ctrlKey(Qt::Key_PageDown);
+        QCOMPARE(f->Thojas->currentIndex(), page);
+    }
+    StringGrid* grid = f->stgdatos;
+    QCOMPARE(focusedControl(f), grid);
+    QCOMPARE(grid->rowCount(), 31);
+    QCOMPARE(grid->row(), 1);
+
+    for (int row = 2; row <= 30; ++row) {
+        QTest::keyClick(focused(), Qt::Key_Down);
+        QCOMPARE(grid->row(), row);
+        const QRect cell = grid->visualRect(grid->model()->index(row, 1));
+        QVERIFY2(grid->viewport()->rect().contains(cell), qPrintable(QString("row %1 in view").arg(row)));
+        QVERIFY2(cell.top() >= grid->rowHeight(0), qPrintable(QString("row %1 under the labels").arg(row)));
+    }
+    QCOMPARE(grid->currentEditor()->text(), QString("0.300"));
+    QTest::keyClicks(focused(), "9");
+    QCOMPARE(grid->cells(1, 30), QString("0.300"));
+    // Tab goes round the page: to the notebook's tabs and back.
+    QTest::keyClick(focused(), Qt::Key_Tab);
+    QCOMPARE(focused(), f->Thojas->tabBar());
+    QTest::keyClick(focused(), Qt::Key_Tab);
+    QCOMPARE(focusedControl(f), grid);
+    QCOMPARE(grid->row(), 30);
+
+    ctrlKey(Qt::Key_PageUp);
+    QCOMPARE(f->Thojas->currentIndex(), 2);
+    QCOMPARE(focused(), f->enivel);
+    pressTab(); // the level count, accepted: its button
+    pressTab();
+    QCOMPARE(focusedControl(f), f->stgnivel);
+    ctrlKey(Qt::Key_PageDown);
+    QCOMPARE(f->Thojas->currentIndex(), 3);
+
+    QVERIFY((*fake_)->texts("message").isEmpty());
+    QVERIFY(!main_->controlEnabled("FileSaveItem"));
+    QVERIFY(!f->pmnudunet->isEnabled());
 }
 
 int main(int argc, char* argv[])

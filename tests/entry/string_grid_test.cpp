@@ -4,6 +4,8 @@
 #include "string_grid.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
 #include <QDialog>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -120,6 +122,9 @@ private slots:
     void focusInGoesToEditor();
     void currentCellIsDrawnWhileFocused();
     void disabledGridTakesNoFocusOrKeys();
+    void readOnlyGridTakesTheFocusButNoEdits();
+    void labelsStayWhileTheCellsScroll_data();
+    void labelsStayWhileTheCellsScroll();
     void sizes();
 };
 
@@ -447,6 +452,17 @@ void StringGridTest::unusedKeysGoOnToWindow() {
     QTest::keyClick(target, Qt::Key_F5);
     QCOMPARE(f5.count, 1);
 
+    // Ctrl+PageUp and Ctrl+PageDown are the window's (its pages), not the
+    // grid's page keys.
+    KeyCounter pageDown(Qt::Key_PageDown);
+    KeyCounter pageUp(Qt::Key_PageUp);
+    dialog.installEventFilter(&pageDown);
+    dialog.installEventFilter(&pageUp);
+    QTest::keyClick(target, Qt::Key_PageDown, Qt::ControlModifier);
+    QTest::keyClick(target, Qt::Key_PageUp, Qt::ControlModifier);
+    QCOMPARE(pageDown.count, 1);
+    QCOMPARE(pageUp.count, 1);
+
     QSignalSpy rejected(&dialog, &QDialog::rejected);
     QTest::keyClick(target, Qt::Key_Escape);
     QCOMPARE(rejected.count(), 1);
@@ -655,6 +671,98 @@ void StringGridTest::disabledGridTakesNoFocusOrKeys() {
     form.grid->setEnabled(true);
     form.grid->setFocus();
     QVERIFY(form.editorFocused());
+}
+
+// A read-only grid is for looking: it takes the focus, shows and moves its
+// current cell, and Tab leaves it whatever its Tab setting; no key, paste
+// or input method changes a cell, and nothing is reported as typed.
+void StringGridTest::readOnlyGridTakesTheFocusButNoEdits() {
+    Form form(3, 4, StringGrid::TabSetting::CellToCell);
+    form.grid->setCells(1, 1, "0.5");
+    form.grid->setReadOnly(true);
+    QVERIFY(form.showActive());
+    QSignalSpy typedKeys(form.grid, &StringGrid::keyTyped);
+    QSignalSpy edits(form.grid, &StringGrid::cellEdited);
+    QSignalSpy noControl(form.grid, &StringGrid::tabFoundNoControl);
+
+    form.before->setFocus();
+    QTest::keyClick(form.before, Qt::Key_Tab);
+    QVERIFY(form.editorFocused());
+    QCOMPARE(current(*form.grid), Cell(1, 1));
+    typeKeys(QApplication::focusWidget(), "9x");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::clipboard()->setText("7");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+    QInputMethodEvent commit;
+    commit.setCommitString("8");
+    QApplication::sendEvent(QApplication::focusWidget(), &commit);
+    QCOMPARE(form.grid->cells(1, 1), QString("0.5"));
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    QCOMPARE(current(*form.grid), Cell(2, 2));
+    QVERIFY(form.editorFocused());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), form.after);
+    QCOMPARE(typedKeys.count(), 0);
+    QCOMPARE(edits.count(), 0);
+    QCOMPARE(noControl.count(), 0);
+
+    // Made editable again, it edits as before.
+    form.grid->setReadOnly(false);
+    form.grid->setFocus();
+    typeKeys(QApplication::focusWidget(), "4");
+    QCOMPARE(form.grid->cells(2, 2), QString("4"));
+}
+
+void StringGridTest::labelsStayWhileTheCellsScroll_data() {
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("key");
+    QTest::newRow("down 30 rows") << 2 << 31 << int(Qt::Key_Down);
+    QTest::newRow("across 12 columns") << 13 << 3 << int(Qt::Key_Right);
+}
+
+// Walking to the last cell scrolls it into view clear of the labels, and
+// the label row and label column look the same as before the scroll.
+void StringGridTest::labelsStayWhileTheCellsScroll() {
+    QFETCH(int, columns);
+    QFETCH(int, rows);
+    QFETCH(int, key);
+    Form form(columns, rows);
+    form.grid->setDefaultSizes(100, 24);
+    for (int c = 1; c < columns; ++c)
+        form.grid->setCells(c, 0, QStringLiteral("Col %1").arg(c));
+    for (int r = 1; r < rows; ++r)
+        form.grid->setCells(0, r, QStringLiteral("Fila %1").arg(r));
+    for (int r = 1; r < rows; ++r)
+        for (int c = 1; c < columns; ++c)
+            form.grid->setCells(c, r, QString::number(r * 100 + c));
+    QVERIFY(form.showActive());
+    form.grid->setFocus();
+    const int labelHeight = form.grid->rowHeight(0);
+    const int labelWidth = form.grid->columnWidth(0);
+    const bool down = key == Qt::Key_Down;
+    const QRect labels = down ? QRect(0, 0, form.grid->viewport()->width(), labelHeight)
+                              : QRect(0, 0, labelWidth, form.grid->viewport()->height());
+    const QImage before = form.grid->grab().toImage().copy(labels.translated(form.grid->viewport()->pos()));
+    const QRect wholeGrid = form.grid->rect();
+    const QImage gridBefore = form.grid->grab(wholeGrid).toImage();
+
+    const int steps = down ? rows - 2 : columns - 2;
+    for (int i = 0; i < steps; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+    const Cell last = down ? Cell(1, rows - 1) : Cell(columns - 1, 1);
+    QCOMPARE(current(*form.grid), last);
+    QVERIFY(form.editorFocused());
+    const QRect cell = form.grid->visualRect(indexOf(*form.grid, last));
+    QVERIFY2(form.grid->viewport()->rect().contains(cell), "the last cell is in view");
+    QVERIFY2(cell.top() >= labelHeight && cell.left() >= labelWidth, "and not under the labels");
+
+    QVERIFY(form.grid->grab(wholeGrid).toImage() != gridBefore); // the cells did scroll
+    const QImage after = form.grid->grab().toImage().copy(labels.translated(form.grid->viewport()->pos()));
+    QCOMPARE(after, before);
 }
 
 void StringGridTest::sizes() {
