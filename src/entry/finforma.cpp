@@ -71,6 +71,22 @@ QChar typedCharacter(const QKeyEvent* key)
     return QChar();
 }
 
+QString rowsAndColumns(int rows, int columns)
+{
+    return QStringLiteral("%1 %2 por %3 %4")
+        .arg(rows)
+        .arg(rows == 1 ? QStringLiteral("fila") : QStringLiteral("filas"))
+        .arg(columns)
+        .arg(columns == 1 ? QStringLiteral("columna") : QStringLiteral("columnas"));
+}
+
+QString pasteDoesNotFitMessage(int rows, int columns, int roomRows, int roomColumns)
+{
+    return QStringLiteral("Los datos pegados (%1) no caben en la tabla a partir de la celda actual, que deja lugar "
+                          "para %2. No se pegó nada.")
+        .arg(rowsAndColumns(rows, columns), rowsAndColumns(roomRows, roomColumns));
+}
+
 } // namespace
 
 TFinforma::TFinforma(TMainForm* mainForm, QWidget* parent) : QWidget(parent), main_(mainForm)
@@ -262,6 +278,9 @@ void TFinforma::connectGrid(StringGrid* grid, void (TFinforma::*onKey)(QChar))
     connect(grid, &StringGrid::keyTyped, this,
             [this, onKey](QChar key) { handle([this, onKey, key] { (this->*onKey)(key); }); });
     connect(grid, &StringGrid::cellEdited, this, [this] { markModified(); });
+    connect(grid, &StringGrid::pasteDoesNotFit, this, [this](int rows, int columns, int roomRows, int roomColumns) {
+        handle([=] { message(pasteDoesNotFitMessage(rows, columns, roomRows, roomColumns)); });
+    });
 }
 
 void TFinforma::FormCreate()

@@ -1,6 +1,7 @@
 #include "string_grid.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QHeaderView>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -517,6 +518,14 @@ void StringGrid::editorKeyPress(QLineEdit* editor, QKeyEvent* event) {
     passedOn_ = nullptr;
     event->accept();
 
+    // Ctrl+V and Shift+Insert: a block copied from a spreadsheet fills the
+    // cells from the current one; a plain value goes into the cell as usual.
+    const bool paste = event->matches(QKeySequence::Paste) ||
+                       (key == Qt::Key_Insert && mods == Qt::ShiftModifier) ||
+                       (key == Qt::Key_V && mods == Qt::ControlModifier);
+    if (paste && pasteBlock(QApplication::clipboard()->text()))
+        return;
+
     if (plain && (key == Qt::Key_Tab || key == Qt::Key_Backtab)) {
         const bool forward = key == Qt::Key_Tab && !(mods & Qt::ShiftModifier);
         if (!focusNextPrevChild(forward) && !readOnly_)
@@ -571,6 +580,40 @@ void StringGrid::editorInputMethod(QLineEdit* editor, QInputMethodEvent* event) 
         if (c.category() != QChar::Other_Control)
             emit keyTyped(c);
     }
+}
+
+bool StringGrid::pasteBlock(const QString& text) {
+    if (!text.contains(QLatin1Char('\t')) && !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))
+        return false;
+    if (readOnly_ || !hasDataCells())
+        return true;
+    // Rows end with LF or CR LF (or a lone CR); the line end after the last
+    // row is not one more row. Values stay exactly as copied, decimal
+    // separator included, as if typed.
+    QString lines = text;
+    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    lines.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    if (lines.endsWith(QLatin1Char('\n')))
+        lines.chop(1);
+    QList<QStringList> block;
+    int width = 0;
+    for (const QString& line : lines.split(QLatin1Char('\n'))) {
+        block.append(line.split(QLatin1Char('\t')));
+        width = std::max(width, int(block.last().size()));
+    }
+    const int top = row();
+    const int left = col();
+    const int roomRows = rowCount() - top;
+    const int roomColumns = colCount() - left;
+    if (int(block.size()) > roomRows || width > roomColumns) {
+        emit pasteDoesNotFit(int(block.size()), width, roomRows, roomColumns);
+        return true;
+    }
+    for (int r = 0; r < block.size(); ++r)
+        for (int c = 0; c < block[r].size(); ++c)
+            setCells(left + c, top + r, block[r][c]);
+    emit cellEdited();
+    return true;
 }
 
 bool StringGrid::focusNextPrevChild(bool next) {

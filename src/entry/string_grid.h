@@ -75,6 +75,9 @@ signals:
     // Tab asked to leave the grid but no other control of the window can
     // take the focus, so it stays here.
     void tabFoundNoControl();
+    // A block pasted from a spreadsheet is larger than the cells from the
+    // current one to the grid's last row and column; nothing was pasted.
+    void pasteDoesNotFit(int rows, int columns, int roomRows, int roomColumns);
 
 protected:
     bool event(QEvent* event) override;
@@ -114,6 +117,10 @@ private:
     void reshape(int columns, int rows);
     void createMissingItems();
     void moveToNeighbourCell(bool forward);
+    // Fills the cells from the current one with a block of tab-separated
+    // columns and line-separated rows; false when the text is one plain
+    // value, which the cell editor pastes itself.
+    bool pasteBlock(const QString& text);
     bool leaveGrid(bool forward);
     // Every key press and input-method event of the cell editor lands here.
     void editorKeyPress(QLineEdit* editor, QKeyEvent* event);

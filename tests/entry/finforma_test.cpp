@@ -133,6 +133,7 @@ private slots:
     void clickIntoAGridAfterAValidCountStopsOnItsButton_data();
     void storedTextsLongerThanTheTypingLimitStayWhole();
     void openedStudyCanBeReadEverywhereByKeyboard();
+    void spreadsheetBlocksPasteIntoTheGrids();
     void clickIntoAGridAfterAValidCountStopsOnItsButton();
 
 private:
@@ -939,6 +940,55 @@ void FinformaTest::openedStudyCanBeReadEverywhereByKeyboard()
     QVERIFY((*fake_)->texts("message").isEmpty());
     QVERIFY(!main_->controlEnabled("FileSaveItem"));
     QVERIFY(!f->pmnudunet->isEnabled());
+}
+
+// Blocks copied from a spreadsheet fill the levels and data grids, mark
+// the study, meet the grids' usual exit checks, and a block that does not
+// fit is refused whole with a message.
+void FinformaTest::spreadsheetBlocksPasteIntoTheGrids()
+{
+    TFinforma* f = openNew();
+    fillUpToLevels(f);
+    const auto paste = [](const QString& text) {
+        QApplication::clipboard()->setText(text);
+        QTest::keyClick(focused(), Qt::Key_V, Qt::ControlModifier);
+    };
+
+    // The levels, two rows of three columns, over what was typed.
+    clickTab(f, 2);
+    clickCell(f->stgnivel, 1, 1);
+    main_->setEstado(QString());
+    paste("0.5\t1.5\t2.5\r\n2\t3\t4\r\n");
+    QCOMPARE(main_->estado(), QString("Modificado"));
+    QCOMPARE(f->stgnivel->cells(3, 1), QString("2.5"));
+    QCOMPARE(f->stgnivel->cells(3, 2), QString("4"));
+    QCOMPARE(f->stgnivel->cells(1, 0), QString("Nivel 1"));
+    QCOMPARE(f->stgnivel->cells(0, 1), QString("Valor >>"));
+    paste("1\t2\t3\n3\t3\t3\n");
+
+    // The data, one column of nine responses.
+    clickTab(f, 3);
+    QCOMPARE(focusedControl(f), f->stgdatos);
+    (*fake_)->shown.clear();
+    paste("0.105\r\n0.103\r\n0.104\r\n0.203\r\n0.206\r\n0.201\r\n0.305\r\n0.302\r\n0.307\r\n0.999\r\n");
+    QCOMPARE((*fake_)->texts("message"),
+             QStringList{"Los datos pegados (10 filas por 1 columna) no caben en la tabla a partir de la celda "
+                         "actual, que deja lugar para 9 filas por 1 columna. No se pegó nada."});
+    QCOMPARE(f->stgdatos->cells(1, 1), QString());
+    QCOMPARE(focusedControl(f), f->stgdatos);
+    (*fake_)->shown.clear();
+    paste("0.105\r\n0.103\r\n0.104\r\n0.203\r\n0.206\r\n0.201\r\n0.305\r\n0.302\r\n0.307\r\n");
+    QCOMPARE(f->stgdatos->cells(1, 9), QString("0.307"));
+    QCOMPARE(f->stgdatos->cells(2, 1), QString()); // the hidden column is no target
+    clickTab(f, 0);
+    QVERIFY((*fake_)->shown.empty());
+
+    // Leaving the grid checks what was pasted like what was typed.
+    clickTab(f, 3);
+    paste("0.105\nx\n");
+    clickTab(f, 0);
+    QCOMPARE((*fake_)->texts("message"), QStringList{"El dato 2 no es un valor numérico."});
+    QCOMPARE(f->Thojas->currentIndex(), 3);
 }
 
 int main(int argc, char* argv[])

@@ -125,6 +125,8 @@ private slots:
     void readOnlyGridTakesTheFocusButNoEdits();
     void labelsStayWhileTheCellsScroll_data();
     void labelsStayWhileTheCellsScroll();
+    void pasteFillsCellsFromTheCurrentOne_data();
+    void pasteFillsCellsFromTheCurrentOne();
     void sizes();
 };
 
@@ -694,6 +696,8 @@ void StringGridTest::readOnlyGridTakesTheFocusButNoEdits() {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QApplication::clipboard()->setText("7");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+    QApplication::clipboard()->setText("7\t8\r\n");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
     QInputMethodEvent commit;
     commit.setCommitString("8");
     QApplication::sendEvent(QApplication::focusWidget(), &commit);
@@ -763,6 +767,68 @@ void StringGridTest::labelsStayWhileTheCellsScroll() {
     QVERIFY(form.grid->grab(wholeGrid).toImage() != gridBefore); // the cells did scroll
     const QImage after = form.grid->grab().toImage().copy(labels.translated(form.grid->viewport()->pos()));
     QCOMPARE(after, before);
+}
+
+void StringGridTest::pasteFillsCellsFromTheCurrentOne_data() {
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<Cell>("from");
+    QTest::addColumn<bool>("shiftInsert");
+    QTest::addColumn<QStringList>("expected"); // data cells row by row; empty: refused
+    // Grid of 4 columns and 4 rows (data cells 1..3 x 1..3), cells start "-".
+    QTest::newRow("column, CR LF, trailing line end")
+        << "0.105\r\n0.103\r\n0.104\r\n" << Cell(1, 1) << false
+        << QStringList{"0.105", "-", "-", "0.103", "-", "-", "0.104", "-", "-"};
+    QTest::newRow("block of tabs and LF, from the current cell")
+        << "1\t2\n3\t4" << Cell(2, 2) << false << QStringList{"-", "-", "-", "-", "1", "2", "-", "3", "4"};
+    QTest::newRow("comma decimals kept as typed, Shift+Insert")
+        << "0,5\t1,25\n" << Cell(1, 3) << true << QStringList{"-", "-", "-", "-", "-", "-", "0,5", "1,25", "-"};
+    QTest::newRow("ragged rows and an empty value")
+        << "a\t\tc\nd\r\n" << Cell(1, 1) << false << QStringList{"a", "", "c", "d", "-", "-", "-", "-", "-"};
+    QTest::newRow("one value with a line end replaces the cell")
+        << "7\n" << Cell(3, 3) << false << QStringList{"-", "-", "-", "-", "-", "-", "-", "-", "7"};
+    QTest::newRow("too many rows") << "1\n2\n3" << Cell(1, 2) << false << QStringList{};
+    QTest::newRow("too many columns") << "1\t2\t3\t4" << Cell(1, 1) << false << QStringList{};
+}
+
+// A block copied from a spreadsheet fills the cells from the current one,
+// down and across; a block larger than the room left is refused whole.
+void StringGridTest::pasteFillsCellsFromTheCurrentOne() {
+    QFETCH(QString, clipboard);
+    QFETCH(Cell, from);
+    QFETCH(bool, shiftInsert);
+    QFETCH(QStringList, expected);
+    Form form(4, 4);
+    form.grid->setCells(0, 1, "label");
+    for (int r = 1; r <= 3; ++r)
+        for (int c = 1; c <= 3; ++c)
+            form.grid->setCells(c, r, "-");
+    form.grid->setCurrentCellAt(from.first, from.second);
+    QVERIFY(form.showActive());
+    form.grid->setFocus();
+    QSignalSpy edits(form.grid, &StringGrid::cellEdited);
+    QSignalSpy refused(form.grid, &StringGrid::pasteDoesNotFit);
+    QApplication::clipboard()->setText(clipboard);
+    if (shiftInsert)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert, Qt::ShiftModifier);
+    else
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+
+    QStringList cells;
+    for (int r = 1; r <= 3; ++r)
+        for (int c = 1; c <= 3; ++c)
+            cells << form.grid->cells(c, r);
+    QCOMPARE(form.grid->cells(0, 1), QString("label"));
+    QCOMPARE(current(*form.grid), from);
+    QCOMPARE(form.grid->currentEditor()->text(), form.grid->cells(from.first, from.second));
+    if (expected.isEmpty()) {
+        QCOMPARE(cells, QStringList(9, "-"));
+        QCOMPARE(refused.count(), 1);
+        QCOMPARE(edits.count(), 0);
+    } else {
+        QCOMPARE(cells, expected);
+        QCOMPARE(refused.count(), 0);
+        QCOMPARE(edits.count(), 1);
+    }
 }
 
 void StringGridTest::sizes() {
