@@ -537,10 +537,16 @@ void TFinforma::stgdatosEnter()
     }
 
     // Every level column of the grid counts here, whatever the level count
-    // says, so a count changed without "Aceptar niveles" is caught.
-    int all = 0;
-    for (int i = 1; i <= stgnivel->colCount() - 1; ++i)
-        all += wholeNumber(stgnivel->cells(i, 2));
+    // says, so a count changed without "Aceptar niveles" is caught. The
+    // further columns' counts are held to the same bounds, and summed in
+    // 64 bits: no set of counts can wrap around to the rows built.
+    for (int i = levels + 1; i <= stgnivel->colCount() - 1; ++i)
+        counts.push_back(wholeNumber(stgnivel->cells(i, 2)));
+    if (const auto problem = replicateCountProblem(counts))
+        return failWith(QString::fromStdString(*problem), stgnivel);
+    long long all = 0;
+    for (int count : counts)
+        all += count;
     if (all != stgdatos->rowCount() - 1)
         failWith(QStringLiteral("El número de celdas de captura, no coincide con el número de replicas por nivel."),
                  stgnivel);

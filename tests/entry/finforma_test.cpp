@@ -118,6 +118,8 @@ private slots:
     void gridExitChecks();
     void replicateCountsThatDoNotFitAreRefused_data();
     void replicateCountsThatDoNotFitAreRefused();
+    void replicateCountsOfFurtherLevelColumns_data();
+    void replicateCountsOfFurtherLevelColumns();
     void tabSettingsFollowTheCurrentCell();
     void completenessCheck_data();
     void completenessCheck();
@@ -548,6 +550,37 @@ void FinformaTest::replicateCountsThatDoNotFitAreRefused()
     main_->CheckStudyComplete();
     QVERIFY(main_->studyIncomplete);
     QCOMPARE((*fake_)->texts("message"), QStringList{message});
+}
+
+void FinformaTest::replicateCountsOfFurtherLevelColumns_data()
+{
+    QTest::addColumn<QStringList>("counts"); // levels 1 and 2 of the count "2", then further columns
+    QTest::addColumn<QString>("message");
+    QTest::newRow("a count changed without its button")
+        << QStringList{"3", "3", "2"} << "El número de celdas de captura, no coincide con el número de replicas por nivel.";
+    QTest::newRow("counts that would wrap around to the rows built")
+        << QStringList{"3", "3", "2147483647", "2147483647", "2"}
+        << "La suma de las replicaciones de los niveles es 4294967302; la captura de datos admite a lo más 100 datos.";
+    QTest::newRow("a negative count evened out by another")
+        << QStringList{"3", "3", "-1", "1"} << "El número de replicaciones del nivel 3 no puede ser negativo.";
+}
+
+// The level columns beyond the level count (the count lowered without
+// "Aceptar niveles") never let the data grid be built as if they matched.
+void FinformaTest::replicateCountsOfFurtherLevelColumns()
+{
+    QFETCH(QStringList, counts);
+    QFETCH(QString, message);
+    TFinforma* f = openNew();
+    f->stgnivel->setColCount(int(counts.size()) + 1);
+    for (int i = 1; i <= counts.size(); ++i) {
+        f->stgnivel->setCells(i, 1, QString::number(i));
+        f->stgnivel->setCells(i, 2, counts[i - 1]);
+    }
+    clickTab(f, 3); // the focus goes into the data grid, which is built
+    QCOMPARE((*fake_)->texts("message"), QStringList{message});
+    QCOMPARE(f->Thojas->currentIndex(), 2);
+    QCOMPARE(focusedControl(f), f->stgnivel);
 }
 
 void FinformaTest::tabSettingsFollowTheCurrentCell()
