@@ -8,6 +8,7 @@
 #include "errors.h"
 #include "focus_coordinator.h"
 #include "fonts.h"
+#include "hints.h"
 #include "interaction.h"
 #include "main_form.h"
 #include "string_grid.h"
@@ -250,7 +251,10 @@ QWidget* TFinforma::buildDataPage()
     stgdatos->setObjectName(QStringLiteral("stgdatos"));
     stgdatos->setGeometry(120, 16, 297, 260);
     stgdatos->setDefaultSizes(130, 24);
-    stgdatos->setToolTip(QStringLiteral("opciones botón derecho"));
+    // Its hint, like every other: tooltip and status line.
+    const Hint hint = splitHint(QStringLiteral("opciones botón derecho"));
+    stgdatos->setToolTip(hint.shortText);
+    stgdatos->setStatusTip(hint.longText);
     connectGrid(stgdatos, &TFinforma::stgdatosKeyPress);
     // Nothing else on the data page takes the focus: Tab out of the last
     // cell leaves for the notebook and comes back, checking the data.

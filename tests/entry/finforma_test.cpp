@@ -136,6 +136,7 @@ private slots:
     void storedTextsLongerThanTheTypingLimitStayWhole();
     void openedStudyCanBeReadEverywhereByKeyboard();
     void spreadsheetBlocksPasteIntoTheGrids();
+    void dataGridHintReachesTheStatusLine();
     void clickIntoAGridAfterAValidCountStopsOnItsButton();
 
 private:
@@ -1022,6 +1023,20 @@ void FinformaTest::spreadsheetBlocksPasteIntoTheGrids()
     clickTab(f, 0);
     QCOMPARE((*fake_)->texts("message"), QStringList{"El dato 2 no es un valor numérico."});
     QCOMPARE(f->Thojas->currentIndex(), 3);
+}
+
+// The pointer over the data grid puts its hint on the status line, and
+// leaving the grid takes it off, as for the menu items and speed buttons.
+void FinformaTest::dataGridHintReachesTheStatusLine()
+{
+    TFinforma* f = openNew();
+    clickTab(f, 3);
+    QWidget* top = main_.get();
+    QTest::mouseMove(top->windowHandle(), f->stgdatos->mapTo(top, QPoint(20, 40)));
+    QCOMPARE(main_->statusLine(), QString("opciones botón derecho"));
+    QCOMPARE(f->stgdatos->toolTip(), QString("opciones botón derecho"));
+    QTest::mouseMove(top->windowHandle(), f->Thojas->widget(3)->mapTo(top, QPoint(5, 5)));
+    QCOMPARE(main_->statusLine(), QString());
 }
 
 int main(int argc, char* argv[])
