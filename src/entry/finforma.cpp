@@ -100,8 +100,10 @@ TFinforma::TFinforma(TMainForm* mainForm, QWidget* parent) : QWidget(parent), ma
     Thojas = new QTabWidget(this);
     Thojas->setObjectName(QStringLiteral("Thojas"));
     Thojas->tabBar()->setUsesScrollButtons(false);
-    // Pages change by mouse or Ctrl+PageDown/PageUp; the tabs never hold the
-    // focus, which would count as leaving the control being typed in.
+    // Pages change by mouse or Ctrl+PageDown/PageUp. A click on a tab does
+    // not take the focus, which would count as leaving the control being
+    // typed in; the notebook holds it only when given it ("Aceptar replicas
+    // por nivel") or by Tab from the control before it.
     Thojas->tabBar()->setFocusPolicy(Qt::NoFocus);
     Thojas->tabBar()->setFont(sansFont(11));
     auto* layout = new QVBoxLayout(this);
