@@ -671,9 +671,12 @@ bool StringGrid::onFixedCell(const QMouseEvent* event) const {
     return index.isValid() && isFixed(index);
 }
 
-// Fixed cells take no clicks: the current cell stays a data cell.
+// Fixed cells take no clicks: the current cell stays a data cell. Nor does
+// a click whose focus a handler sent elsewhere (a count accepted on the way
+// in moves it to its button): the grid was not entered, so its current
+// cell stays where it was.
 void StringGrid::mousePressEvent(QMouseEvent* event) {
-    if (onFixedCell(event))
+    if (onFixedCell(event) || !focusInside())
         event->accept();
     else
         QTableWidget::mousePressEvent(event);
@@ -687,14 +690,14 @@ void StringGrid::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void StringGrid::mouseReleaseEvent(QMouseEvent* event) {
-    if (onFixedCell(event))
+    if (onFixedCell(event) || !focusInside())
         event->accept();
     else
         QTableWidget::mouseReleaseEvent(event);
 }
 
 void StringGrid::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (onFixedCell(event))
+    if (onFixedCell(event) || !focusInside())
         event->accept();
     else
         QTableWidget::mouseDoubleClickEvent(event);

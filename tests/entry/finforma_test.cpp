@@ -854,9 +854,11 @@ void FinformaTest::clickIntoAGridAfterAValidCountStopsOnItsButton()
     clickCellAsTheMouseDoes(grid, col, row);
     QVERIFY((*fake_)->shown.empty());
     QCOMPARE(focused(), button);
-    // The button still works from there.
+    // The grid was not entered: the button leads into it on its first cell.
     QTest::keyClick(button, Qt::Key_Return);
     QCOMPARE(focusedControl(f), grid);
+    QCOMPARE(grid->col(), 1);
+    QCOMPARE(grid->row(), 1);
 }
 
 // A file's lines have no length limit: an opened study shows and keeps its
