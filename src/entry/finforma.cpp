@@ -491,7 +491,8 @@ void TFinforma::botonrClick()
     // Tab (or a click) then enters the data grid, which is built as it is
     // entered, on its first datum.
     focus_->showPage(3);
-    Thojas->setFocus(Qt::OtherFocusReason);
+    // Given by a command, the focus is shown on the page's tab.
+    Thojas->setFocus(Qt::ShortcutFocusReason);
 }
 
 // ---- Entry checks ------------------------------------------------------------
