@@ -82,13 +82,13 @@ void TMainForm::FileOpen()
 
     auto* form = new TFinforma(this);
     const auto text = [&study](StudyField field) { return QString::fromStdString(study.text(field)); };
-    form->esistema->setText(text(StudyField::MethodName));
-    form->eanalista->setText(text(StudyField::AnalystName));
-    form->efecha->setText(text(StudyField::AnalysisDate));
-    form->ecanad->setText(text(StudyField::QuantityUnits));
-    form->epmedida->setText(text(StudyField::PropertyName));
-    form->eblanco->setText(text(StudyField::BlankCount));
-    form->enivel->setText(text(StudyField::LevelCount));
+    form->showStoredText(form->esistema, text(StudyField::MethodName));
+    form->showStoredText(form->eanalista, text(StudyField::AnalystName));
+    form->showStoredText(form->efecha, text(StudyField::AnalysisDate));
+    form->showStoredText(form->ecanad, text(StudyField::QuantityUnits));
+    form->showStoredText(form->epmedida, text(StudyField::PropertyName));
+    form->showStoredText(form->eblanco, text(StudyField::BlankCount));
+    form->showStoredText(form->enivel, text(StudyField::LevelCount));
     copyGrid(study, StudyGrid::Blanks, form->stgblanco);
     copyGrid(study, StudyGrid::Levels, form->stgnivel);
     copyGrid(study, StudyGrid::Data, form->stgdatos);

@@ -444,7 +444,7 @@ void StudyWindowsTest::openedStudyIsReadOnlyWithItsLabels()
     TFinforma* f = main_->studyWindow();
     QVERIFY(f);
     QVERIFY(f->esistema->isReadOnly());
-    QVERIFY(!f->stgdatos->isEnabled());
+    QVERIFY(f->stgdatos->isReadOnly()); // looked at, scrolled, never changed
     QCOMPARE(f->esistema->text(), QString("Valoración de cafeína"));
     QCOMPARE(f->stgnivel->cells(2, 0), QString("     Nivel 2"));
     QCOMPARE(f->stgblanco->cells(0, 3), QString("3 >>"));
