@@ -26,7 +26,7 @@ const std::vector<CommandStateRow>& commandStateTable()
         {"Print, laser", {"PrintLasser", "spdprint"}, {off, keep, on, keep, on, off, off, off}, true},
         {"Print, DeskJet", {"PrintDeskjet", "spdprint1"}, {off, keep, on, keep, on, off, off, off}, true},
         {"Calculations menu", {"mnucalculos"}, {off, keep, on, on, on, keep, keep, keep}, true},
-        {"Detection and quantification", {"mnudunet"}, {off, keep, on, keep, on, off, off, off}, true},
+        {"Detection and quantification", {"mnudunet", "mnuvalidacion"}, {off, keep, on, keep, on, off, off, off}, true},
         {"Report", {"mnuinforme"}, {off, keep, on, keep, on, off, off, off}, true},
         {"Tile", {"WindowTileItem", "spdmosaico"}, {off, keep, on, keep, keep, off, keep, off}, false},
         {"Cascade", {"WindowCascadeItem", "spdcascada"}, {off, keep, on, keep, keep, off, keep, off}, false},

@@ -40,6 +40,9 @@ const std::vector<MenuItemEntry>& menuItemEntries()
          "Cálculos|Límite de detección y cuantificación del sistema", nullptr, 11, false, true, &F::mnudunetClick},
         {"mnucalculos", "mnuinforme", "&Informe", "Cálculos|Presenta datos y resultados", nullptr, 19, false, true,
          &F::mnuinformeClick},
+        {"mnucalculos", "mnuvalidacion", "&Análisis de validación",
+         "Cálculos|Límites por cada enfoque, gráficas de calibración y residuos, linealidad y valores atípicos",
+         nullptr, 12, false, true, &F::mnuvalidacionClick},
 
         {"WindowMenu", "WindowTileItem", "&Mosaico", "Ventana|Arregla las ventanas en mosaico", nullptr, 20, false,
          true, &F::WindowTile},

@@ -92,6 +92,7 @@ public slots:
     void FilePrint();
     void PrintLasserClick();
     void mnudunetClick();
+    void mnuvalidacionClick();
     void mnuinformeClick();
     void mnucloseClick();
     void FileExit();

@@ -13,6 +13,7 @@
 #include "string_grid.h"
 #include "study_file.h"
 #include "study_file_disk.h"
+#include "validation_window.h"
 #include "widget_study_view.h"
 
 #include <QApplication>
@@ -182,6 +183,24 @@ void TMainForm::mnudunetClick()
     setClientSize(sub, QSize(540, 291));
     placeNewChildWindow(sub);
     window->appendLines(resultsWindowLines(result_, form->ecanad->text().toStdString(), separator));
+}
+
+// The validation analysis of the study as the window shows it now, beside
+// the results: the same refusals, the same numbers.
+void TMainForm::mnuvalidacionClick()
+{
+    CheckStudyComplete();
+    if (studyIncomplete)
+        return;
+    TFinforma* form = studyWindow();
+    const std::string separator = regionalDecimalSeparator();
+    ValidationAnalysis analysis = AnalyseValidation(WidgetStudyView(*form), separator);
+    ValidationStudyHeading heading{form->esistema->text(), form->eanalista->text(), form->efecha->text(),
+                                   form->ecanad->text(), form->epmedida->text()};
+    auto* window = new ValidationWindow(this, std::move(analysis), std::move(heading), separator);
+    QMdiSubWindow* sub = addChildWindow(window);
+    setClientSize(sub, QSize(860, 600));
+    placeNewChildWindow(sub);
 }
 
 void TMainForm::mnuinformeClick()

@@ -2,6 +2,7 @@
 
 #include "child_windows.h"
 #include "fonts.h"
+#include "help_context.h"
 #include "interaction.h"
 #include "main_form.h"
 #include "result_format.h"
@@ -93,6 +94,7 @@ ValidationWindow::ValidationWindow(TMainForm* mainForm, ValidationAnalysis analy
       separator_(std::move(decimalSeparator))
 {
     setObjectName(QStringLiteral("Fvalidacion"));
+    setHelpContext(this, 12);
     setWindowTitle(QStringLiteral("Análisis de validación"));
     setFont(sansFont(13));
 

@@ -28,7 +28,7 @@ inline const std::vector<ExpectedRow> kExpectedStates = {
     {{"PrintLasser", "spdprint"}, "-.+.+---"},
     {{"PrintDeskjet", "spdprint1"}, "-.+.+---"},
     {{"mnucalculos"}, "-.+++..."},
-    {{"mnudunet"}, "-.+.+---"},
+    {{"mnudunet", "mnuvalidacion"}, "-.+.+---"},
     {{"mnuinforme"}, "-.+.+---"},
     {{"WindowTileItem", "spdmosaico"}, "-.+..-.-"},
     {{"WindowCascadeItem", "spdcascada"}, "-.+..-.-"},

@@ -1,12 +1,15 @@
 // The validation analysis window: its tables and plots hold the core's
 // numbers, and its PDF and CSV files hold what it shows.
 #include "fake_interaction.h"
+#include "finforma.h"
 #include "main_form.h"
 #include "study.h"
 #include "validation_analysis.h"
 #include "validation_window.h"
 
 #include <QAbstractSeries>
+#include <QAction>
+#include <QMdiSubWindow>
 #include <QChart>
 #include <QComboBox>
 #include <QFile>
@@ -79,6 +82,7 @@ private slots:
     void pdfHoldsEverySection();
     void csvFollowsTheDecimalSeparator();
     void failedExportKeepsTheOldFile();
+    void opensFromTheMenuForAnOpenedStudy();
 
 private:
     std::unique_ptr<TMainForm> main_;
@@ -242,6 +246,31 @@ void ValidationWindowTest::failedExportKeepsTheOldFile()
     QCOMPARE((*fake_)->shown.back().kind, QString("error"));
     QVERIFY((*fake_)->shown.back().text.contains("No se pudo guardar el archivo PDF"));
     QVERIFY(!QFile::exists(missingFolder));
+}
+
+// The archived worked example, opened and analysed through the real
+// menu items, as a reviewer would.
+void ValidationWindowTest::opensFromTheMenuForAnOpenedStudy()
+{
+    window_.reset();
+    auto* item = main_->findChild<QAction*>("mnuvalidacion");
+    QVERIFY(item);
+    QCOMPARE(item->text(), QString("&Análisis de validación"));
+    QVERIFY(!item->isEnabled());
+    (*fake_)->fileAnswers.push_back(QStringLiteral(LIMDET_FIXTURES "/worked_example.w8b"));
+    main_->findChild<QAction*>("FileOpenItem")->trigger();
+    QVERIFY(main_->dataEntryWindow());
+    QVERIFY(item->isEnabled());
+    QCOMPARE(item->isEnabled(), main_->findChild<QAction*>("mnudunet")->isEnabled());
+    item->trigger();
+    auto* analysis = main_->findChild<ValidationWindow*>();
+    QVERIFY(analysis);
+    QVERIFY(qobject_cast<QMdiSubWindow*>(analysis->parentWidget()));
+    QCOMPARE(analysis->limitsTable->item(1, 1)->text(), QString("0.0673287"));
+    // Closing the study leaves the analysis open, and the command follows
+    // the results command.
+    main_->dataEntryWindow()->parentWidget()->close();
+    QCOMPARE(item->isEnabled(), main_->findChild<QAction*>("mnudunet")->isEnabled());
 }
 
 QTEST_MAIN(ValidationWindowTest)
