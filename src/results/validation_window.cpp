@@ -199,13 +199,13 @@ QWidget* ValidationWindow::buildCalibrationPage()
     xMax += margin;
 
     const DetectionResult& d = analysis_.detection;
-    auto* line = lineSeries(QStringLiteral("Recta ajustada"), QPen(Qt::darkBlue, 2));
+    auto* line = lineSeries(QStringLiteral("Recta"), QPen(Qt::darkBlue, 2));
     line->setObjectName(QStringLiteral("recta"));
-    auto* confidenceUpper = lineSeries(QStringLiteral("Banda de confianza 95 %"), QPen(Qt::darkGreen, 1, Qt::DashLine));
+    auto* confidenceUpper = lineSeries(QStringLiteral("Confianza 95 %"), QPen(Qt::darkGreen, 1, Qt::DashLine));
     confidenceUpper->setObjectName(QStringLiteral("confianzasuperior"));
     auto* confidenceLower = lineSeries(QString(), QPen(Qt::darkGreen, 1, Qt::DashLine));
     confidenceLower->setObjectName(QStringLiteral("confianzainferior"));
-    auto* predictionUpper = lineSeries(QStringLiteral("Banda de predicción 95 %"), QPen(Qt::darkRed, 1, Qt::DotLine));
+    auto* predictionUpper = lineSeries(QStringLiteral("Predicción 95 %"), QPen(Qt::darkRed, 1, Qt::DotLine));
     predictionUpper->setObjectName(QStringLiteral("prediccionsuperior"));
     auto* predictionLower = lineSeries(QString(), QPen(Qt::darkRed, 1, Qt::DotLine));
     predictionLower->setObjectName(QStringLiteral("prediccioninferior"));
