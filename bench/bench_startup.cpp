@@ -4,14 +4,20 @@
 // of ten buttons). Both are maximised the same way and stop at the same
 // moment: the first paint of their main window has been flushed.
 //
-// Prints one line: "<wall clock ns at first paint> <peak RSS kB>". The
-// launching script (bench/startup.py) takes the wall clock just before it
-// starts the process, so dynamic loading is counted too.
+// Built twice: bench_startup starts the real program's windows,
+// bench_bare_frame (LIMDET_BARE_FRAME_ONLY) the bare frame, linked with Qt
+// Widgets alone. Each prints one line: "<wall clock ns at first paint>
+// <peak RSS kB>". The launching script (bench/startup.py) takes the wall
+// clock just before it starts the process, so dynamic loading is counted.
+#ifndef LIMDET_BARE_FRAME_ONLY
 #include "error_guard.h"
-#include "program_windows.h"
 #include "main_form.h"
+#include "program_windows.h"
+#endif
 
 #include <QAction>
+#include <QApplication>
+#include <QEvent>
 #include <QFile>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -21,7 +27,6 @@
 #include <QToolBar>
 
 #include <cstdio>
-#include <cstring>
 #include <ctime>
 #include <memory>
 
@@ -88,20 +93,23 @@ std::unique_ptr<QMainWindow> showBareFrame()
 
 } // namespace
 
+#ifdef LIMDET_BARE_FRAME_ONLY
+// The bare frame as a program of its own, linked with Qt Widgets alone, so
+// that it loads no more than such a program would.
 int main(int argc, char* argv[])
 {
-    const bool bare = argc > 1 && std::strcmp(argv[1], "--bare") == 0;
-    limdet::GuardedApplication app(argc, argv);
-    std::unique_ptr<QMainWindow> bareFrame;
-    std::unique_ptr<limdet::ProgramWindows> program;
-    std::unique_ptr<FirstPaint> watch;
-    if (bare) {
-        bareFrame = showBareFrame();
-        watch = std::make_unique<FirstPaint>(bareFrame.get());
-    } else {
-        QApplication::setApplicationName(QStringLiteral("limdet"));
-        program = limdet::showProgramWindows();
-        watch = std::make_unique<FirstPaint>(program->mainForm.get());
-    }
+    QApplication app(argc, argv);
+    const std::unique_ptr<QMainWindow> bareFrame = showBareFrame();
+    FirstPaint watch(bareFrame.get());
     return app.exec();
 }
+#else
+int main(int argc, char* argv[])
+{
+    limdet::GuardedApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("limdet"));
+    const std::unique_ptr<limdet::ProgramWindows> program = limdet::showProgramWindows();
+    FirstPaint watch(program->mainForm.get());
+    return app.exec();
+}
+#endif

@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """Start-up to first paint and peak RSS of limdet beside a bare frame.
 
-Runs bench_startup and bench_startup --bare interleaved, ROUNDS rounds of
-RUNS each, and prints the medians and their ratio. Needs a display (run it
-under Xvfb, with a window manager for a realistic maximise).
+Runs bench_startup and bench_bare_frame (beside it) interleaved, ROUNDS
+rounds of RUNS each, and prints the medians and their ratio. Needs a
+display (run it under Xvfb, with a window manager for a realistic maximise).
 usage: startup.py BENCH_STARTUP [RUNS] [ROUNDS]
 """
+import os
 import statistics
 import subprocess
 import sys
@@ -13,7 +14,7 @@ import time
 
 
 def one(program, bare):
-    args = [program] + (["--bare"] if bare else [])
+    args = [os.path.join(os.path.dirname(program), "bench_bare_frame") if bare else program]
     start = time.time_ns()
     out = subprocess.run(args, capture_output=True, text=True, check=True).stdout.split()
     return (int(out[0]) - start) / 1e6, int(out[1]) / 1024
