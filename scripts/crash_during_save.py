@@ -3,13 +3,16 @@
 program's Save does, while a SIGKILL lands at a random moment; after each
 kill the file must be exactly the study of the last completed save or of
 the save under way, never a mixture, a truncated file or nothing.
+(The two studies alternate, so the old study of one save is the new
+study of the next.)
 
     scripts/crash_during_save.py [TRIALS] [BUILD_DIR]    (1000, build)
 
 Builds the driver (scripts/crash_during_save/save_driver), runs the trials
 in a scratch folder and prints the counts: kills, files equal to the old
 study, files equal to the new one, anything else, and the complete copies
-that interrupted saves left beside the file (the next save clears them)."""
+that interrupted saves left beside the file under a temporary name (the
+next save clears them)."""
 import os
 import random
 import select
@@ -81,7 +84,7 @@ def main():
           % (trials, counts["saves completed"], counts["saves completed"] / trials))
     print("el archivo quedó con el estudio anterior: %d, con el nuevo: %d, con otra cosa: %d"
           % (counts["old"], counts["new"], counts["other"]))
-    print("copias completas de guardados interrumpidos junto al archivo: %d" % counts["leftover copies"])
+    print("archivos temporales de guardados interrumpidos junto al archivo: %d" % counts["leftover copies"])
     return 1 if counts["other"] else 0
 
 
