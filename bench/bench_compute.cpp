@@ -4,6 +4,7 @@
 #include "conversions.h"
 #include "detection.h"
 #include "study.h"
+#include "validation_analysis.h"
 
 #include <benchmark/benchmark.h>
 
@@ -42,6 +43,19 @@ void BM_ComputeDetection(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ComputeDetection);
+
+// The validation analysis of the same study: the calculation above, the
+// values read again, centred sums, the quadratic of Mandel's test and the
+// distribution quantiles of DIN 32645, lack of fit and Grubbs.
+void BM_AnalyseValidation(benchmark::State& state)
+{
+    const StudyRecord study = maximalStudy();
+    for (auto _ : state) {
+        ValidationAnalysis analysis = AnalyseValidation(study, ".");
+        benchmark::DoNotOptimize(analysis);
+    }
+}
+BENCHMARK(BM_AnalyseValidation);
 
 // The same reads and conversions as the calculation, in the same order,
 // without the sums and statistics.

@@ -1,36 +1,107 @@
-// Start-up cost of the real main window (splash included) beside a bare
-// QMainWindow with a QMdiArea: each run builds and shows its window and
-// quits as soon as the event loop is idle. Time it from outside, e.g.
-//   hyperfine 'bench_startup' 'bench_startup --bare'
-//   /usr/bin/time -v bench_startup
+// Start-up to the first paint of the main window, and the peak resident
+// memory at that moment, for the real program and for a bare frame of the
+// same shape (QMainWindow, QMdiArea, a menu bar of four menus and a tool bar
+// of ten buttons). Both are maximised the same way and stop at the same
+// moment: the first paint of their main window has been flushed.
+//
+// Prints one line: "<wall clock ns at first paint> <peak RSS kB>". The
+// launching script (bench/startup.py) takes the wall clock just before it
+// starts the process, so dynamic loading is counted too.
 #include "error_guard.h"
+#include "program_windows.h"
 #include "main_form.h"
-#include "splash.h"
 
+#include <QAction>
+#include <QFile>
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QMenuBar>
+#include <QScreen>
 #include <QTimer>
+#include <QToolBar>
 
+#include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <memory>
+
+namespace {
+
+long peakResidentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+long long wallClockNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
+// Quits once the watched window's first paint has been handed to the
+// window system.
+class FirstPaint : public QObject {
+public:
+    explicit FirstPaint(QWidget* window) : window_(window) { qApp->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!seen_ && event->type() == QEvent::Paint && watched->isWidgetType()
+            && static_cast<QWidget*>(watched)->window() == window_) {
+            seen_ = true;
+            QTimer::singleShot(0, qApp, [] {
+                std::printf("%lld %ld\n", wallClockNs(), peakResidentKb());
+                std::fflush(stdout);
+                QCoreApplication::quit();
+            });
+        }
+        return false;
+    }
+
+private:
+    QWidget* window_;
+    bool seen_ = false;
+};
+
+std::unique_ptr<QMainWindow> showBareFrame()
+{
+    auto window = std::make_unique<QMainWindow>();
+    window->setCentralWidget(new QMdiArea(window.get()));
+    for (const char* title : {"&Archivo", "&Cálculos", "&Ventana", "A&yuda"})
+        window->menuBar()->addMenu(QString::fromUtf8(title))->addAction(QStringLiteral("Elemento"));
+    QToolBar* bar = window->addToolBar(QStringLiteral("Barra"));
+    for (int i = 0; i < 10; ++i)
+        bar->addAction(QStringLiteral("B%1").arg(i));
+    if (const QScreen* screen = window->screen())
+        window->setGeometry(screen->availableGeometry());
+    window->showMaximized();
+    return window;
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
     const bool bare = argc > 1 && std::strcmp(argv[1], "--bare") == 0;
     limdet::GuardedApplication app(argc, argv);
-    std::unique_ptr<QMainWindow> window;
-    std::unique_ptr<limdet::TFshow> splash;
+    std::unique_ptr<QMainWindow> bareFrame;
+    std::unique_ptr<limdet::ProgramWindows> program;
+    std::unique_ptr<FirstPaint> watch;
     if (bare) {
-        window = std::make_unique<QMainWindow>();
-        window->setCentralWidget(new QMdiArea(window.get()));
+        bareFrame = showBareFrame();
+        watch = std::make_unique<FirstPaint>(bareFrame.get());
     } else {
-        auto form = std::make_unique<limdet::TMainForm>();
-        splash = std::make_unique<limdet::TFshow>();
-        splash->show();
-        form->setSplash(splash.get());
-        window = std::move(form);
+        QApplication::setApplicationName(QStringLiteral("limdet"));
+        program = limdet::showProgramWindows();
+        watch = std::make_unique<FirstPaint>(program->mainForm.get());
     }
-    window->showMaximized();
-    QTimer::singleShot(0, &app, &QCoreApplication::quit);
     return app.exec();
 }

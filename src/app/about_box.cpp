@@ -1,6 +1,7 @@
 #include "about_box.h"
 
 #include "fonts.h"
+#include "help_context.h"
 #include "product_picture.h"
 
 #include <QFrame>
@@ -17,6 +18,7 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
     setWindowTitle(QStringLiteral("Acerca de"));
+    setHelpContext(this, 33);
     setFixedSize(364, 252);
 
     // Raised inner and sunken outer bevel.

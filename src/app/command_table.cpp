@@ -10,7 +10,7 @@ const std::vector<MenuEntry>& menuEntries()
         {"FileMenu", "&Archivo", "Crea,abre,guarda e imrpime un archivo", 1, true},
         {"mnucalculos", "&Cálculos", "Cálculos de Precisión del sistema", 10, false},
         {"WindowMenu", "&Ventana", "Arregla las ventanas presentes", 20, false},
-        {"HelpMenu", "A&yuda", "Ayuda del módulo VUSK", 30, false},
+        {"HelpMenu", "A&yuda", "Ayuda del módulo VUSK", 30, true},
     };
     return menus;
 }
@@ -20,7 +20,7 @@ const std::vector<MenuItemEntry>& menuItemEntries()
     using F = TMainForm;
     static const std::vector<MenuItemEntry> items = {
         {"FileMenu", "FileNewItem", "&Nuevo", "Archivo|Crea un nuevo archivo", "Ctrl+N", 2, true, true, &F::FileNew},
-        {"FileMenu", "FileOpenItem", "&Abrir...", "Archivo|Abre un archivo ya existente", "Ctrl+A", 3, false, true,
+        {"FileMenu", "FileOpenItem", "&Abrir...", "Archivo|Abre un archivo ya existente", "Ctrl+A", 3, true, true,
          &F::FileOpen},
         {"FileMenu", "mnuclose", "C&errar", "Archivo|Cierra la ventana activa", nullptr, 4, false, true,
          &F::mnucloseClick},
@@ -40,6 +40,9 @@ const std::vector<MenuItemEntry>& menuItemEntries()
          "Cálculos|Límite de detección y cuantificación del sistema", nullptr, 11, false, true, &F::mnudunetClick},
         {"mnucalculos", "mnuinforme", "&Informe", "Cálculos|Presenta datos y resultados", nullptr, 19, false, true,
          &F::mnuinformeClick},
+        {"mnucalculos", "mnuvalidacion", "&Análisis de validación",
+         "Cálculos|Límites por cada enfoque, gráficas de calibración y residuos, linealidad y valores atípicos",
+         nullptr, 12, false, true, &F::mnuvalidacionClick},
 
         {"WindowMenu", "WindowTileItem", "&Mosaico", "Ventana|Arregla las ventanas en mosaico", nullptr, 20, false,
          true, &F::WindowTile},
@@ -50,7 +53,7 @@ const std::vector<MenuItemEntry>& menuItemEntries()
          &F::HelpContents},
         {"HelpMenu", "HelpSearchItem", "&Buscar ayuda sobre...", "Ayuda|Busca ayuda sobre", "Ctrl+F1", 32, true, true,
          &F::HelpSearch},
-        {"HelpMenu", "HelpHowToUseItem", "Como &usar  la ayuda", "Ayuda|Como usar la ayuda", nullptr, 0, true, false,
+        {"HelpMenu", "HelpHowToUseItem", "Como &usar  la ayuda", "Ayuda|Como usar la ayuda", nullptr, 0, true, true,
          &F::HelpHowToUse},
         {"HelpMenu", nullptr, nullptr, nullptr, nullptr, 0, true, true, nullptr},
         {"HelpMenu", "HelpAboutItem", "&Acerca...", "Ayuda|Presenta información del programa", nullptr, 33, true, true,
@@ -64,7 +67,7 @@ const std::vector<SpeedButtonEntry>& speedButtonEntries()
     using F = TMainForm;
     static const std::vector<SpeedButtonEntry> buttons = {
         {"spdnuevo", 8, 25, "Nuevo|Crea un nuevo archivo", "FileNewItem", &F::FileNew, true, true, true},
-        {"spdabrir", 40, 25, "Abrir|Abre un archivo de los Blancos", "FileOpenItem", &F::FileOpen, false, true, true},
+        {"spdabrir", 40, 25, "Abrir|Abre un archivo de los Blancos", "FileOpenItem", &F::FileOpen, true, true, true},
         {"spdguardar", 64, 25, "Guardar|Guarda el archivo ", "FileSaveItem", &F::FileSave, false, true, true},
         {"spdprint", 96, 23, "Imprimir en Lasser", "PrintLasser", &F::PrintLasserClick, false, true, false},
         {"spdprint1", 120, 23, "Imprimir en Deskjet", "PrintDeskjet", &F::FilePrint, false, false, false},
@@ -75,9 +78,8 @@ const std::vector<SpeedButtonEntry>& speedButtonEntries()
          true, true},
         {"spdcascada", 228, 25, "Cascada|Arregla las ventanas en cascada", "WindowCascadeItem", &F::WindowCascade,
          false, true, true},
-        // Its menu item keeps its own state inside a menu that stays disabled.
-        {"spdcontenido", 252, 25, "Contenido|Presenta el contenido de la ayuda", nullptr, &F::HelpContents, false, true,
-         true},
+        {"spdcontenido", 252, 25, "Contenido|Presenta el contenido de la ayuda", "HelpContentsItem", &F::HelpContents,
+         true, true, true},
     };
     return buttons;
 }

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -42,18 +43,37 @@ QFileDialog::Options dialogOptions(const FileDialogOptions& options)
     return result;
 }
 
+// One file dialog for the run, as the program's other dialogs: it opens at
+// once after the first time, keeps the folder last used, and its settings
+// are written once, when the program ends, not on every Open.
+QFileDialog& fileDialog(QWidget* parent)
+{
+    static QPointer<QFileDialog> dialog;
+    QWidget* owner = parent ? parent->window() : nullptr;
+    if (!dialog) {
+        dialog = new QFileDialog(owner);
+        dialog->resize(760, 480); // room for whole names, sizes and dates
+    } else if (dialog->parentWidget() != owner) {
+        dialog->setParent(owner, dialog->windowFlags());
+    }
+    return *dialog;
+}
+
 std::optional<QString> runFileDialog(QWidget* parent, const FileDialogOptions& options, QFileDialog::AcceptMode mode)
 {
     ActiveWindowKeeper keeper;
-    QFileDialog dialog(parent, options.title);
+    QFileDialog& dialog = fileDialog(parent);
+    dialog.setWindowTitle(options.title);
     dialog.setAcceptMode(mode);
-    dialog.resize(760, 480); // room for whole names, sizes and dates
     dialog.setOptions(dialogOptions(options));
     dialog.setNameFilter(options.filter);
     dialog.setDefaultSuffix(options.defaultSuffix);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    if (!options.initialName.isEmpty())
+    if (!options.initialName.isEmpty()) {
         dialog.selectFile(options.initialName);
+    } else if (auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+        name->clear(); // no name left over from the last use
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().constFirst();

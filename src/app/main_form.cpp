@@ -8,6 +8,7 @@
 #include "finforma.h"
 #include "fonts.h"
 #include "focus_coordinator.h"
+#include "help_context.h"
 #include "help_viewer.h"
 #include "hints.h"
 #include "interaction.h"
@@ -35,6 +36,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace limdet {
 
@@ -43,7 +45,9 @@ namespace {
 constexpr int kBarHeight = 33;
 constexpr int kStatusLineWidth = 336;
 constexpr int kEstadoWidth = 132;
-const char* const kHelpContext = "helpContext";
+// A new results or report window is made shorter to fit below the others
+// only down to this height.
+constexpr int kSmallestChildHeight = 150;
 // The command state as the table set it: a hidden action reports itself
 // disabled, whatever its state.
 const char* const kEnabled = "commandEnabled";
@@ -59,6 +63,64 @@ public:
             return 1;
         return QProxyStyle::styleHint(hint, option, widget, returnData);
     }
+};
+
+// The program's window keys, taken before any shortcut or control sees them:
+// F1 anywhere in the program's windows opens the topic of the control that
+// has the focus (or of its window), of the highlighted menu item or of the
+// open menu, or the contents; Ctrl+F4 in the main window closes the active
+// child window, wherever the focus is.
+class WindowKeyFilter : public QObject {
+public:
+    explicit WindowKeyFilter(TMainForm* form) : QObject(form), form_(form) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        const bool help = key->key() == Qt::Key_F1 && modifiers == Qt::NoModifier;
+        const bool closeChild = key->key() == Qt::Key_F4 && modifiers == Qt::ControlModifier;
+        if (!help && !closeChild)
+            return false;
+        QWidget* widget = qobject_cast<QWidget*>(watched);
+        // A window without a focused control gets the key itself.
+        if (auto* window = qobject_cast<QWindow*>(watched)) {
+            for (QWidget* topLevel : QApplication::topLevelWidgets()) {
+                if (topLevel->windowHandle() == window)
+                    widget = topLevel;
+            }
+        }
+        if (!widget || !ownedByForm(widget->window()))
+            return false;
+        // A modal box or dialog keeps its keys: help could not be used
+        // while it is up.
+        if (QApplication::activeModalWidget())
+            return false;
+        if (closeChild && widget->window() != form_)
+            return false;
+        event->accept();
+        if (event->type() == QEvent::KeyPress && !key->isAutoRepeat()) {
+            if (help)
+                form_->contextHelp(widget);
+            else
+                form_->closeActiveChildWindow();
+        }
+        return true;
+    }
+
+private:
+    bool ownedByForm(const QWidget* window) const
+    {
+        for (const QWidget* w = window; w; w = w->parentWidget()) {
+            if (w == form_)
+                return true;
+        }
+        return false;
+    }
+    TMainForm* form_;
 };
 
 QLabel* sunkenPanel(QWidget* parent, const char* name)
@@ -97,14 +159,43 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
 
     buildMenus();
     buildSpeedBar(speedBar);
-    // The print dialogs: laser options, printer type and margin, DeskJet
-    // options; hidden until their command shows them.
-    foprt1_ = new TFoprt1(this, this);
-    fopprt_ = new TFOPPRT(this);
-    foprt_ = new TFoprt(this, fopprt_, this);
-    fopprt_->setPrintDialogs(foprt_, foprt1_);
     FormCreate();
     applyCommandStates(*this, StateColumn::A);
+
+    qApp->installEventFilter(new WindowKeyFilter(this));
+}
+
+// The print dialogs (laser options, printer type and margin, DeskJet
+// options) are made together when a print command first needs one, then
+// kept hidden between uses so their choices last for the run. Making them
+// at start-up would open the print system before the first window shows.
+void TMainForm::ensurePrintDialogs() const
+{
+    if (foprt1_)
+        return;
+    auto* self = const_cast<TMainForm*>(this);
+    foprt1_ = new TFoprt1(self, self);
+    fopprt_ = new TFOPPRT(self);
+    foprt_ = new TFoprt(self, fopprt_, self);
+    fopprt_->setPrintDialogs(foprt_, foprt1_);
+}
+
+TFoprt1* TMainForm::laserDialog() const
+{
+    ensurePrintDialogs();
+    return foprt1_;
+}
+
+TFoprt* TMainForm::deskJetDialog() const
+{
+    ensurePrintDialogs();
+    return foprt_;
+}
+
+TFOPPRT* TMainForm::printerTypeDialog() const
+{
+    ensurePrintDialogs();
+    return fopprt_;
 }
 
 void TMainForm::FormCreate()
@@ -128,7 +219,7 @@ void TMainForm::buildMenus()
         QMenu* menu = bar->addMenu(QString::fromUtf8(entry.caption));
         menu->setObjectName(QString::fromLatin1(entry.name));
         applyHint(menu->menuAction(), QString::fromUtf8(entry.hint));
-        menu->menuAction()->setProperty(kHelpContext, entry.helpContext);
+        setHelpContext(menu->menuAction(), entry.helpContext);
         menu->installEventFilter(this);
         menu->setStyle(menuStyle_);
         menus_.insert(menu->objectName(), menu);
@@ -159,7 +250,7 @@ void TMainForm::buildMenus()
             applyHint(action, QString::fromUtf8(entry.hint));
         if (entry.shortcut)
             action->setShortcut(QKeySequence(QString::fromLatin1(entry.shortcut)));
-        action->setProperty(kHelpContext, entry.helpContext);
+        setHelpContext(action, entry.helpContext);
         action->setVisible(entry.visible);
         setControlEnabled(name, entry.enabled);
     }
@@ -270,15 +361,61 @@ QMdiSubWindow* TMainForm::addChildWindow(QWidget* child)
     return sub;
 }
 
+namespace {
+// The size a child window was made with, which Cascade gives back to it.
+const char* const kDesignedSize = "designedSize";
+
+// How far each window of a stack is moved from the one below it: the
+// height of a title bar, so that every title bar and close box stays in
+// sight.
+int stackStep(const QMdiSubWindow* sub)
+{
+    const int titleBar = sub->widget() ? sub->widget()->geometry().top() : sub->contentsMargins().top();
+    return std::max(titleBar, 20);
+}
+} // namespace
+
 void TMainForm::setClientSize(QMdiSubWindow* sub, const QSize& size)
 {
     const QMargins frame = sub->contentsMargins();
     sub->resize(size.width() + frame.left() + frame.right(), size.height() + frame.top() + frame.bottom());
+    keepChildWindowSize(sub);
     // A new window is placed where it can be seen whole when it fits.
     const QSize area = mdiArea_->viewport()->size();
     const int x = std::max(0, std::min(sub->x(), area.width() - sub->width()));
     const int y = std::max(0, std::min(sub->y(), area.height() - sub->height()));
     sub->move(x, y);
+}
+
+void TMainForm::keepChildWindowSize(QMdiSubWindow* sub) { sub->setProperty(kDesignedSize, sub->size()); }
+
+void TMainForm::placeNewChildWindow(QMdiSubWindow* sub)
+{
+    // Below and to the right of every other child window by one title bar,
+    // so that the windows underneath keep their title bars and close boxes
+    // in reach; inside the client area, lower windows made shorter rather
+    // than cut off.
+    const int step = stackStep(sub);
+    int x = 0;
+    int y = 0;
+    for (QMdiSubWindow* other : mdiArea_->subWindowList()) {
+        if (other == sub || !other->isVisible() || other->isMinimized())
+            continue;
+        x = std::max(x, other->x() + step);
+        y = std::max(y, other->y() + step);
+    }
+    const QSize area = mdiArea_->viewport()->size();
+    int height = sub->height();
+    if (x + sub->width() > area.width())
+        x = std::max(0, area.width() - sub->width());
+    if (y + height > area.height()) {
+        const int room = area.height() - y;
+        if (room >= std::min(height, kSmallestChildHeight))
+            height = room;
+        else
+            y = std::max(0, area.height() - height);
+    }
+    sub->setGeometry(x, y, sub->width(), height);
 }
 
 QWidget* TMainForm::dataEntryWindow() const { return dataEntry_; }
@@ -333,23 +470,6 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event)
         ShowHint(static_cast<QStatusTipEvent*>(event)->tip());
         return true;
     }
-    // F1 on a highlighted menu item opens that item's help topic.
-    if (menu && (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_F1 && key->modifiers() == Qt::NoModifier) {
-            event->accept();
-            if (event->type() == QEvent::KeyPress) {
-                const QAction* item = menu->activeAction();
-                const int context = item ? item->property(kHelpContext).toInt() : 0;
-                if (context > 0) {
-                    while (auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
-                        popup->close();
-                    runGuarded(this, [this, context] { showHelpContext(context); });
-                }
-            }
-            return true;
-        }
-    }
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -384,6 +504,7 @@ void TMainForm::FileNew()
 
 void TMainForm::showStudyWindow(TFinforma* form, StateColumn column)
 {
+    setHelpContext(form, 2);
     QMdiSubWindow* sub = adoptDataEntryWindow(form);
     setClientSize(sub, QSize(691, 382));
     applyCommandStates(*this, column);
@@ -427,7 +548,7 @@ void TMainForm::PrintLasserClick()
     CheckStudyComplete();
     if (studyIncomplete)
         return;
-    showPrintDialog(foprt1_);
+    showPrintDialog(laserDialog());
 }
 
 void TMainForm::FilePrint()
@@ -435,10 +556,10 @@ void TMainForm::FilePrint()
     CheckStudyComplete();
     if (studyIncomplete)
         return;
-    showPrintDialog(foprt_);
+    showPrintDialog(deskJetDialog());
 }
 
-void TMainForm::mnuoprtClick() { interaction().execDialog(*fopprt_); }
+void TMainForm::mnuoprtClick() { interaction().execDialog(*printerTypeDialog()); }
 
 void TMainForm::mnucloseClick()
 {
@@ -477,7 +598,78 @@ void TMainForm::WindowTile()
     }
 }
 
-void TMainForm::WindowCascade() { mdiArea_->cascadeSubWindows(); }
+void TMainForm::WindowCascade()
+{
+    // Each window one title bar below and to the right of the one behind
+    // it, the active one in front, every window at the size it was made
+    // with (or the whole client area when that is smaller), so that its
+    // pages and text stay usable.
+    QList<QMdiSubWindow*> windows;
+    for (QMdiSubWindow* sub : mdiArea_->subWindowList(QMdiArea::StackingOrder)) {
+        if (sub->isVisible() && !sub->isMinimized())
+            windows.append(sub);
+    }
+    const QSize area = mdiArea_->viewport()->size();
+    int offset = 0;
+    for (QMdiSubWindow* sub : windows) {
+        sub->showNormal();
+        // A window of the program keeps the size it was made with, moved
+        // back from the offset where the client area is too small; any
+        // other window is made to fit at its offset.
+        const QVariant designed = sub->property(kDesignedSize);
+        const QSize size = designed.isValid()
+                               ? designed.toSize().boundedTo(area)
+                               : sub->size().boundedTo(QSize(area.width() - offset, area.height() - offset));
+        const int x = std::max(0, std::min(offset, area.width() - size.width()));
+        const int y = std::max(0, std::min(offset, area.height() - size.height()));
+        sub->setGeometry(x, y, size.width(), size.height());
+        sub->raise();
+        offset += stackStep(sub);
+    }
+}
+
+void TMainForm::closeActiveChildWindow()
+{
+    // As its close box does, so a study window still asks before its
+    // changes are lost.
+    runGuarded(this, [this] {
+        if (QMdiSubWindow* active = mdiArea_->activeSubWindow())
+            active->close();
+    });
+}
+
+void TMainForm::contextHelp(QWidget* target)
+{
+    runGuarded(this, [this, target] {
+        int context = 0;
+        if (auto* menu = qobject_cast<QMenu*>(target)) {
+            // The highlighted item's topic, else the open menu's own.
+            context = helpContext(menu->activeAction());
+            if (context <= 0)
+                context = helpContext(menu->menuAction());
+            // A popup menu of a window without topics of its own: the window's.
+            if (context <= 0)
+                context = helpContextAround(menu->parentWidget());
+            while (auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
+                popup->close();
+        } else if (auto* bar = qobject_cast<QMenuBar*>(target)) {
+            context = helpContext(bar->activeAction());
+        } else if (qobject_cast<HelpViewer*>(target->window())) {
+            HelpHowToUse();
+            return;
+        } else {
+            context = helpContextAround(target);
+            // With the focus on none of its controls, the active child
+            // window is the one the analyst is working in.
+            if (context <= 0 && target->window() == this && mdiArea_->activeSubWindow())
+                context = helpContextAround(mdiArea_->activeSubWindow()->widget());
+        }
+        if (context > 0)
+            showHelpContext(context);
+        else
+            HelpContents();
+    });
+}
 
 void TMainForm::HelpContents() { HelpViewer::invoke(this, helpFilePath(), HelpCommand::Contents); }
 void TMainForm::HelpSearch() { HelpViewer::invoke(this, helpFilePath(), HelpCommand::PartialKey, 0, QString()); }

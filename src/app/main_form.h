@@ -42,6 +42,11 @@ public:
     QMdiSubWindow* addChildWindow(QWidget* child);
     // Sizes a child window so that its client area has `size`.
     void setClientSize(QMdiSubWindow* sub, const QSize& size);
+    // Takes a child window's present size as the one Cascade gives it back.
+    static void keepChildWindowSize(QMdiSubWindow* sub);
+    // Places a new results or report window one title bar below and to the
+    // right of the other child windows, inside the client area.
+    void placeNewChildWindow(QMdiSubWindow* sub);
     // The data-entry window, while one is open (at most one exists).
     QWidget* dataEntryWindow() const;
     QMdiSubWindow* adoptDataEntryWindow(QWidget* window);
@@ -71,9 +76,10 @@ public:
     QString currentFileName() const { return currentFileName_; }
 
     // The print dialogs, created once with the main window.
-    class TFoprt1* laserDialog() const { return foprt1_; }
-    class TFoprt* deskJetDialog() const { return foprt_; }
-    class TFOPPRT* printerTypeDialog() const { return fopprt_; }
+    // The print dialogs, made when first asked for.
+    class TFoprt1* laserDialog() const;
+    class TFoprt* deskJetDialog() const;
+    class TFOPPRT* printerTypeDialog() const;
 
     // The result record of the results and report commands.
     const DetectionResult& detectionResult() const { return result_; }
@@ -86,6 +92,7 @@ public slots:
     void FilePrint();
     void PrintLasserClick();
     void mnudunetClick();
+    void mnuvalidacionClick();
     void mnuinformeClick();
     void mnucloseClick();
     void FileExit();
@@ -99,6 +106,11 @@ public slots:
 
     // The help topic of a help context number.
     void showHelpContext(int context);
+    // F1 on `target`: the topic of the highlighted menu item or of the open
+    // menu, of the control or its window, or else the contents.
+    void contextHelp(QWidget* target);
+    // Ctrl+F4: closes the active child window through its close query.
+    void closeActiveChildWindow();
 
 protected:
     bool event(QEvent* event) override;
@@ -129,9 +141,10 @@ private:
 
     QPointer<TFshow> splash_;
     QString currentFileName_ = QStringLiteral("Nuevo");
-    TFoprt1* foprt1_ = nullptr;
-    TFoprt* foprt_ = nullptr;
-    TFOPPRT* fopprt_ = nullptr;
+    void ensurePrintDialogs() const;
+    mutable TFoprt1* foprt1_ = nullptr;
+    mutable TFoprt* foprt_ = nullptr;
+    mutable TFOPPRT* fopprt_ = nullptr;
     DetectionResult result_;
     class QStyle* menuStyle_ = nullptr;
 };

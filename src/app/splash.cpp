@@ -1,5 +1,6 @@
 #include "splash.h"
 
+#include "fonts.h"
 #include "product_picture.h"
 
 #include <QFrame>
@@ -29,8 +30,9 @@ TFshow::TFshow(QWidget* parent)
     auto* name = new QLabel(productName(), panel);
     name->setObjectName(QStringLiteral("ProductName"));
     QFont nameFont;
-    nameFont.setFamilies({QStringLiteral("Matura MT Script Capitals"), QStringLiteral("URW Chancery L"),
-                          QStringLiteral("Z003"), QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif")});
+    nameFont.setFamilies(installedFamily({QStringLiteral("Matura MT Script Capitals"), QStringLiteral("URW Chancery L"),
+                                          QStringLiteral("Z003"), QStringLiteral("Liberation Serif"),
+                                          QStringLiteral("DejaVu Serif")}));
     nameFont.setPixelSize(27);
     nameFont.setBold(true);
     nameFont.setItalic(true);
@@ -50,8 +52,8 @@ TFshow::TFshow(QWidget* parent)
 
     auto* tagline = new QLabel(QStringLiteral("Control de Calidad"), panel);
     QFont taglineFont;
-    taglineFont.setFamilies({QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"),
-                             QStringLiteral("DejaVu Serif")});
+    taglineFont.setFamilies(installedFamily(
+        {QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif")}));
     taglineFont.setPixelSize(19);
     taglineFont.setBold(true);
     taglineFont.setItalic(true);

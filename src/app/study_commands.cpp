@@ -13,6 +13,7 @@
 #include "string_grid.h"
 #include "study_file.h"
 #include "study_file_disk.h"
+#include "validation_window.h"
 #include "widget_study_view.h"
 
 #include <QApplication>
@@ -82,13 +83,13 @@ void TMainForm::FileOpen()
 
     auto* form = new TFinforma(this);
     const auto text = [&study](StudyField field) { return QString::fromStdString(study.text(field)); };
-    form->esistema->setText(text(StudyField::MethodName));
-    form->eanalista->setText(text(StudyField::AnalystName));
-    form->efecha->setText(text(StudyField::AnalysisDate));
-    form->ecanad->setText(text(StudyField::QuantityUnits));
-    form->epmedida->setText(text(StudyField::PropertyName));
-    form->eblanco->setText(text(StudyField::BlankCount));
-    form->enivel->setText(text(StudyField::LevelCount));
+    form->showStoredText(form->esistema, text(StudyField::MethodName));
+    form->showStoredText(form->eanalista, text(StudyField::AnalystName));
+    form->showStoredText(form->efecha, text(StudyField::AnalysisDate));
+    form->showStoredText(form->ecanad, text(StudyField::QuantityUnits));
+    form->showStoredText(form->epmedida, text(StudyField::PropertyName));
+    form->showStoredText(form->eblanco, text(StudyField::BlankCount));
+    form->showStoredText(form->enivel, text(StudyField::LevelCount));
     copyGrid(study, StudyGrid::Blanks, form->stgblanco);
     copyGrid(study, StudyGrid::Levels, form->stgnivel);
     copyGrid(study, StudyGrid::Data, form->stgdatos);
@@ -180,9 +181,26 @@ void TMainForm::mnudunetClick()
     auto* window = new TFinfo(this);
     QMdiSubWindow* sub = addChildWindow(window);
     setClientSize(sub, QSize(540, 291));
-    sub->move(std::max(0, (mdiArea_->viewport()->width() - sub->width()) / 2),
-              std::max(0, (mdiArea_->viewport()->height() - sub->height()) / 2));
+    placeNewChildWindow(sub);
     window->appendLines(resultsWindowLines(result_, form->ecanad->text().toStdString(), separator));
+}
+
+// The validation analysis of the study as the window shows it now, beside
+// the results: the same refusals, the same numbers.
+void TMainForm::mnuvalidacionClick()
+{
+    CheckStudyComplete();
+    if (studyIncomplete)
+        return;
+    TFinforma* form = studyWindow();
+    const std::string separator = regionalDecimalSeparator();
+    ValidationAnalysis analysis = AnalyseValidation(WidgetStudyView(*form), separator);
+    ValidationStudyHeading heading{form->esistema->text(), form->eanalista->text(), form->efecha->text(),
+                                   form->ecanad->text(), form->epmedida->text()};
+    auto* window = new ValidationWindow(this, std::move(analysis), std::move(heading), separator);
+    QMdiSubWindow* sub = addChildWindow(window);
+    setClientSize(sub, QSize(860, 600));
+    placeNewChildWindow(sub);
 }
 
 void TMainForm::mnuinformeClick()
@@ -192,7 +210,9 @@ void TMainForm::mnuinformeClick()
         return;
     TFinforma* form = studyWindow();
     auto* window = new Tfrminforme(this);
-    setClientSize(addChildWindow(window), QSize(640, 420));
+    QMdiSubWindow* sub = addChildWindow(window);
+    setClientSize(sub, QSize(640, 420));
+    placeNewChildWindow(sub);
     // A count that does not convert or a calculation fault leaves the
     // window with the lines written so far.
     try {

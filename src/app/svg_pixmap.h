@@ -11,8 +11,8 @@ namespace limdet {
 // The picture stretched to `size` (device-independent pixels).
 QPixmap svgPixmap(const QString& resource, const QSize& size, qreal devicePixelRatio = 1.0);
 
-// An icon at the SVG's own size; `disabledResource` is the glyph shown
-// while the command is unavailable.
+// An icon drawn from the SVG at each size asked for, when first asked for;
+// `disabledResource` is the glyph shown while the command is unavailable.
 QIcon svgIcon(const QString& resource, const QString& disabledResource = QString());
 
 } // namespace limdet

@@ -5,6 +5,7 @@
 
 #include "study.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,6 +34,18 @@ enum class LevelGridTest {
 // the levels after it, or more rows in all than the data grid and the
 // study file hold. Nothing when they fit.
 std::optional<std::string> replicateCountProblem(const std::vector<int>& counts);
+
+// The same for the replicate counts of levels 1..levels of a study, each
+// converted; a count that is not a whole number counts as 0 here (the
+// command that needs it stops on its conversion), and so does a level
+// beyond the level grid.
+std::optional<std::string> replicateCountProblem(const StudyView& study, int levels);
+
+// The completeness check's messages for a blank count or a level count
+// outside 2..10; nothing when the count is in range. Whatever lays out or
+// loops over a study's rows refuses such counts with them.
+std::optional<std::string> blankCountProblem(int blanks);
+std::optional<std::string> levelCountProblem(int levels);
 
 // The first failed test, or nothing when the study passes. A count that is
 // not a whole number throws ConversionError (no page or focus change).

@@ -19,14 +19,30 @@ std::size_t skipBlanks(const std::string& text, std::size_t pos)
     return pos;
 }
 
+// The text as the message shows it. A NUL byte (from a file or a paste)
+// would end the message where it stands, since error texts travel as C
+// strings: it is written as the two characters \0, which every code page
+// shows.
+std::string visible(const std::string& text)
+{
+    std::string shown;
+    for (char c : text) {
+        if (c == '\0')
+            shown += "\\0";
+        else
+            shown += c;
+    }
+    return shown;
+}
+
 [[noreturn]] void notInteger(const std::string& text)
 {
-    throw ConversionError("'" + text + "' is not a valid integer value");
+    throw ConversionError("'" + visible(text) + "' is not a valid integer value");
 }
 
 [[noreturn]] void notReal(const std::string& text)
 {
-    throw ConversionError("'" + text + "' is not a valid floating point value");
+    throw ConversionError("'" + visible(text) + "' is not a valid floating point value");
 }
 
 } // namespace

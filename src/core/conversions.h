@@ -10,7 +10,8 @@ namespace limdet {
 
 // Whole number: optional blanks, optional sign, decimal digits, optional
 // blanks, within 32 bits. Throws ConversionError
-// "'<text>' is not a valid integer value".
+// "'<text>' is not a valid integer value", with a NUL byte of the text
+// shown as \0 (backslash, zero), in both messages.
 std::int32_t toWholeNumber(const std::string& text);
 
 // Real: optional blanks, optional sign, digits with at most one decimal

@@ -1,12 +1,16 @@
 #include "detection.h"
 
+#include "completeness.h"
 #include "conversions.h"
 #include "errors.h"
 #include "student_t.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
+#include <vector>
 
 namespace limdet {
 
@@ -66,6 +70,110 @@ const Checked kSumming(0);
 
 void accumulate(double& sum, Ext term) { sum = kSumming.store(kSumming.add(sum, term)); }
 
+// ---- Cancellation ----
+//
+// The statistics are built from one-pass sums: n·Σv² − (Σv)², n·Σuv − Σu·Σv,
+// Σy² − b·Σxy − a·Σy. Each sum is rounded to a double after every addition,
+// so such a difference carries a rounding error of at most about
+// 3·n·u times its largest term (n values summed, u = 2⁻⁵³ the rounding unit
+// of a double). When the values share many leading digits (blanks of
+// 100000025.1, 100000025.2, ...; responses near 10⁹) the terms agree in
+// almost all their digits and the difference is nothing but that error.
+//
+// Criterion: a difference is lost to cancellation when its magnitude is no
+// more than 10⁹ times that worst-case rounding error (so its rounding could
+// reach the ninth significant digit, while results print up to eight), or
+// when a sum of squares comes out negative, which only rounding can cause.
+// For five blanks that is a difference below 1.7·10⁻⁶ of its terms, a
+// coefficient of variation below about 0.15 %; ordinary studies lie far
+// above it and keep the one-pass values digit for digit. Terms below the
+// range of normal doubles (values of zero, or squares that underflowed,
+// which is no fault) have no digits to lose: their difference is kept, a
+// negative one of squares taken as 0.
+//
+// A difference lost to cancellation is taken again from centred sums of the
+// values as read, at extended precision: the mean first, then Σ(v − mean)²
+// or Σ(u − ū)(v − v̄). That is the true value to the precision of the
+// values, exactly 0 for identical values, and never negative for squares.
+constexpr Ext kRoundingUnit = std::numeric_limits<double>::epsilon() / 2;
+constexpr Ext kPrintedDigitsGuard = 1e9L;
+
+bool lostToCancellation(Ext difference, Ext largestTerm, std::int64_t count, bool sumOfSquares)
+{
+    if (std::fabs(largestTerm) < std::numeric_limits<double>::min())
+        return false;
+    if (sumOfSquares && difference < 0)
+        return true;
+    const Ext worstRounding = 3 * static_cast<Ext>(count) * kRoundingUnit * std::fabs(largestTerm);
+    return std::fabs(difference) <= kPrintedDigitsGuard * worstRounding;
+}
+
+// Mean at extended precision, taken as the first value plus the mean
+// deviation from it, so that identical values give that value exactly.
+Ext meanOf(const Checked& c, const std::vector<double>& values)
+{
+    if (values.empty())
+        return 0;
+    Ext deviations = 0;
+    for (double v : values)
+        deviations = c.add(deviations, c.sub(v, values.front()));
+    return c.add(values.front(), c.div(deviations, static_cast<Ext>(values.size())));
+}
+
+// Σ(u − ū)(v − v̄) over paired values, with the correction term of the
+// two-pass algorithm for the rounding of the means.
+Ext centredProduct(const Checked& c, const std::vector<double>& u, const std::vector<double>& v)
+{
+    if (u.empty())
+        return 0;
+    const Ext meanU = meanOf(c, u);
+    const Ext meanV = &u == &v ? meanU : meanOf(c, v);
+    Ext products = 0, sumU = 0, sumV = 0;
+    for (std::size_t i = 0; i < u.size(); ++i) {
+        const Ext du = c.sub(u[i], meanU);
+        const Ext dv = c.sub(v[i], meanV);
+        products = c.add(products, c.mul(du, dv));
+        sumU = c.add(sumU, du);
+        sumV = c.add(sumV, dv);
+    }
+    const Ext centred = c.sub(products, c.div(c.mul(sumU, sumV), static_cast<Ext>(u.size())));
+    return &u == &v && centred < 0 ? 0 : centred;
+}
+
+// The one-pass difference `first − second` of a statistics line, or its
+// centred counterpart when cancellation took its digits.
+template <typename Centred>
+Ext difference(const Checked& c, Ext first, Ext second, std::int64_t count, bool sumOfSquares, Centred centred)
+{
+    const Ext onePass = c.sub(first, second);
+    if (lostToCancellation(onePass, std::max(std::fabs(first), std::fabs(second)), count, sumOfSquares))
+        return centred();
+    return sumOfSquares && onePass < 0 ? 0 : onePass;
+}
+
+// The residual sum of squares Σ(y − ȳ − b·(x − x̄))² of the least-squares
+// line, b = Sxy ÷ Sxx from centred sums. Residuals no larger than the
+// rounding of the typed values to doubles (twice the rounding unit of the
+// largest response and of the line's rise over the largest quantity) mean
+// the data lie on a line as typed: the sum is then 0, as for a line of
+// whole numbers.
+Ext centredResiduals(const Checked& c, const std::vector<double>& xs, const std::vector<double>& ys)
+{
+    const Ext meanX = meanOf(c, xs);
+    const Ext meanY = meanOf(c, ys);
+    const Ext b = c.div(centredProduct(c, xs, ys), centredProduct(c, xs, xs));
+    Ext squares = 0, largestY = 0, largestX = 0;
+    for (std::size_t i = 0; i < ys.size(); ++i) {
+        const Ext residual = c.sub(c.sub(ys[i], meanY), c.mul(b, c.sub(xs[i], meanX)));
+        squares = c.add(squares, c.mul(residual, residual));
+        largestY = std::max(largestY, std::fabs(static_cast<Ext>(ys[i])));
+        largestX = std::max(largestX, std::fabs(static_cast<Ext>(xs[i])));
+    }
+    const Ext representation = 2 * kRoundingUnit * c.add(largestY, c.mul(std::fabs(b), largestX));
+    const Ext noise = c.mul(c.mul(static_cast<Ext>(ys.size()), representation), representation);
+    return squares <= noise ? 0 : squares;
+}
+
 std::string pointCountMessage(std::int64_t n)
 {
     return "La suma de las replicaciones de los niveles es " + std::to_string(n) +
@@ -80,8 +188,8 @@ void ComputeDetection(const StudyView& study, const std::string& sep, DetectionR
     // Step 1: clear.
     int rowOffset = 0;
     double sumB = 0, sumB2 = 0, sumX = 0, sumX2 = 0, sumY = 0, sumY2 = 0, sumXY = 0;
-    bool blanksIdentical = true;
-    double firstBlank = 0;
+    // The values as read, for the centred sums.
+    std::vector<double> blanks, xs, ys;
 
     // Step 2: blank sums; the cell is converted once for each sum.
     const int blankCount = toWholeNumber(study.text(StudyField::BlankCount));
@@ -90,16 +198,24 @@ void ComputeDetection(const StudyView& study, const std::string& sep, DetectionR
         accumulate(sumB, b);
         const double b2 = toReal(study.cell(StudyGrid::Blanks, 1, k), sep);
         accumulate(sumB2, static_cast<Ext>(b2) * b2);
-        if (k == 1)
-            firstBlank = b;
-        else if (b != firstBlank)
-            blanksIdentical = false;
+        blanks.push_back(b);
     }
 
     // Step 3: regression sums, data rows consumed level by level.
+    // A negative count, or counts that run past the data grid's capacity,
+    // would address rows that cannot exist: the study is refused before
+    // they are read, so the row offset stays within 0..100.
     const int levelCount = toWholeNumber(study.text(StudyField::LevelCount));
+    std::vector<int> countsSoFar;
     for (int i = 1; i <= levelCount; ++i) {
         const int replicates = toWholeNumber(study.cell(StudyGrid::Levels, i, 2));
+        countsSoFar.push_back(replicates);
+        if (replicates < 0 || replicates > kMaxDataRows - rowOffset) {
+            auto problem = replicateCountProblem(study, levelCount);
+            if (!problem)
+                problem = replicateCountProblem(countsSoFar);
+            throw StudyError(*problem);
+        }
         for (int j = 1; j <= replicates; ++j) {
             const double y = toReal(study.cell(StudyGrid::Data, 1, rowOffset + j), sep);
             accumulate(sumY, y);
@@ -108,6 +224,8 @@ void ComputeDetection(const StudyView& study, const std::string& sep, DetectionR
             accumulate(sumX, x);
             accumulate(sumX2, static_cast<Ext>(x) * x);
             accumulate(sumXY, static_cast<Ext>(y) * x);
+            ys.push_back(y);
+            xs.push_back(x);
         }
         rowOffset += toWholeNumber(study.cell(StudyGrid::Levels, i, 2));
     }
@@ -138,18 +256,36 @@ void ComputeDetection(const StudyView& study, const std::string& sep, DetectionR
     }
     {
         const Checked c(2);
-        const int d = (nb - 1) * nb;
-        Ext radicand = c.div(c.sub(c.mul(nb, sumB2), c.mul(sumB, sumB)), d);
-        // The radicand is never negative in exact arithmetic; identical
-        // blanks have no dispersion at all, whatever the rounding of the sums.
-        if (blanksIdentical || radicand < 0)
-            radicand = 0;
-        result.blankSD = c.store(c.sqrt(radicand));
+        // In 64 bits: a blank count read as -2147483648 must not overflow.
+        const std::int64_t d = (std::int64_t{nb} - 1) * nb;
+        Ext spread = difference(c, c.mul(nb, sumB2), c.mul(sumB, sumB), nb, true,
+                                [&] { return c.mul(nb, centredProduct(c, blanks, blanks)); });
+        // Identical blanks have no dispersion at all, even where their
+        // squares fall below the range of normal doubles.
+        if (std::all_of(blanks.begin(), blanks.end(), [&](double b) { return b == blanks.front(); }))
+            spread = 0;
+        result.blankSD = c.store(c.sqrt(c.div(spread, static_cast<Ext>(d))));
     }
+    // N·Sxx, N·Sxy and N·Syy of lines 3 and 16.
+    const auto nSxx = [&](const Checked& c) {
+        return difference(c, c.mul(N, sumX2), c.mul(sumX, sumX), n, true,
+                          [&] { return c.mul(N, centredProduct(c, xs, xs)); });
+    };
+    const auto nSxy = [&](const Checked& c) {
+        return difference(c, c.mul(N, sumXY), c.mul(sumX, sumY), n, false,
+                          [&] { return c.mul(N, centredProduct(c, xs, ys)); });
+    };
+    const auto nSyy = [&](const Checked& c) {
+        return difference(c, c.mul(N, sumY2), c.mul(sumY, sumY), n, true,
+                          [&] { return c.mul(N, centredProduct(c, ys, ys)); });
+    };
+    // Sxx = Σx² − (Σx)² ÷ N of lines 9 and 19.
+    const auto sxxOf = [&](const Checked& c) {
+        return difference(c, sumX2, c.div(c.mul(sumX, sumX), N), n, true, [&] { return centredProduct(c, xs, xs); });
+    };
     {
         const Checked c(3);
-        result.slope = c.store(c.div(c.sub(c.mul(N, sumXY), c.mul(sumX, sumY)),
-                                     c.sub(c.mul(N, sumX2), c.mul(sumX, sumX))));
+        result.slope = c.store(c.div(nSxy(c), nSxx(c)));
     }
     double a;
     {
@@ -159,7 +295,16 @@ void ComputeDetection(const StudyView& study, const std::string& sep, DetectionR
     double sse;
     {
         const Checked c(5);
-        sse = c.store(c.sub(c.sub(sumY2, c.mul(result.slope, sumXY)), c.mul(a, sumY)));
+        const Ext explained = c.mul(result.slope, sumXY);
+        const Ext offset = c.mul(a, sumY);
+        const Ext onePass = c.sub(c.sub(sumY2, explained), offset);
+        const Ext largest = std::max({std::fabs(static_cast<Ext>(sumY2)), std::fabs(explained), std::fabs(offset)});
+        // With two points the line passes through both and line 7 divides
+        // by zero whatever the residue; the one-pass value is kept.
+        if (n > 2 && lostToCancellation(onePass, largest, n, true))
+            sse = c.store(centredResiduals(c, xs, ys));
+        else
+            sse = c.store(onePass);
     }
     const double dof = static_cast<double>(n - 2); // line 6
     double residualVariance;
@@ -175,7 +320,7 @@ void ComputeDetection(const StudyView& study, const std::string& sep, DetectionR
     double sxx;
     {
         const Checked c(9);
-        sxx = c.store(c.sub(sumX2, c.div(c.mul(sumX, sumX), N)));
+        sxx = c.store(sxxOf(c));
     }
     double sb;
     {
@@ -201,9 +346,9 @@ void ComputeDetection(const StudyView& study, const std::string& sep, DetectionR
     }
     {
         const Checked c(16);
-        const Ext sxy = c.sub(c.mul(N, sumXY), c.mul(sumX, sumY));
-        const Ext syy = c.sub(c.mul(N, sumY2), c.mul(sumY, sumY));
-        const Ext sxxN = c.sub(c.mul(N, sumX2), c.mul(sumX, sumX));
+        const Ext sxy = nSxy(c);
+        const Ext syy = nSyy(c);
+        const Ext sxxN = nSxx(c);
         result.determinationCoeff = c.store(c.div(c.mul(sxy, sxy), c.mul(syy, sxxN)));
     }
     double detection, quantification;
@@ -219,7 +364,7 @@ void ComputeDetection(const StudyView& study, const std::string& sep, DetectionR
     }
     {
         const Checked c(19);
-        const Ext centred = c.sub(sumX2, c.div(c.mul(sumX, sumX), N));
+        const Ext centred = sxxOf(c);
         const Ext radicand = c.add(c.div(c.mul(meanX, meanX), centred), c.div(1, N));
         result.interceptSD = c.store(c.mul(c.sqrt(radicand), result.regressionSD));
     }

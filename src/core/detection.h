@@ -39,7 +39,11 @@ struct DetectionDetails {
 // throws ConversionError; an invalid operation, division by zero or
 // overflow throws FloatingPointError at its line, leaving the fields
 // written before it with their new values. Fewer than 2 data points, or
-// more than the t table covers, throw StudyError before any statistic.
+// more than the t table covers, throw StudyError before any statistic; so
+// do a negative replicate count and replicate counts that add up to more
+// rows than the data grid holds, with the completeness check's message,
+// before the first response is read. Differences of one-pass sums that
+// cancellation has emptied are taken from centred sums (see detection.cpp).
 void ComputeDetection(const StudyView& study, const std::string& decimalSeparator, DetectionResult& result,
                       DetectionDetails* details = nullptr);
 

@@ -1,10 +1,13 @@
 #include "print_layout.h"
 
+#include "completeness.h"
 #include "conversions.h"
+#include "errors.h"
 #include "result_format.h"
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace limdet {
 
@@ -102,12 +105,38 @@ void finishJob(PrintCanvas& canvas, const PageLayout& layout, DrawBody drawBody)
     canvas.endDoc();
 }
 
+// The counts convert as they are drawn. A count that could not be a
+// study's (blanks or levels outside 2..10, replicate counts that are
+// negative or run past the data grid) is refused with the completeness
+// check's message, which abandons the job: every line number below then
+// stays small, whatever the counts typed.
+int blankCountOf(const StudyView& study)
+{
+    const int blanks = toWholeNumber(study.text(StudyField::BlankCount));
+    if (const auto problem = blankCountProblem(blanks))
+        throw StudyError(*problem);
+    return blanks;
+}
+
+int levelCountOf(const StudyView& study)
+{
+    const int levels = toWholeNumber(study.text(StudyField::LevelCount));
+    if (const auto problem = levelCountProblem(levels))
+        throw StudyError(*problem);
+    return levels;
+}
+
 // Sum of the replicate counts of levels 1..levels, converted in order.
 int replicatesOf(const StudyView& study, int levels)
 {
-    int total = 0;
+    std::vector<int> counts;
     for (int i = 1; i <= levels; ++i)
-        total += toWholeNumber(study.cell(StudyGrid::Levels, i, 2));
+        counts.push_back(toWholeNumber(study.cell(StudyGrid::Levels, i, 2)));
+    if (const auto problem = replicateCountProblem(counts))
+        throw StudyError(*problem);
+    int total = 0;
+    for (int count : counts)
+        total += count;
     return total;
 }
 
@@ -191,13 +220,13 @@ void LaserPrintout::LaserGeneralPage(PrintCanvas& canvas, const StudyView& study
         const std::string countIndent(20, ' ');
         page.text(left, 14, "Número de determinaciones del blanco:");
         page.text(left, 15, countIndent + study.text(StudyField::BlankCount));
-        const int blanks = toWholeNumber(study.text(StudyField::BlankCount));
+        const int blanks = blankCountOf(study);
         page.grid(study, StudyGrid::Blanks, 1, blanks, left, 36, 17);
 
         const int base = blanks + 18;
         page.text(left, base + 1, "Número de niveles de cantidad adicionada:");
         page.text(left, base + 2, countIndent + study.text(StudyField::LevelCount));
-        const int levels = toWholeNumber(study.text(StudyField::LevelCount));
+        const int levels = levelCountOf(study);
         page.grid(study, StudyGrid::Levels, levels, 2, left, 55, base + 5);
 
         const int replicates = replicatesOf(study, levels);
@@ -265,13 +294,13 @@ void DeskJetPrintout::DeskJetGeneralPage(PrintCanvas& canvas, const StudyView& s
 
         page.text(left, 26, "Número de determinaciones del blanco:");
         page.text(left, 27, study.text(StudyField::BlankCount));
-        const int blanks = toWholeNumber(study.text(StudyField::BlankCount));
+        const int blanks = blankCountOf(study);
         page.grid(study, StudyGrid::Blanks, 1, blanks, left, 26, 29);
 
         const int base = blanks + 30;
         page.text(left, base + 2, "Número de niveles de cantidad adicionada:");
         page.text(left, base + 3, study.text(StudyField::LevelCount));
-        const int levels = toWholeNumber(study.text(StudyField::LevelCount));
+        const int levels = levelCountOf(study);
         page.grid(study, StudyGrid::Levels, levels, 2, left, 31, base + 5);
 
         const int replicates = replicatesOf(study, levels);

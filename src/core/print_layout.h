@@ -52,7 +52,10 @@ class LaserPrintout {
 public:
     // Both pages are one print job each. The general page converts the
     // counts as it draws them: a count that is not a whole number abandons
-    // the job and throws ConversionError.
+    // the job and throws ConversionError; a count no study can hold (blanks
+    // or levels outside 2..10, replicate counts that are negative or exceed
+    // the data grid) abandons it and throws StudyError with the
+    // completeness check's message. The DeskJet general page does the same.
     void LaserGeneralPage(PrintCanvas& canvas, const StudyView& study);
     void LaserResultsPage(PrintCanvas& canvas, const StudyView& study, DetectionResult result,
                           const std::string& decimalSeparator);

@@ -1,6 +1,8 @@
 #include "report_text.h"
 
+#include "completeness.h"
 #include "conversions.h"
+#include "errors.h"
 #include "result_format.h"
 
 #include <vector>
@@ -41,7 +43,11 @@ void buildReport(const StudyView& study, const std::string& decimalSeparator, De
     appendLine(study.text(StudyField::BlankCount));
     appendLine("");
     appendLine("     Blancos");
+    // A count that could not be a study's is refused with the completeness
+    // check's message before its loop runs, like one that does not convert.
     const int blanks = toWholeNumber(study.text(StudyField::BlankCount));
+    if (const auto problem = blankCountProblem(blanks))
+        throw StudyError(*problem);
     for (int i = 1; i <= blanks; ++i)
         appendLine(std::to_string(i) + ">>  " + study.cell(StudyGrid::Blanks, 1, i));
 
@@ -53,6 +59,8 @@ void buildReport(const StudyView& study, const std::string& decimalSeparator, De
     appendLine("");
     appendLine(spaces(20) + "Valor" + spaces(8) + "Replicación ");
     const int levels = toWholeNumber(study.text(StudyField::LevelCount));
+    if (const auto problem = levelCountProblem(levels))
+        throw StudyError(*problem);
     for (int j = 1; j <= levels; ++j) {
         appendLine("Nivel " + std::to_string(j) + spaces(9) + study.cell(StudyGrid::Levels, j, 1) + spaces(14) +
                    study.cell(StudyGrid::Levels, j, 2));
@@ -63,9 +71,14 @@ void buildReport(const StudyView& study, const std::string& decimalSeparator, De
     // The replicate counts are converted here, when the data lines need
     // them; a count that is not a whole number ends the report after the
     // lines above.
-    int dataRows = 0;
+    std::vector<int> counts;
     for (int j = 1; j <= levels; ++j)
-        dataRows += toWholeNumber(study.cell(StudyGrid::Levels, j, 2));
+        counts.push_back(toWholeNumber(study.cell(StudyGrid::Levels, j, 2)));
+    if (const auto problem = replicateCountProblem(counts))
+        throw StudyError(*problem);
+    int dataRows = 0;
+    for (int count : counts)
+        dataRows += count;
     for (int r = 1; r <= dataRows; ++r)
         appendLine(study.cell(StudyGrid::Data, 0, r) + spaces(12) + study.cell(StudyGrid::Data, 1, r));
 

@@ -12,8 +12,9 @@ namespace limdet {
 
 // Appends the report lines one at a time to `appendLine`, running
 // ComputeDetection into `result` before the result lines. On a count that
-// does not convert or a calculation fault it throws after the lines
-// appended so far, so a window keeps the study part.
+// does not convert, a count no study can hold (StudyError with the
+// completeness check's message) or a calculation fault it throws after the
+// lines appended so far, so a window keeps the study part.
 void buildReport(const StudyView& study, const std::string& decimalSeparator, DetectionResult& result,
                  const std::function<void(const std::string&)>& appendLine);
 

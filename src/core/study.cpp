@@ -6,18 +6,18 @@
 
 namespace limdet {
 
-int totalReplicates(const StudyView& study)
+std::int64_t totalReplicates(const StudyView& study)
 {
     const int levels = toWholeNumber(study.text(StudyField::LevelCount));
-    int total = 0;
+    std::int64_t total = 0;
     for (int i = 1; i <= levels; ++i)
         total += toWholeNumber(study.cell(StudyGrid::Levels, i, 2));
     return total;
 }
 
-int dataRowOf(const StudyView& study, int level, int replicate)
+std::int64_t dataRowOf(const StudyView& study, int level, int replicate)
 {
-    int row = 0;
+    std::int64_t row = 0;
     for (int i = 1; i < level; ++i)
         row += toWholeNumber(study.cell(StudyGrid::Levels, i, 2));
     return row + replicate;

@@ -3,6 +3,7 @@
 // a plain in-memory record are both read through StudyView.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <utility>
@@ -50,11 +51,12 @@ public:
 };
 
 // N: the sum of the replicate counts of levels 1..L, each converted again.
-// Throws ConversionError on a count that is not a whole number.
-int totalReplicates(const StudyView& study);
+// Throws ConversionError on a count that is not a whole number. Summed in
+// 64 bits, so counts that no study can hold give their true sum.
+std::int64_t totalReplicates(const StudyView& study);
 
-// Data row of replicate j of level i: r1 + ... + r(i-1) + j.
-int dataRowOf(const StudyView& study, int level, int replicate);
+// Data row of replicate j of level i: r1 + ... + r(i-1) + j, in 64 bits.
+std::int64_t dataRowOf(const StudyView& study, int level, int replicate);
 
 // A grid of texts with a size; writes outside the size are dropped and a
 // shrink forgets the cells it cuts off. extraColumns are stored beyond the

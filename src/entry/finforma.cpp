@@ -8,6 +8,7 @@
 #include "errors.h"
 #include "focus_coordinator.h"
 #include "fonts.h"
+#include "hints.h"
 #include "interaction.h"
 #include "main_form.h"
 #include "string_grid.h"
@@ -26,6 +27,8 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace limdet {
 
@@ -69,6 +72,22 @@ QChar typedCharacter(const QKeyEvent* key)
     return QChar();
 }
 
+QString rowsAndColumns(int rows, int columns)
+{
+    return QStringLiteral("%1 %2 por %3 %4")
+        .arg(rows)
+        .arg(rows == 1 ? QStringLiteral("fila") : QStringLiteral("filas"))
+        .arg(columns)
+        .arg(columns == 1 ? QStringLiteral("columna") : QStringLiteral("columnas"));
+}
+
+QString pasteDoesNotFitMessage(int rows, int columns, int roomRows, int roomColumns)
+{
+    return QStringLiteral("Los datos pegados (%1) no caben en la tabla a partir de la celda actual, que deja lugar "
+                          "para %2. No se pegó nada.")
+        .arg(rowsAndColumns(rows, columns), rowsAndColumns(roomRows, roomColumns));
+}
+
 } // namespace
 
 TFinforma::TFinforma(TMainForm* mainForm, QWidget* parent) : QWidget(parent), main_(mainForm)
@@ -81,8 +100,10 @@ TFinforma::TFinforma(TMainForm* mainForm, QWidget* parent) : QWidget(parent), ma
     Thojas = new QTabWidget(this);
     Thojas->setObjectName(QStringLiteral("Thojas"));
     Thojas->tabBar()->setUsesScrollButtons(false);
-    // Pages change by mouse or Ctrl+PageDown/PageUp; the tabs never hold the
-    // focus, which would count as leaving the control being typed in.
+    // Pages change by mouse or Ctrl+PageDown/PageUp. A click on a tab does
+    // not take the focus, which would count as leaving the control being
+    // typed in; the notebook holds it only when given it ("Aceptar replicas
+    // por nivel") or by Tab from the control before it.
     Thojas->tabBar()->setFocusPolicy(Qt::NoFocus);
     Thojas->tabBar()->setFont(sansFont(11));
     auto* layout = new QVBoxLayout(this);
@@ -100,9 +121,20 @@ TFinforma::TFinforma(TMainForm* mainForm, QWidget* parent) : QWidget(parent), ma
     Thojas->installEventFilter(this);
     focus_->addControl(eblanco, nullptr, [this] { eblancoExit(); });
     focus_->addControl(enivel, [this] { enivelEnter(); }, [this] { enivelExit(); });
-    focus_->addControl(stgblanco, [this] { stgblancoEnter(); }, [this] { stgblancoExit(); });
-    focus_->addControl(stgnivel, [this] { stgnivelEnter(); }, [this] { stgnivelExit(); });
-    focus_->addControl(stgdatos, [this] { stgdatosEnter(); }, [this] { stgdatosExit(); });
+    // A read-only grid (an opened study) is only looked at: entering and
+    // leaving it check and build nothing.
+    const auto unlessReadOnly = [](StringGrid* grid, std::function<void()> handler) {
+        return [grid, handler] {
+            if (!grid->isReadOnly())
+                handler();
+        };
+    };
+    focus_->addControl(stgblanco, unlessReadOnly(stgblanco, [this] { stgblancoEnter(); }),
+                       unlessReadOnly(stgblanco, [this] { stgblancoExit(); }));
+    focus_->addControl(stgnivel, unlessReadOnly(stgnivel, [this] { stgnivelEnter(); }),
+                       unlessReadOnly(stgnivel, [this] { stgnivelExit(); }));
+    focus_->addControl(stgdatos, unlessReadOnly(stgdatos, [this] { stgdatosEnter(); }),
+                       unlessReadOnly(stgdatos, [this] { stgdatosExit(); }));
     for (QWidget* control : std::initializer_list<QWidget*>{esistema, eanalista, efecha, epmedida, ecanad, boton1,
                                                             bnivel, botonr})
         focus_->addControl(control, nullptr, nullptr);
@@ -134,6 +166,7 @@ QLineEdit* TFinforma::addField(QWidget* page, const char* name, int left, int to
     field->setObjectName(QString::fromLatin1(name));
     field->setGeometry(left, top, width, 24);
     field->setMaxLength(maxLength);
+    typingLimits_.insert(field, maxLength);
     field->installEventFilter(this);
     // Any change the analyst makes (a paste, an undo, an input method)
     // marks the study, not only the keys that type a character.
@@ -220,7 +253,10 @@ QWidget* TFinforma::buildDataPage()
     stgdatos->setObjectName(QStringLiteral("stgdatos"));
     stgdatos->setGeometry(120, 16, 297, 260);
     stgdatos->setDefaultSizes(130, 24);
-    stgdatos->setToolTip(QStringLiteral("opciones botón derecho"));
+    // Its hint, like every other: tooltip and status line.
+    const Hint hint = splitHint(QStringLiteral("opciones botón derecho"));
+    stgdatos->setToolTip(hint.shortText);
+    stgdatos->setStatusTip(hint.longText);
     connectGrid(stgdatos, &TFinforma::stgdatosKeyPress);
     // Nothing else on the data page takes the focus: Tab out of the last
     // cell leaves for the notebook and comes back, checking the data.
@@ -248,6 +284,9 @@ void TFinforma::connectGrid(StringGrid* grid, void (TFinforma::*onKey)(QChar))
     connect(grid, &StringGrid::keyTyped, this,
             [this, onKey](QChar key) { handle([this, onKey, key] { (this->*onKey)(key); }); });
     connect(grid, &StringGrid::cellEdited, this, [this] { markModified(); });
+    connect(grid, &StringGrid::pasteDoesNotFit, this, [this](int rows, int columns, int roomRows, int roomColumns) {
+        handle([=] { message(pasteDoesNotFitMessage(rows, columns, roomRows, roomColumns)); });
+    });
 }
 
 void TFinforma::FormCreate()
@@ -262,12 +301,45 @@ void TFinforma::FormCreate()
     stgdatos->setColWidth(0, 140);
 }
 
+void TFinforma::showStoredText(QLineEdit* field, const QString& text)
+{
+    // A line edit cuts what it is given to its maximum length; a study read
+    // from a file may hold longer texts (the file has no limits), which are
+    // kept and saved back as they are.
+    field->setMaxLength(std::max(typingLimits_.value(field, field->maxLength()), int(text.size())));
+    field->setText(text);
+}
+
+// Before each edit: a stored text longer than the field's limit may be
+// shortened, and typing never makes it longer than it is, nor than the
+// limit once it is within it.
+void TFinforma::fitTypingLimit(QLineEdit* field)
+{
+    const int limit = std::max(typingLimits_.value(field, field->maxLength()), int(field->text().size()));
+    if (limit >= field->maxLength())
+        return;
+    // Setting the length puts the text in again: keep the caret and selection.
+    const int cursor = field->cursorPosition();
+    const int selectionStart = field->selectionStart();
+    const int selectionLength = field->selectionLength();
+    field->setMaxLength(limit);
+    if (selectionStart >= 0 && selectionLength > 0) {
+        const bool caretAtStart = cursor == selectionStart;
+        field->setSelection(caretAtStart ? selectionStart + selectionLength : selectionStart,
+                            caretAtStart ? -selectionLength : selectionLength);
+    } else {
+        field->setCursorPosition(cursor);
+    }
+}
+
 void TFinforma::setReadOnlyStudy()
 {
     for (QLineEdit* field : {esistema, eanalista, efecha, ecanad, epmedida, eblanco, enivel})
         field->setReadOnly(true);
+    // The grids stay reachable: they take the focus and scroll, so every
+    // value of the study can be looked at, but no cell can be changed.
     for (StringGrid* grid : {stgblanco, stgnivel, stgdatos})
-        grid->setEnabled(false);
+        grid->setReadOnly(true);
 }
 
 void TFinforma::ThojasEnter()
@@ -320,6 +392,18 @@ bool TFinforma::eventFilter(QObject* watched, QEvent* event)
             const int index = (Thojas->currentIndex() + step + Thojas->count()) % Thojas->count();
             handle([this, index] { focus_->showPage(index); });
             return true;
+        }
+    }
+    if (auto* field = qobject_cast<QLineEdit*>(watched); field && typingLimits_.contains(field)) {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::InputMethod:
+        case QEvent::ContextMenu:
+        case QEvent::Drop:
+            fitTypingLimit(field);
+            break;
+        default:
+            break;
         }
     }
     if (event->type() == QEvent::KeyPress) {
@@ -387,7 +471,7 @@ void TFinforma::boton1Click()
     stgblanco->setRowCount(count + 1);
     for (int k = 1; k <= count; ++k)
         stgblanco->setCells(0, k, QString::number(k) + QStringLiteral(" >>"));
-    if (stgblanco->isEnabled())
+    if (stgblanco->isEnabled() && !stgblanco->isReadOnly())
         focus_->moveFocus(stgblanco);
 }
 
@@ -397,15 +481,18 @@ void TFinforma::bnivelClick()
     stgnivel->setColCount(count + 1);
     for (int k = 1; k <= count; ++k)
         stgnivel->setCells(k, 0, QStringLiteral("Nivel ") + QString::number(k));
-    if (stgnivel->isEnabled())
+    if (stgnivel->isEnabled() && !stgnivel->isReadOnly())
         focus_->moveFocus(stgnivel);
 }
 
 void TFinforma::botonrClick()
 {
-    // The data page comes to the front; the focus follows into the data
-    // grid, which is built as it is entered.
+    // The data page comes to the front and the focus goes to the notebook;
+    // Tab (or a click) then enters the data grid, which is built as it is
+    // entered, on its first datum.
     focus_->showPage(3);
+    // Given by a command, the focus is shown on the page's tab.
+    Thojas->setFocus(Qt::ShortcutFocusReason);
 }
 
 // ---- Entry checks ------------------------------------------------------------
@@ -457,10 +544,16 @@ void TFinforma::stgdatosEnter()
     }
 
     // Every level column of the grid counts here, whatever the level count
-    // says, so a count changed without "Aceptar niveles" is caught.
-    int all = 0;
-    for (int i = 1; i <= stgnivel->colCount() - 1; ++i)
-        all += wholeNumber(stgnivel->cells(i, 2));
+    // says, so a count changed without "Aceptar niveles" is caught. The
+    // further columns' counts are held to the same bounds, and summed in
+    // 64 bits: no set of counts can wrap around to the rows built.
+    for (int i = levels + 1; i <= stgnivel->colCount() - 1; ++i)
+        counts.push_back(wholeNumber(stgnivel->cells(i, 2)));
+    if (const auto problem = replicateCountProblem(counts))
+        return failWith(QString::fromStdString(*problem), stgnivel);
+    long long all = 0;
+    for (int count : counts)
+        all += count;
     if (all != stgdatos->rowCount() - 1)
         failWith(QStringLiteral("El número de celdas de captura, no coincide con el número de replicas por nivel."),
                  stgnivel);

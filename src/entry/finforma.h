@@ -46,7 +46,11 @@ public:
 
     FocusCoordinator& focus() { return *focus_; }
 
-    // An opened study: the seven edits read-only, the three grids disabled.
+    // Shows a text of a stored study whole, however long: the field's limit
+    // holds back typing only, never a text the study already has.
+    void showStoredText(QLineEdit* field, const QString& text);
+
+    // An opened study: the seven edits and the three grids read-only.
     void setReadOnlyStudy();
 
     // The first focus of the window: page 0, caret in the method name.
@@ -95,6 +99,7 @@ private:
                            int height, void (TFinforma::*handler)());
     void connectGrid(StringGrid* grid, void (TFinforma::*onKey)(QChar));
     void fieldKeyPress(QLineEdit* field, QChar key, QWidget* successor);
+    void fitTypingLimit(QLineEdit* field);
     void markModified();
     void followCurrentCell(StringGrid* grid);
     void message(const QString& text);
@@ -105,6 +110,8 @@ private:
     FocusCoordinator* focus_;
     // The key handler of each of the seven edits.
     QHash<QLineEdit*, void (TFinforma::*)(QChar)> fieldKeyHandlers_;
+    // The most characters the analyst may type into each of the seven edits.
+    QHash<QLineEdit*, int> typingLimits_;
     bool firstFocusDone_ = false;
 };
 

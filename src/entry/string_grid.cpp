@@ -1,11 +1,14 @@
 #include "string_grid.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QHeaderView>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
@@ -36,6 +39,36 @@ QString typedText(const QKeyEvent* event) {
     return typed;
 }
 
+// The editor of the current cell: a frameless line edit that draws a frame
+// in the highlight colour while it holds the focus, so the analyst always
+// sees which cell the next key goes to (an empty cell would otherwise show
+// nothing but a thin caret).
+class CellEditor : public QLineEdit {
+public:
+    explicit CellEditor(QWidget* parent) : QLineEdit(parent) { setFrame(false); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QLineEdit::paintEvent(event);
+        if (!hasFocus())
+            return;
+        QPainter painter(this);
+        QPen pen(palette().color(QPalette::Active, QPalette::Highlight));
+        pen.setWidth(2);
+        pen.setJoinStyle(Qt::MiterJoin);
+        painter.setPen(pen);
+        painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+    }
+    void focusInEvent(QFocusEvent* event) override {
+        QLineEdit::focusInEvent(event);
+        update();
+    }
+    void focusOutEvent(QFocusEvent* event) override {
+        QLineEdit::focusOutEvent(event);
+        update();
+    }
+};
+
 } // namespace
 
 // The cell editor: a frameless line edit that writes every change to its
@@ -46,8 +79,8 @@ public:
     explicit Delegate(StringGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override {
-        auto* editor = new QLineEdit(parent);
-        editor->setFrame(false);
+        auto* editor = new CellEditor(parent);
+        editor->setReadOnly(grid_->isReadOnly());
         // A right click reaches the grid (and its own popup menu, if any).
         editor->setContextMenuPolicy(Qt::NoContextMenu);
         const QPersistentModelIndex cell(index);
@@ -103,6 +136,29 @@ private:
     StringGrid* grid_;
 };
 
+// The label row, the label column or their corner cell, drawn over the
+// data cells that scroll beneath them. Clicks go through to the grid,
+// which ignores clicks on labels.
+class StringGrid::LabelStrip : public QWidget {
+public:
+    LabelStrip(StringGrid* grid, bool row, bool column) : QWidget(grid), grid_(grid), row_(row), column_(column) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), grid_->viewport()->palette().brush(QPalette::Base));
+        grid_->paintLabels(painter, row_, column_);
+    }
+
+private:
+    StringGrid* grid_;
+    bool row_;
+    bool column_;
+};
+
 StringGrid::StringGrid(int columns, int rows, int hiddenColumns, QWidget* parent)
     : QTableWidget(parent), hiddenColumns_(std::max(0, hiddenColumns)) {
     setItemDelegate(new Delegate(this));
@@ -117,8 +173,116 @@ StringGrid::StringGrid(int columns, int rows, int hiddenColumns, QWidget* parent
     // The current cell's editor is opened here, never by the view.
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setDragEnabled(false);
+    // Scrolling by pixels lets the current cell come out from under the
+    // label row and column exactly.
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setTabSetting(TabSetting::LeaveGrid);
+    labelRow_ = new LabelStrip(this, true, false);
+    labelColumn_ = new LabelStrip(this, false, true);
+    labelCorner_ = new LabelStrip(this, true, true);
     reshape(columns, rows);
+    placeLabelStrips();
+}
+
+int StringGrid::labelRowHeight() const {
+    return rowCount() > 0 ? rowHeight(0) : 0;
+}
+
+int StringGrid::labelColumnWidth() const {
+    return colCount() > 0 ? columnWidth(0) : 0;
+}
+
+void StringGrid::paintLabels(QPainter& painter, bool row, bool column) const {
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+    const QColor gridColour =
+        QColor::fromRgba(static_cast<QRgb>(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
+    // The label row keeps its place at the top, the label column at the
+    // left; each follows the scrolling only along its own length.
+    const auto paintCell = [&](int r, int c) {
+        const int x = c == 0 ? 0 : columnViewportPosition(c);
+        const int y = r == 0 ? 0 : rowViewportPosition(r);
+        const int w = columnWidth(c);
+        const int h = rowHeight(r);
+        if (w <= 0 || h <= 0)
+            return;
+        QStyleOptionViewItem cell = option;
+        cell.rect = QRect(x, y, w - 1, h - 1); // the grid line takes the last pixel
+        itemDelegate()->paint(&painter, cell, model()->index(r, c));
+        painter.setPen(gridColour);
+        painter.drawLine(x + w - 1, y, x + w - 1, y + h - 1);
+        painter.drawLine(x, y + h - 1, x + w - 1, y + h - 1);
+    };
+    if (row && column) {
+        if (rowCount() > 0 && colCount() > 0)
+            paintCell(0, 0);
+    } else if (row) {
+        for (int c = 1; c < colCount(); ++c)
+            paintCell(0, c);
+    } else if (rowCount() > 0) {
+        for (int r = 1; r < rowCount(); ++r)
+            paintCell(r, 0);
+    }
+}
+
+void StringGrid::placeLabelStrips() {
+    if (!labelRow_)
+        return;
+    const QRect area = viewport()->geometry();
+    const int height = std::min(labelRowHeight(), area.height());
+    const int width = std::min(labelColumnWidth(), area.width());
+    labelRow_->setGeometry(area.left(), area.top(), area.width(), height);
+    labelColumn_->setGeometry(area.left(), area.top(), width, area.height());
+    labelCorner_->setGeometry(area.left(), area.top(), width, height);
+    labelRow_->setVisible(height > 0);
+    labelColumn_->setVisible(width > 0);
+    labelCorner_->setVisible(height > 0 && width > 0);
+    labelCorner_->raise();
+    refreshLabelStrips();
+}
+
+void StringGrid::refreshLabelStrips() {
+    if (!labelRow_)
+        return;
+    labelRow_->update();
+    labelColumn_->update();
+    labelCorner_->update();
+}
+
+void StringGrid::updateGeometries() {
+    QTableWidget::updateGeometries();
+    placeLabelStrips();
+}
+
+void StringGrid::scrollContentsBy(int dx, int dy) {
+    QTableWidget::scrollContentsBy(dx, dy);
+    refreshLabelStrips();
+}
+
+void StringGrid::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) {
+    QTableWidget::dataChanged(topLeft, bottomRight, roles);
+    if (topLeft.row() == 0 || topLeft.column() == 0)
+        refreshLabelStrips();
+}
+
+// A cell scrolled into view comes out from under the label row and column.
+void StringGrid::scrollTo(const QModelIndex& index, ScrollHint hint) {
+    QTableWidget::scrollTo(index, hint);
+    if (!index.isValid() || isFixed(index))
+        return;
+    const QRect cell = visualRect(index);
+    if (cell.top() < labelRowHeight())
+        verticalScrollBar()->setValue(verticalScrollBar()->value() - (labelRowHeight() - cell.top()));
+    if (cell.left() < labelColumnWidth())
+        horizontalScrollBar()->setValue(horizontalScrollBar()->value() - (labelColumnWidth() - cell.left()));
+}
+
+void StringGrid::setReadOnly(bool readOnly) {
+    readOnly_ = readOnly;
+    if (QLineEdit* editor = currentEditor())
+        editor->setReadOnly(readOnly);
 }
 
 int StringGrid::colCount() const {
@@ -257,10 +421,24 @@ bool StringGrid::hasDataCells() const {
     return colCount() > 1 && rowCount() > 1;
 }
 
+bool StringGrid::focusInside() const {
+    const QWidget* focused = window()->focusWidget();
+    return focused && (focused == this || isAncestorOf(focused));
+}
+
+// The view hands the focus to a cell's open editor on a click or a change
+// of the current cell. A focus handler may have sent the focus elsewhere
+// meanwhile (a count accepted on the way into the grid moves it to its
+// button): the editor then does not take it back.
+bool StringGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+    if (indexWidget(index) && !focusInside())
+        return false;
+    return QTableWidget::edit(index, trigger, event);
+}
+
 void StringGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
     QTableWidget::currentChanged(current, previous);
-    const QWidget* focused = window()->focusWidget();
-    const bool focusInside = focused && (focused == this || isAncestorOf(focused));
+    const bool focusInside = this->focusInside();
 
     // Open and focus the new editor before closing the old one: closing a
     // focused editor first hands the focus back to the grid, whose focus-in
@@ -316,6 +494,13 @@ void StringGrid::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Right:
     case Qt::Key_PageUp:
     case Qt::Key_PageDown:
+        // Ctrl+PageUp and Ctrl+PageDown turn the window's pages.
+        if (event->modifiers() & Qt::ControlModifier) {
+            event->ignore();
+            break;
+        }
+        QTableWidget::keyPressEvent(event);
+        break;
     case Qt::Key_Home:
     case Qt::Key_End:
         QTableWidget::keyPressEvent(event);
@@ -333,16 +518,25 @@ void StringGrid::editorKeyPress(QLineEdit* editor, QKeyEvent* event) {
     passedOn_ = nullptr;
     event->accept();
 
+    // Ctrl+V and Shift+Insert: a block copied from a spreadsheet fills the
+    // cells from the current one; a plain value goes into the cell as usual.
+    const bool paste = event->matches(QKeySequence::Paste) ||
+                       (key == Qt::Key_Insert && mods == Qt::ShiftModifier) ||
+                       (key == Qt::Key_V && mods == Qt::ControlModifier);
+    if (paste && pasteBlock(QApplication::clipboard()->text()))
+        return;
+
     if (plain && (key == Qt::Key_Tab || key == Qt::Key_Backtab)) {
         const bool forward = key == Qt::Key_Tab && !(mods & Qt::ShiftModifier);
-        if (!focusNextPrevChild(forward))
+        if (!focusNextPrevChild(forward) && !readOnly_)
             emit tabFoundNoControl();
-        if (forward && tabSetting_ == TabSetting::CellToCell)
+        if (forward && tabSetting_ == TabSetting::CellToCell && !readOnly_)
             emit keyTyped(QLatin1Char('\t'));
         return;
     }
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        emit keyTyped(QLatin1Char('\r'));
+        if (!readOnly_)
+            emit keyTyped(QLatin1Char('\r'));
         return;
     }
     if (mods == Qt::NoModifier) {
@@ -363,7 +557,7 @@ void StringGrid::editorKeyPress(QLineEdit* editor, QKeyEvent* event) {
 
     // The editor handles the key first, so the cell already shows the
     // change when the key is reported.
-    const QString typed = typedText(event);
+    const QString typed = readOnly_ ? QString() : typedText(event);
     static_cast<QObject*>(editor)->event(event);
     if (event->isAccepted()) {
         for (const QChar c : typed)
@@ -376,6 +570,10 @@ void StringGrid::editorKeyPress(QLineEdit* editor, QKeyEvent* event) {
 }
 
 void StringGrid::editorInputMethod(QLineEdit* editor, QInputMethodEvent* event) {
+    if (readOnly_) {
+        event->ignore();
+        return;
+    }
     const QString committed = event->commitString();
     static_cast<QObject*>(editor)->event(event);
     for (const QChar c : committed) {
@@ -384,8 +582,42 @@ void StringGrid::editorInputMethod(QLineEdit* editor, QInputMethodEvent* event) 
     }
 }
 
+bool StringGrid::pasteBlock(const QString& text) {
+    if (!text.contains(QLatin1Char('\t')) && !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))
+        return false;
+    if (readOnly_ || !hasDataCells())
+        return true;
+    // Rows end with LF or CR LF (or a lone CR); the line end after the last
+    // row is not one more row. Values stay exactly as copied, decimal
+    // separator included, as if typed.
+    QString lines = text;
+    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    lines.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    if (lines.endsWith(QLatin1Char('\n')))
+        lines.chop(1);
+    QList<QStringList> block;
+    int width = 0;
+    for (const QString& line : lines.split(QLatin1Char('\n'))) {
+        block.append(line.split(QLatin1Char('\t')));
+        width = std::max(width, int(block.last().size()));
+    }
+    const int top = row();
+    const int left = col();
+    const int roomRows = rowCount() - top;
+    const int roomColumns = colCount() - left;
+    if (int(block.size()) > roomRows || width > roomColumns) {
+        emit pasteDoesNotFit(int(block.size()), width, roomRows, roomColumns);
+        return true;
+    }
+    for (int r = 0; r < block.size(); ++r)
+        for (int c = 0; c < block[r].size(); ++c)
+            setCells(left + c, top + r, block[r][c]);
+    emit cellEdited();
+    return true;
+}
+
 bool StringGrid::focusNextPrevChild(bool next) {
-    if (tabSetting_ == TabSetting::CellToCell && isEnabled() && hasDataCells()) {
+    if (tabSetting_ == TabSetting::CellToCell && !readOnly_ && isEnabled() && hasDataCells()) {
         moveToNeighbourCell(next);
         return true;
     }
@@ -431,13 +663,20 @@ QModelIndex StringGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifi
 }
 
 bool StringGrid::onFixedCell(const QMouseEvent* event) const {
-    const QModelIndex index = indexAt(event->position().toPoint());
+    const QPoint at = event->position().toPoint();
+    // The label row and column lie over whatever has scrolled beneath them.
+    if (at.y() < labelRowHeight() || at.x() < labelColumnWidth())
+        return true;
+    const QModelIndex index = indexAt(at);
     return index.isValid() && isFixed(index);
 }
 
-// Fixed cells take no clicks: the current cell stays a data cell.
+// Fixed cells take no clicks: the current cell stays a data cell. Nor does
+// a click whose focus a handler sent elsewhere (a count accepted on the way
+// in moves it to its button): the grid was not entered, so its current
+// cell stays where it was.
 void StringGrid::mousePressEvent(QMouseEvent* event) {
-    if (onFixedCell(event))
+    if (onFixedCell(event) || !focusInside())
         event->accept();
     else
         QTableWidget::mousePressEvent(event);
@@ -451,14 +690,14 @@ void StringGrid::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void StringGrid::mouseReleaseEvent(QMouseEvent* event) {
-    if (onFixedCell(event))
+    if (onFixedCell(event) || !focusInside())
         event->accept();
     else
         QTableWidget::mouseReleaseEvent(event);
 }
 
 void StringGrid::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (onFixedCell(event))
+    if (onFixedCell(event) || !focusInside())
         event->accept();
     else
         QTableWidget::mouseDoubleClickEvent(event);

@@ -10,6 +10,7 @@
 
 class QLineEdit;
 class QInputMethodEvent;
+class QPainter;
 
 namespace limdet {
 
@@ -56,6 +57,12 @@ public:
     TabSetting tabSetting() const;
     void setTabSetting(TabSetting setting);
 
+    // A read-only grid still takes the focus, shows its current cell and
+    // scrolls, but no key, paste or input method changes a cell and no key
+    // is reported; Tab leaves it.
+    bool isReadOnly() const { return readOnly_; }
+    void setReadOnly(bool readOnly);
+
 signals:
     // A key that produced a character in a cell: printable characters,
     // Enter ('\r'), Backspace ('\b'), and Tab ('\t') in the cell-to-cell
@@ -68,6 +75,9 @@ signals:
     // Tab asked to leave the grid but no other control of the window can
     // take the focus, so it stays here.
     void tabFoundNoControl();
+    // A block pasted from a spreadsheet is larger than the cells from the
+    // current one to the grid's last row and column; nothing was pasted.
+    void pasteDoesNotFit(int rows, int columns, int roomRows, int roomColumns);
 
 protected:
     bool event(QEvent* event) override;
@@ -80,16 +90,37 @@ protected:
     bool focusNextPrevChild(bool next) override;
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void updateGeometries() override;
+    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                     const QList<int>& roles = QList<int>()) override;
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
 
 private:
     class Delegate;
+    class LabelStrip;
+    friend class LabelStrip;
+
+    // The label row and label column stay in place while the data cells
+    // scroll beneath them.
+    int labelRowHeight() const;
+    int labelColumnWidth() const;
+    void paintLabels(QPainter& painter, bool row, bool column) const;
+    void placeLabelStrips();
+    void refreshLabelStrips();
 
     bool isDataCell(int col, int row) const;
+    bool focusInside() const;
     bool hasDataCells() const;
     bool onFixedCell(const QMouseEvent* event) const;
     void reshape(int columns, int rows);
     void createMissingItems();
     void moveToNeighbourCell(bool forward);
+    // Fills the cells from the current one with a block of tab-separated
+    // columns and line-separated rows; false when the text is one plain
+    // value, which the cell editor pastes itself.
+    bool pasteBlock(const QString& text);
     bool leaveGrid(bool forward);
     // Every key press and input-method event of the cell editor lands here.
     void editorKeyPress(QLineEdit* editor, QKeyEvent* event);
@@ -99,6 +130,10 @@ private:
     // (index among the hidden columns, row) -> text
     QHash<QPair<int, int>, QString> hiddenTexts_;
     TabSetting tabSetting_ = TabSetting::LeaveGrid;
+    bool readOnly_ = false;
+    LabelStrip* labelRow_ = nullptr;
+    LabelStrip* labelColumn_ = nullptr;
+    LabelStrip* labelCorner_ = nullptr;
     // The key press the cell editor left unaccepted, on its way up.
     const QEvent* passedOn_ = nullptr;
 };

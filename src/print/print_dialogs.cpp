@@ -4,6 +4,7 @@
 #include "errors.h"
 #include "finforma.h"
 #include "fonts.h"
+#include "help_context.h"
 #include "interaction.h"
 #include "main_form.h"
 #include "qt_print_canvas.h"
@@ -37,18 +38,13 @@ QButtonGroup* radioGroup(QGroupBox* box, const QStringList& items, int selected)
 
 PrintOptionsDialog::PrintOptionsDialog(TMainForm* mainForm, const QString& groupCaption,
                                        QWidget* parent)
-    : QDialog(parent), main_(mainForm), printer_(QPrinter::HighResolution)
+    : QDialog(parent), main_(mainForm)
 {
     setWindowTitle(QStringLiteral("opciones"));
     setModal(false);
+    setHelpContext(this, 7);
     setFont(sansFont(13));
     setFixedSize(381, 197);
-    printer_.setDocName(applicationTitle());
-    // The page layouts place their columns in device pixels, as the
-    // laboratory's 600 dpi laser printers have always printed them; a finer
-    // resolution (a PDF file defaults to 1200 dpi) would crowd the columns.
-    printer_.setResolution(600);
-
     opcion = new QGroupBox(groupCaption, this);
     opcion->setObjectName(QStringLiteral("opcion"));
     opcion->setGeometry(8, 8, 365, 110);
@@ -68,22 +64,41 @@ PrintOptionsDialog::PrintOptionsDialog(TMainForm* mainForm, const QString& group
     connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
 }
 
+QPrinter& PrintOptionsDialog::printer()
+{
+    if (!printer_) {
+        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer_->setDocName(applicationTitle());
+        // The page layouts place their columns in device pixels, as the
+        // laboratory's 600 dpi laser printers have always printed them; a
+        // finer resolution (a PDF file defaults to 1200 dpi) would crowd the
+        // columns.
+        printer_->setResolution(600);
+    }
+    return *printer_;
+}
+
 int PrintOptionsDialog::opcionIndex() const { return opcionButtons->checkedId(); }
 void PrintOptionsDialog::setOpcionIndex(int index) { opcionButtons->button(index)->setChecked(true); }
 
 void PrintOptionsDialog::BitBtn1Click()
 {
-    // The dialog stays open after the study window has gone; nothing is
-    // printed from a closed study.
+    // The dialog stays open while the analyst goes on working: the study
+    // may have been changed, closed or replaced by another since it opened.
+    // Nothing is printed from a closed study, and the study open now is
+    // checked as when the dialog was opened.
     TFinforma* form = main_->studyWindow();
     if (!form) {
         interaction().showMessage(this, QStringLiteral("No hay ningún estudio abierto para imprimir."));
         return;
     }
-    if (!interaction().runPrintDialog(this, printer_))
+    main_->CheckStudyComplete();
+    if (main_->studyIncomplete)
+        return;
+    if (!interaction().runPrintDialog(this, printer()))
         return;
     const WidgetStudyView study(*form);
-    QtPrintCanvas canvas(printer_);
+    QtPrintCanvas canvas(printer());
     if (opcionIndex() == 0) {
         printGeneralPage(canvas, study);
         return;
@@ -130,6 +145,7 @@ TFOPPRT::TFOPPRT(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FOPPRT"));
     setWindowTitle(QStringLiteral("Opciones de impresión"));
+    setHelpContext(this, 7);
     setWindowFlag(Qt::WindowStaysOnTopHint);
     setFont(sansFont(13));
     setFixedSize(316, 272);

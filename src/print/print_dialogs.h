@@ -9,6 +9,8 @@
 #include <QDialog>
 #include <QPrinter>
 
+#include <memory>
+
 class QButtonGroup;
 class QGroupBox;
 class QPushButton;
@@ -32,8 +34,10 @@ public:
 
     int opcionIndex() const;
     void setOpcionIndex(int index);
-    // The printer the system print dialog is run on; kept between prints.
-    QPrinter& printer() { return printer_; }
+    // The printer the system print dialog is run on; made when a print
+    // first needs it (opening the print system is slow) and kept between
+    // prints.
+    QPrinter& printer();
     // The path's own result record, refilled before every results page.
     const DetectionResult& result() const { return result_; }
 
@@ -47,7 +51,7 @@ protected:
     TMainForm* main_;
 
 private:
-    QPrinter printer_;
+    std::unique_ptr<QPrinter> printer_;
     DetectionResult result_;
 };
 

@@ -2,6 +2,7 @@
 
 #include "child_windows.h"
 #include "fonts.h"
+#include "help_context.h"
 #include "main_form.h"
 
 #include <QCloseEvent>
@@ -23,6 +24,7 @@ TFinfo::TFinfo(TMainForm* mainForm, QWidget* parent) : QWidget(parent), main_(ma
     setObjectName(QStringLiteral("Finfo"));
     setWindowTitle(QStringLiteral("Límite de detección y cuantificación del sistema"));
     setFont(resultsFont());
+    setHelpContext(this, 11);
     resize(540, 291);
 
     memo = new QPlainTextEdit(this);
@@ -67,6 +69,7 @@ void TFinfo::fitTextHeight()
     const int room = sub->parentWidget() ? sub->parentWidget()->height() - sub->y() : needed;
     const int extra = std::min(needed - memo->viewport()->height(), std::max(0, room - sub->height()));
     sub->resize(sub->width(), sub->height() + extra);
+    TMainForm::keepChildWindowSize(sub);
 }
 
 void TFinfo::FormClose() { childWindowClosing(*main_, this); }

@@ -2,6 +2,7 @@
 
 #include "child_windows.h"
 #include "finfo.h"
+#include "help_context.h"
 #include "main_form.h"
 
 #include <QCloseEvent>
@@ -18,6 +19,7 @@ Tfrminforme::Tfrminforme(TMainForm* mainForm, QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("frminforme"));
     setWindowTitle(QStringLiteral("Informe"));
     setFont(resultsFont());
+    setHelpContext(this, 19);
 
     mminforme = new QPlainTextEdit(this);
     mminforme->setObjectName(QStringLiteral("mminforme"));

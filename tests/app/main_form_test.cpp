@@ -1,12 +1,18 @@
 // The main window: start-up state, hints, the command-state table, the
 // splash and About windows, Close, Exit, Tile, Cascade and the error box.
 #include "about_box.h"
+#include "finfo.h"
+#include "frminforme.h"
 #include "command_states.h"
 #include "error_guard.h"
 #include "fake_interaction.h"
 #include "help_viewer.h"
 #include "main_form.h"
+#include "expected_command_states.h"
+#include "finforma.h"
+#include "print_dialogs.h"
 #include "splash.h"
+#include "worked_example_window.h"
 
 #include <QAction>
 #include <QLabel>
@@ -15,7 +21,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -24,6 +33,10 @@
 
 using namespace limdet;
 using limdet::testing::ScopedFakeInteraction;
+using limdet::testing::fillWorkedExample;
+using limdet::testing::kExpectedStates;
+using limdet::testing::ExpectedRow;
+using limdet::testing::realEnabled;
 
 namespace {
 
@@ -33,29 +46,6 @@ const QStringList kAllControls = {
     "spdguardar", "FileSaveAsItem", "FilePrintItem", "PrintLasser", "spdprint", "PrintDeskjet", "spdprint1",
     "mnucalculos", "mnudunet", "mnuinforme", "WindowMenu", "WindowTileItem", "spdmosaico", "WindowCascadeItem",
     "spdcascada", "FileExitItem", "spdexit", "spdcontenido", "HelpMenu",
-};
-
-// The laboratory's reference table of command states, columns A to H.
-struct ExpectedRow {
-    QStringList controls;
-    const char* columns; // one letter per column: '+' on, '-' off, '.' unchanged
-};
-const std::vector<ExpectedRow> kExpectedStates = {
-    {{"FileNewItem", "spdnuevo"}, "+--..+.+"},
-    {{"FileOpenItem", "spdabrir"}, "---..-.+"},
-    {{"mnuclose", "spdclose"}, "-++..-.-"},
-    {{"FileSaveItem", "spdguardar"}, "---++---"},
-    {{"FileSaveAsItem"}, "---++---"},
-    {{"FilePrintItem"}, "-.+.+---"},
-    {{"PrintLasser", "spdprint"}, "-.+.+---"},
-    {{"PrintDeskjet", "spdprint1"}, "-.+.+---"},
-    {{"mnucalculos"}, "-..++..."},
-    {{"mnudunet"}, "-...+---"},
-    {{"mnuinforme"}, "-...+---"},
-    {{"WindowTileItem", "spdmosaico"}, "-.+..-.-"},
-    {{"WindowCascadeItem", "spdcascada"}, "-.+..-.-"},
-    {{"FileExitItem", "spdexit"}, "+......."},
-    {{"spdcontenido"}, "-......."},
 };
 
 void setAll(TMainForm& form, bool enabled)
@@ -126,7 +116,11 @@ private slots:
     void errorGuardShowsTheTextWithAFullStop();
     void errorInAnEventHandlerIsShownAndTheProgramGoesOn();
     void f1OnAHighlightedMenuItemOpensItsTopic();
-    void f1ElsewhereDoesNothing();
+    void f1OpensTheTopicOfWhatHasTheFocus();
+    void f1OnAnOpenMenuWithNothingHighlightedOpensTheMenusTopic();
+    void helpMenuAndButtonAreUsableWithoutAStudy();
+    void ctrlF4ClosesTheActiveChildThroughItsCloseQuery();
+    void cascadeKeepsTheStudyWindowUsable();
     void helpCommandsReachTheViewer();
     void realMessageBoxIsAnsweredByItsButton();
 };
@@ -135,15 +129,18 @@ void MainFormTest::startUpIsColumnA()
 {
     TMainForm form;
     form.show();
-    const QStringList usable = {"FileMenu", "FileNewItem", "spdnuevo", "FileExitItem", "spdexit"};
-    for (const QString& control : kAllControls)
+    // New, Open, Exit and help: what can be done without a study.
+    const QStringList usable = {"FileMenu", "FileNewItem", "spdnuevo", "FileOpenItem", "spdabrir", "FileExitItem",
+                                "spdexit", "HelpMenu", "spdcontenido"};
+    for (const QString& control : kAllControls) {
         QVERIFY2(form.controlEnabled(control) == usable.contains(control), qPrintable(control));
-    // The help items keep their own states inside a menu that stays disabled.
-    QVERIFY(form.findChild<QAction*>("HelpContentsItem")->isEnabled());
-    QVERIFY(!form.findChild<QMenu*>("HelpMenu")->isEnabled());
+        QVERIFY2(realEnabled(form, control) == (usable.contains(control) && form.controlVisible(control)),
+                 qPrintable(control));
+    }
+    for (const char* item : {"HelpContentsItem", "HelpSearchItem", "HelpHowToUseItem", "HelpAboutItem"})
+        QVERIFY2(realEnabled(form, item) && form.controlVisible(item), item);
     QVERIFY(!form.controlVisible("PrintDeskjet"));
     QVERIFY(!form.controlVisible("spdprint1"));
-    QVERIFY(!form.controlVisible("HelpHowToUseItem"));
     QVERIFY(form.controlVisible("spdprint"));
     QCOMPARE(form.findChild<QLabel*>("Paneld")->text(), QString("F1 <Ayuda>"));
     QCOMPARE(form.statusLine(), QString());
@@ -285,9 +282,13 @@ void MainFormTest::stateTableColumns()
         for (const ExpectedRow& row : kExpectedStates) {
             const char setting = row.columns[column];
             const bool expected = setting == '.' ? baseline : setting == '+';
-            for (const QString& control : row.controls)
+            for (const QString& control : row.controls) {
                 QVERIFY2(form.controlEnabled(control) == expected,
                          qPrintable(QString("%1 from all %2").arg(control, baseline ? "on" : "off")));
+                // The menu, item or button itself, shown or not.
+                QVERIFY2(realEnabled(form, control) == (expected && form.controlVisible(control)),
+                         qPrintable(QString("%1 (real) from all %2").arg(control, baseline ? "on" : "off")));
+            }
         }
     }
 }
@@ -376,7 +377,7 @@ void MainFormTest::closeActsOnTheActiveChildOnly()
     study->refuse = false;
     form.mnucloseClick();
     QVERIFY(form.controlEnabled("FileNewItem"));
-    QVERIFY(!form.controlEnabled("FileOpenItem")); // Close leaves Open disabled
+    QVERIFY(form.controlEnabled("FileOpenItem")); // no study window left: another can be opened
     QVERIFY(!form.controlEnabled("mnuclose"));
 }
 
@@ -457,17 +458,230 @@ void MainFormTest::f1OnAHighlightedMenuItemOpensItsTopic()
     QVERIFY(!fileMenu->isVisible());
 }
 
-void MainFormTest::f1ElsewhereDoesNothing()
+// Gives `widget` the focus in its active window, as the analyst's click does.
+bool focusIn(QWidget* widget)
+{
+    widget->window()->show();
+    widget->window()->activateWindow();
+    if (!QTest::qWaitForWindowActive(widget->window()))
+        return false;
+    widget->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+void MainFormTest::f1OpensTheTopicOfWhatHasTheFocus()
+{
+    ScopedFakeInteraction fake;
+    TMainForm form;
+    form.resize(1000, 700);
+    QVERIFY(focusIn(&form));
+    // Nothing of a study in front: the contents.
+    QTest::keyClick(&form, Qt::Key_F1);
+    auto* viewer = form.findChild<HelpViewer*>();
+    QVERIFY(viewer);
+    QCOMPARE(viewer->currentContext(), int(HelpViewer::kContentsContext));
+
+    form.FileNew();
+    TFinforma* study = form.studyWindow();
+    fillWorkedExample(study);
+    form.mnudunetClick();
+    form.mnuinformeClick();
+    auto* results = form.findChild<TFinfo*>();
+    auto* report = form.findChild<Tfrminforme*>();
+    QVERIFY(results && report);
+    auto* about = new TAboutBox(&form);
+    form.PrintLasserClick();
+
+    const struct {
+        const char* what;
+        QWidget* target;
+        QWidget* active; // the child window to bring in front first, if any
+        int context;
+    } cases[] = {
+        {"a field of the study window", study->esistema, study, 2},
+        {"the study window's notebook", study->Thojas, study, 2},
+        {"the results window", results, results, 11},
+        {"the report's text", report->mminforme, report, 19},
+        {"no control, the report in front", &form, report, 19},
+        {"no control, the results in front", &form, results, 11},
+        {"the laser print dialog", form.laserDialog()->BitBtn1, nullptr, 7},
+        {"the About box", about->OKButton, nullptr, 33},
+        {"the help viewer itself", viewer->searchField(), nullptr, HelpViewer::kHelpOnHelpContext},
+    };
+    for (const auto& c : cases) {
+        if (c.active)
+            form.mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(c.active->parentWidget()));
+        QVERIFY2(focusIn(c.target), c.what);
+        viewer->showContents();
+        QTest::keyClick(c.target, Qt::Key_F1);
+        QVERIFY2(viewer->currentContext() == c.context,
+                 qPrintable(QString("%1: %2").arg(c.what).arg(viewer->currentContext())));
+    }
+    // F1 is not a key of the report that closes it; it only asks for help.
+    QVERIFY(form.findChild<Tfrminforme*>());
+    QCOMPARE(form.findChildren<HelpViewer*>().size(), 1);
+    QVERIFY(fake->texts("error").isEmpty());
+    form.setEstado(QString());
+}
+
+void MainFormTest::f1OnAnOpenMenuWithNothingHighlightedOpensTheMenusTopic()
 {
     ScopedFakeInteraction fake;
     TMainForm form;
     form.show();
-    form.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
-    QTest::keyClick(&form, Qt::Key_F1);
-    QTest::keyClick(&form, Qt::Key_F1, Qt::ControlModifier);
-    QVERIFY(!form.findChild<HelpViewer*>());
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const struct {
+        const char* menu;
+        const char* item; // highlighted first, or nullptr
+        int context;
+    } cases[] = {
+        {"FileMenu", nullptr, 1},
+        {"mnucalculos", nullptr, 10},
+        {"HelpMenu", nullptr, 30},
+        {"HelpMenu", "HelpAboutItem", 33},
+        {"HelpMenu", "HelpHowToUseItem", 30}, // an item without a topic of its own: its menu's
+        {"FilePrintItem", nullptr, 7},
+    };
+    for (const auto& c : cases) {
+        auto* menu = form.findChild<QMenu*>(c.menu);
+        menu->popup(form.mapToGlobal(QPoint(10, 10)));
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        menu->setActiveAction(c.item ? form.findChild<QAction*>(c.item) : nullptr);
+        QTest::keyClick(menu, Qt::Key_F1);
+        auto* viewer = form.findChild<HelpViewer*>();
+        QVERIFY2(viewer, c.menu);
+        QVERIFY2(viewer->currentContext() == c.context, c.menu);
+        QVERIFY(!menu->isVisible());
+    }
+    // The data grid's popup menu: the study window's topic.
+    form.FileNew();
+    QMenu* popup = form.studyWindow()->pmenu;
+    popup->popup(form.mapToGlobal(QPoint(30, 30)));
+    QVERIFY(QTest::qWaitForWindowExposed(popup));
+    QTest::keyClick(popup, Qt::Key_F1);
+    QCOMPARE(form.findChild<HelpViewer*>()->currentContext(), 2);
+    QVERIFY(!popup->isVisible());
     QVERIFY(fake->shown.empty());
+}
+
+void MainFormTest::helpMenuAndButtonAreUsableWithoutAStudy()
+{
+    ScopedFakeInteraction fake;
+    TMainForm form;
+    form.resize(800, 600);
+    QVERIFY(focusIn(&form));
+    // The speed button, clicked.
+    auto* button = form.findChild<QToolButton*>("spdcontenido");
+    QVERIFY(button->isEnabled());
+    QTest::mouseClick(button, Qt::LeftButton);
+    auto* viewer = form.findChild<HelpViewer*>();
+    QVERIFY(viewer);
+    QCOMPARE(viewer->currentContext(), int(HelpViewer::kContentsContext));
+
+    // The menu, opened from the menu bar by its accelerator; its items chosen
+    // with the keyboard.
+    const struct {
+        const char* accelerator; // the item's underlined letter
+        int context;
+    } items[] = {{"u", HelpViewer::kHelpOnHelpContext}, {"c", HelpViewer::kContentsContext}};
+    for (const auto& item : items) {
+        QVERIFY(focusIn(&form));
+        QTest::keyClick(&form, Qt::Key_Y, Qt::AltModifier);
+        auto* menu = form.findChild<QMenu*>("HelpMenu");
+        QTRY_VERIFY(menu->isVisible());
+        QTest::keyClick(menu, item.accelerator[0]);
+        QTRY_VERIFY(!menu->isVisible());
+        QCOMPARE(viewer->currentContext(), item.context);
+    }
+    QVERIFY(focusIn(&form));
+    QTest::keyClick(&form, Qt::Key_F1, Qt::ControlModifier);
+    QVERIFY(viewer->searchVisible());
+
+    form.findChild<QAction*>("HelpAboutItem")->trigger();
+    QCOMPARE(form.findChildren<TAboutBox*>().size(), 1);
+    QVERIFY(fake->shown.empty());
+}
+
+void MainFormTest::ctrlF4ClosesTheActiveChildThroughItsCloseQuery()
+{
+    ScopedFakeInteraction fake;
+    TMainForm form;
+    form.resize(1000, 700);
+    QVERIFY(focusIn(&form));
+    form.FileNew();
+    TFinforma* study = form.studyWindow();
+    fillWorkedExample(study);
+    form.mnudunetClick();
+    QPointer<TFinfo> results = form.findChild<TFinfo*>();
+    QVERIFY(results);
+
+    // The results window in front goes; the study window stays.
+    form.mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(results->parentWidget()));
+    QVERIFY(focusIn(&form));
+    QTest::keyClick(form.mdiArea()->activeSubWindow(), Qt::Key_F4, Qt::ControlModifier);
+    QTRY_VERIFY(results.isNull());
+    QCOMPARE(form.studyWindow(), study);
+
+    // From a field of a modified study: the closing question first.
+    form.mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(study->parentWidget()));
+    QVERIFY(focusIn(study->eanalista));
+    form.setEstado(QStringLiteral("Modificado"));
+    fake->yesNoAnswers = {std::nullopt}; // dismissed: the study stays
+    QTest::keyClick(study->eanalista, Qt::Key_F4, Qt::ControlModifier);
+    QCOMPARE(fake->texts("question").size(), 1);
+    QCOMPARE(form.studyWindow(), study);
+    QCOMPARE(study->eanalista->text(), QString("Q. F. B. Ana López")); // the key typed nothing
+
+    fake->yesNoAnswers = {false};
+    QTest::keyClick(study->eanalista, Qt::Key_F4, Qt::ControlModifier);
+    QCOMPARE(fake->texts("question").size(), 2);
+    QTRY_VERIFY(!form.studyWindow());
+    QTRY_VERIFY(form.mdiArea()->subWindowList().isEmpty());
+    // The last window gone: New and Open are usable.
+    QVERIFY(form.findChild<QToolButton*>("spdnuevo")->isEnabled());
+    QVERIFY(form.findChild<QToolButton*>("spdabrir")->isEnabled());
+    form.setEstado(QString());
+}
+
+void MainFormTest::cascadeKeepsTheStudyWindowUsable()
+{
+    ScopedFakeInteraction fake;
+    TMainForm form;
+    form.resize(1000, 700);
+    QVERIFY(focusIn(&form));
+    // A study opened from its file, whose results are shown.
+    fake->fileAnswers = {QStringLiteral(LIMDET_FIXTURES "/worked_example.w8b")};
+    form.FileOpen();
+    TFinforma* study = form.studyWindow();
+    QVERIFY(study);
+    auto* studySub = qobject_cast<QMdiSubWindow*>(study->parentWidget());
+    const QSize made = studySub->size();
+    form.mnudunetClick();
+    form.mnuinformeClick();
+    QMdiSubWindow* resultsSub = form.mdiArea()->subWindowList(QMdiArea::CreationOrder).at(1);
+    const QSize resultsMade = resultsSub->size();
+    // Squeezed first by Tile, then cascaded by its button.
+    QTest::mouseClick(form.findChild<QToolButton*>("spdmosaico"), Qt::LeftButton);
+    QVERIFY(studySub->height() < made.height());
+    QTest::mouseClick(form.findChild<QToolButton*>("spdcascada"), Qt::LeftButton);
+    QCOMPARE(studySub->size(), made);
+    QCOMPARE(resultsSub->size(), resultsMade); // all of its lines in sight
+    const QRect area = form.mdiArea()->viewport()->rect();
+    QList<QMdiSubWindow*> subs = form.mdiArea()->subWindowList(QMdiArea::StackingOrder);
+    QCOMPARE(subs.size(), 3);
+    for (int i = 0; i < subs.size(); ++i) {
+        QVERIFY(area.contains(subs[i]->geometry()));
+        QVERIFY(subs[i]->height() >= 200);
+        if (i > 0) {
+            QVERIFY(subs[i]->x() > subs[i - 1]->x());
+            QVERIFY(subs[i]->y() > subs[i - 1]->y());
+        }
+    }
+    // The general page's fields are inside the window, not cut off below it.
+    const QRect inside = studySub->rect();
+    const QRect field(study->esistema->mapTo(studySub, QPoint(0, 0)), study->esistema->size());
+    QVERIFY(inside.contains(field));
+    form.setEstado(QString());
 }
 
 void MainFormTest::helpCommandsReachTheViewer()

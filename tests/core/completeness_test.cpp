@@ -87,6 +87,12 @@ TEST(CheckStudyCounts, ReplicateCountsMustFitTheDataGrid)
         {{"0", "0", "0"}, nullptr},    // the calculation refuses it, with its own message
         {{"3", "2.5", "-1"}, "El número de replicaciones del nivel 3 no puede ser negativo."},
         {{"3", "2.5", "3"}, nullptr},  // left to the command, which stops on the conversion
+        // Counts at the ends of the 32-bit range, summed without overflow.
+        {{"2147483647", "1", "0"},
+         "La suma de las replicaciones de los niveles es 2147483648; la captura de datos admite a lo más 100 datos."},
+        {{"2147483647", "2147483647", "2147483647"},
+         "La suma de las replicaciones de los niveles es 6442450941; la captura de datos admite a lo más 100 datos."},
+        {{"-2147483648", "-1", "3"}, "El número de replicaciones del nivel 1 no puede ser negativo."},
     };
     for (const auto& c : cases) {
         StudyRecord s = workedExample();

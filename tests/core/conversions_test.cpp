@@ -77,3 +77,35 @@ TEST(Real, RoundsToTheNearestDouble)
     EXPECT_EQ(toReal("2.059", "."), 2.059);
     EXPECT_TRUE(std::signbit(toReal("-0", ".")));
 }
+
+// A NUL byte in a text (read from a file or pasted) is shown as \0 and the
+// message goes on to its end: the error box and limdet-calc take the
+// message as a C string, which used to end at the NUL ("'0.012.").
+TEST(ConversionMessages, ShowANulByteAndTheWholeText)
+{
+    using namespace std::string_literals;
+    const struct {
+        std::string text;
+        bool real;
+        std::string message;
+    } cases[] = {
+        {"0.012\0"s, true, "'0.012\\0' is not a valid floating point value"},
+        {"0.0\0" "12"s, true, "'0.0\\012' is not a valid floating point value"},
+        {"\0"s, true, "'\\0' is not a valid floating point value"},
+        {"\0\0"s, true, "'\\0\\0' is not a valid floating point value"},
+        {"5\0"s, false, "'5\\0' is not a valid integer value"},
+        {"\0" "3"s, false, "'\\03' is not a valid integer value"},
+    };
+    for (const auto& c : cases) {
+        try {
+            if (c.real)
+                toReal(c.text, ".");
+            else
+                toWholeNumber(c.text);
+            ADD_FAILURE() << "converted: " << c.message;
+        } catch (const ConversionError& e) {
+            // As the error box reads it: through the C string.
+            EXPECT_EQ(errorBoxText(e.what()), c.message + ".");
+        }
+    }
+}

@@ -10,6 +10,7 @@
 #include <limits>
 
 using namespace limdet;
+using limdet::testing::LevelData;
 using limdet::testing::makeStudy;
 using limdet::testing::workedExample;
 using Kind = FloatingPointError::Kind;
@@ -166,6 +167,14 @@ TEST(ComputeDetection, FaultsEndTheRunAtTheirLine)
         {"flat with scatter", makeStudy(blanks, {{"1", {"1"}}, {"2", {"2"}}, {"3", {"1"}}}), Kind::DivisionByZero, 17},
         // Responses adding up to zero: the coefficient of variation.
         {"zero response sum", makeStudy(blanks, {{"1", {"-1"}}, {"2", {"0.5"}}, {"3", {"0.5"}}}), Kind::DivisionByZero, 15},
+        // The same with values of many digits, which the one-pass sums
+        // turn into rounding noise: equal levels and equal responses still
+        // give exactly zero.
+        {"equal levels near 1e6", makeStudy(blanks, {{"1000000.1", {"0.1", "0.2"}}, {"1000000.1", {"0.3", "0.4"}}}),
+         Kind::InvalidOperation, 3},
+        {"flat exact near 1e9",
+         makeStudy(blanks, {{"1", {"1000000000.1", "1000000000.1"}}, {"2", {"1000000000.1"}}, {"3", {"1000000000.1"}}}),
+         Kind::InvalidOperation, 14},
         // A sum of squares beyond the double range while summing.
         {"huge blanks", makeStudy({"1E200", "2E200"}, {{"1", {"1"}}, {"2", {"2.5"}}, {"3", {"3"}}}), Kind::Overflow, 0},
         // A response sum of a few denormals makes the percentage overflow.
@@ -244,6 +253,163 @@ TEST(ComputeDetection, RefusesFewerThanTwoPointsBeforeAnyStatistic)
         } catch (const StudyError& e) {
             EXPECT_EQ(std::string(e.what()), std::string("La suma de las replicaciones de los niveles es ") + c.count +
                                                  "; la regresión necesita al menos 2 datos.");
+        }
+        EXPECT_EQ(r.blankMean, -999.0) << c.what;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Cancellation. Values that share many leading digits make the one-pass
+// differences n·Σv² − (Σv)² pure rounding noise; the results must be those
+// of the same values without their common offset.
+
+namespace {
+
+struct OffsetCase {
+    const char* what;
+    StudyRecord offset;  // the values as typed, with a large common part
+    StudyRecord plain;   // the same values without it
+    double responseShift; // what the offset adds to the intercept
+};
+
+void expectRelative(double actual, double expected, double tolerance, const char* name)
+{
+    EXPECT_NEAR(actual, expected, std::fabs(expected) * tolerance) << name;
+}
+
+} // namespace
+
+TEST(ComputeDetection, BlanksWithManyCommonDigitsKeepTheirDeviation)
+{
+    const std::vector<LevelData> levels = {{"1", {"0.105", "0.103"}}, {"2", {"0.203", "0.206"}}, {"3", {"0.305", "0.307"}}};
+    const struct {
+        const char* what;
+        std::vector<std::string> blanks;
+        double sd; // of the decimal values
+    } cases[] = {
+        // The one-pass radicand comes out negative: SD and limits were 0.
+        {"1e8, four blanks", {"100000025.1", "100000025.2", "100000025.1", "100000025.3"}, 0.0957427107756338},
+        // ... or positive noise: the SD came out far too large.
+        {"1e8, five blanks", {"123456789.12", "123456789.13", "123456789.11", "123456789.12", "123456789.14"},
+         0.0114017542509914},
+        {"1e10, three blanks", {"12345678901.5", "12345678901.7", "12345678901.6"}, 0.1},
+        {"negative 1e9", {"-987654321.01", "-987654321.03", "-987654321.02"}, 0.01},
+    };
+    for (const auto& c : cases) {
+        DetectionResult r;
+        ComputeDetection(makeStudy(c.blanks, levels), ".", r);
+        // The typed values are rounded to doubles, about 1e-8 .. 1e-6 apart here.
+        EXPECT_NEAR(r.blankSD, c.sd, c.sd * 2e-5) << c.what;
+        EXPECT_NEAR(r.detectionLimit, 3.3 * r.blankSD / r.slope, 1e-12) << c.what;
+        EXPECT_GT(r.detectionLimit, 0.0) << c.what;
+        EXPECT_GT(r.quantificationLimit, 0.0) << c.what;
+    }
+}
+
+TEST(ComputeDetection, IdenticalLargeBlanksHaveExactlyNoDispersion)
+{
+    for (const char* value : {"100000025.1", "123456789012.3", "9.87654321E15", "-4444444.444444"}) {
+        for (int count : {2, 3, 5, 7, 10}) {
+            const StudyRecord s = makeStudy(std::vector<std::string>(count, value),
+                                            {{"1", {"0.105", "0.103"}}, {"2", {"0.203", "0.206"}}, {"3", {"0.305", "0.307"}}});
+            DetectionResult r;
+            ComputeDetection(s, ".", r);
+            EXPECT_EQ(r.blankSD, 0.0) << value << " x " << count;
+            EXPECT_EQ(r.detectionLimit, 0.0) << value << " x " << count;
+        }
+    }
+}
+
+TEST(ComputeDetection, LargeResponsesAndLevelsGiveTheLineOfTheirScatter)
+{
+    const std::vector<std::string> blanks = {"0.012", "0.010", "0.013", "0.011", "0.009"};
+    const OffsetCase cases[] = {
+        // Responses near 1e9: the one-pass sums made the line fault with
+        // "Floating point division by zero".
+        {"responses near 1e9",
+         makeStudy(blanks, {{"1", {"1000000000.12", "1000000000.14", "1000000000.13"}},
+                            {"2", {"1000000000.23", "1000000000.21", "1000000000.24"}},
+                            {"3", {"1000000000.32", "1000000000.35", "1000000000.33"}}}),
+         makeStudy(blanks, {{"1", {"0.12", "0.14", "0.13"}},
+                            {"2", {"0.23", "0.21", "0.24"}},
+                            {"3", {"0.32", "0.35", "0.33"}}}),
+         1e9},
+        // Added quantities near 1e6 with a small step.
+        {"levels near 1e6",
+         makeStudy(blanks, {{"1000000.1", {"0.105", "0.103", "0.104"}},
+                            {"1000000.2", {"0.203", "0.206", "0.201"}},
+                            {"1000000.3", {"0.305", "0.302", "0.307"}}}),
+         makeStudy(blanks, {{"0.1", {"0.105", "0.103", "0.104"}},
+                            {"0.2", {"0.203", "0.206", "0.201"}},
+                            {"0.3", {"0.305", "0.302", "0.307"}}}),
+         0},
+    };
+    for (const OffsetCase& c : cases) {
+        DetectionResult offset, plain;
+        try {
+            ComputeDetection(c.offset, ".", offset);
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << c.what << ": " << e.what();
+            continue;
+        }
+        ComputeDetection(c.plain, ".", plain);
+        SCOPED_TRACE(c.what);
+        // The typed values are rounded to doubles 1.2e-7 apart near 1e9.
+        expectRelative(offset.slope, plain.slope, 2e-6, "slope");
+        expectRelative(offset.slopeUpper, plain.slopeUpper, 2e-6, "slopeUpper");
+        expectRelative(offset.slopeLower, plain.slopeLower, 2e-6, "slopeLower");
+        expectRelative(offset.slopeT, plain.slopeT, 2e-5, "slopeT");
+        expectRelative(offset.regressionSD, plain.regressionSD, 2e-5, "regressionSD");
+        expectRelative(offset.determinationCoeff, plain.determinationCoeff, 2e-6, "determinationCoeff");
+        expectRelative(offset.detectionLimit, plain.detectionLimit, 2e-6, "detectionLimit");
+        expectRelative(offset.quantificationLimit, plain.quantificationLimit, 2e-6, "quantificationLimit");
+        if (c.responseShift != 0) {
+            EXPECT_NEAR(offset.intercept, plain.intercept + c.responseShift, 1e-5);
+            expectRelative(offset.interceptSD, plain.interceptSD, 1e-5, "interceptSD");
+        }
+    }
+}
+
+// Replicate counts whose data rows cannot exist (negative, or more rows in
+// all than the data grid holds, up to the ends of the 32-bit range) are
+// refused before any datum is read or any statistic written; the row
+// arithmetic never overflows.
+TEST(ComputeDetection, RefusesReplicateCountsWhoseRowsCannotExist)
+{
+    const std::string tooMany = "; la captura de datos admite a lo más 100 datos.";
+    std::vector<LevelData> hundredAndOne = {{"1", std::vector<std::string>(50, "0.1")},
+                                            {"2", std::vector<std::string>(50, "0.2")},
+                                            {"3", {"0.3"}}};
+    hundredAndOne[1].responses[7] = "0.21";
+    const struct {
+        const char* what;
+        StudyRecord study;
+        std::vector<const char*> counts; // replaces the typed counts when given
+        std::string message;
+    } cases[] = {
+        {"largest count", workedExample(), {"2147483647", "3", "3"},
+         "La suma de las replicaciones de los niveles es 2147483653" + tooMany},
+        {"largest count last", workedExample(), {"3", "3", "2147483647"},
+         "La suma de las replicaciones de los niveles es 2147483653" + tooMany},
+        {"smallest count, then -1", workedExample(), {"-2147483648", "-1", "3"},
+         "El número de replicaciones del nivel 1 no puede ser negativo."},
+        {"negative count between two levels", workedExample(), {"3", "-1", "3"},
+         "El número de replicaciones del nivel 2 no puede ser negativo."},
+        {"101 data typed", makeStudy({"0.012", "0.010"}, hundredAndOne), {},
+         "La suma de las replicaciones de los niveles es 101" + tooMany},
+    };
+    for (const auto& c : cases) {
+        StudyRecord s = c.study;
+        for (std::size_t i = 0; i < c.counts.size(); ++i)
+            s.setCell(StudyGrid::Levels, static_cast<int>(i) + 1, 2, c.counts[i]);
+        DetectionResult r = sentinel();
+        try {
+            ComputeDetection(s, ".", r);
+            ADD_FAILURE() << c.what << ": computed";
+        } catch (const StudyError& e) {
+            EXPECT_EQ(e.what(), c.message) << c.what;
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << c.what << ": " << e.what();
         }
         EXPECT_EQ(r.blankMean, -999.0) << c.what;
     }

@@ -500,6 +500,37 @@ struct BadCountCase {
     CanvasCall deskJetLastDrawn;
 };
 
+// Runs both general pages on the spoiled worked example and checks that the
+// job is abandoned (never ended) right after the last cell drawn, with the
+// error of type Error going on.
+template <typename Error>
+void expectAbandonedGeneralPages(const BadCountCase& c)
+{
+    SCOPED_TRACE(c.name);
+    StudyRecord study = workedExample();
+    c.spoil(study);
+
+    for (bool laser : {true, false}) {
+        SCOPED_TRACE(laser ? "laser" : "DeskJet");
+        RecordingCanvas canvas;
+        try {
+            if (laser)
+                LaserPrintout().LaserGeneralPage(canvas, study);
+            else
+                DeskJetPrintout().DeskJetGeneralPage(canvas, study, PrinterType::DeskJet);
+            ADD_FAILURE() << "no error";
+        } catch (const Error& e) {
+            EXPECT_STREQ(e.what(), c.message);
+        }
+        ASSERT_GE(canvas.calls.size(), 2u);
+        EXPECT_EQ(canvas.calls.front(), begin());
+        EXPECT_EQ(canvas.calls.back(), abortJob());
+        EXPECT_EQ(canvas.calls[canvas.calls.size() - 2], laser ? c.laserLastDrawn : c.deskJetLastDrawn);
+        EXPECT_FALSE(hasCall(canvas, CanvasCall::Kind::End));
+        EXPECT_EQ(std::count(canvas.calls.begin(), canvas.calls.end(), abortJob()), 1);
+    }
+}
+
 // A count that is not a whole number stops the general page where it is
 // read: the job is abandoned (never ended) and the error goes on.
 TEST(PrintLayout, GeneralPageAbandonsTheJobOnABadCount)
@@ -513,31 +544,40 @@ TEST(PrintLayout, GeneralPageAbandonsTheJobOnABadCount)
         {"replicate count", [](StudyRecord& s) { s.setCell(StudyGrid::Levels, 2, 2, "2.5"); },
          "'2.5' is not a valid integer value", text(2520, 3000, "3"), text(1140, 4200, "3")},
     };
-    for (const BadCountCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        StudyRecord study = workedExample();
-        c.spoil(study);
+    for (const BadCountCase& c : cases)
+        expectAbandonedGeneralPages<ConversionError>(c);
+}
 
-        for (bool laser : {true, false}) {
-            SCOPED_TRACE(laser ? "laser" : "DeskJet");
-            RecordingCanvas canvas;
-            try {
-                if (laser)
-                    LaserPrintout().LaserGeneralPage(canvas, study);
-                else
-                    DeskJetPrintout().DeskJetGeneralPage(canvas, study, PrinterType::DeskJet);
-                ADD_FAILURE() << "no ConversionError";
-            } catch (const ConversionError& e) {
-                EXPECT_STREQ(e.what(), c.message);
-            }
-            ASSERT_GE(canvas.calls.size(), 2u);
-            EXPECT_EQ(canvas.calls.front(), begin());
-            EXPECT_EQ(canvas.calls.back(), abortJob());
-            EXPECT_EQ(canvas.calls[canvas.calls.size() - 2], laser ? c.laserLastDrawn : c.deskJetLastDrawn);
-            EXPECT_FALSE(hasCall(canvas, CanvasCall::Kind::End));
-            EXPECT_EQ(std::count(canvas.calls.begin(), canvas.calls.end(), abortJob()), 1);
-        }
-    }
+// Counts that no study can hold, up to the ends of the 32-bit range, stop
+// the general page the same way with the completeness check's message,
+// instead of looping over rows and lines that cannot exist.
+TEST(PrintLayout, GeneralPageRefusesCountsNoStudyCanHold)
+{
+    const auto replicates = [](const char* first, const char* second) {
+        return [first, second](StudyRecord& s) {
+            s.setCell(StudyGrid::Levels, 1, 2, first);
+            s.setCell(StudyGrid::Levels, 2, 2, second);
+        };
+    };
+    const BadCountCase cases[] = {
+        {"largest blank count", [](StudyRecord& s) { s.setText(StudyField::BlankCount, "2147483647"); },
+         "Datos fuera de rango, 2-10 determinaciones del blanco", text(540, 1500, kTwentySpaces + "2147483647"),
+         text(24, 2700, "2147483647")},
+        {"negative blank count", [](StudyRecord& s) { s.setText(StudyField::BlankCount, "-2147483648"); },
+         "Datos fuera de rango, 2-10 determinaciones del blanco", text(540, 1500, kTwentySpaces + "-2147483648"),
+         text(24, 2700, "-2147483648")},
+        {"largest level count", [](StudyRecord& s) { s.setText(StudyField::LevelCount, "2147483647"); },
+         "Datos fuera de rango, 2-10 Número de Niveles", text(540, 2500, kTwentySpaces + "2147483647"),
+         text(24, 3800, "2147483647")},
+        {"largest replicate count", replicates("2147483647", "1"),
+         "La suma de las replicaciones de los niveles es 2147483651; la captura de datos admite a lo más 100 datos.",
+         text(2520, 3000, "3"), text(1140, 4200, "3")},
+        {"smallest replicate count, then -1", replicates("-2147483648", "-1"),
+         "El número de replicaciones del nivel 1 no puede ser negativo.", text(2520, 3000, "3"),
+         text(1140, 4200, "3")},
+    };
+    for (const BadCountCase& c : cases)
+        expectAbandonedGeneralPages<StudyError>(c);
 }
 
 TEST(PrintLayout, ResultsPageConvertsNothing)

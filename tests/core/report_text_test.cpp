@@ -218,6 +218,54 @@ TEST(Report, CalculationFailureKeepsTheStudyPart)
     EXPECT_EQ(run.lines, expected);
 }
 
+// Counts that no study can hold are refused, with the completeness check's
+// message, right after they are converted: the report keeps the lines
+// written so far and never loops over rows that cannot exist.
+TEST(Report, CountsNoStudyCanHoldStopWhereTheyAreRead)
+{
+    const std::string tooMany = "; la captura de datos admite a lo más 100 datos.";
+    const struct {
+        const char* what;
+        StudyField field;            // a count field, or
+        std::vector<const char*> replicates; // the three replicate counts
+        const char* text;
+        std::string message;
+        std::string lastLine;        // of the worked example's report, the last one kept
+    } cases[] = {
+        {"largest blank count", StudyField::BlankCount, {}, "2147483647",
+         "Datos fuera de rango, 2-10 determinaciones del blanco", "     Blancos"},
+        {"negative blank count", StudyField::BlankCount, {}, "-2147483648",
+         "Datos fuera de rango, 2-10 determinaciones del blanco", "     Blancos"},
+        {"largest level count", StudyField::LevelCount, {}, "2147483647", "Datos fuera de rango, 2-10 Número de Niveles",
+         std::string(20, ' ') + "Valor" + std::string(8, ' ') + "Replicación "},
+        {"largest replicate count", StudyField::MethodName, {"3", "2147483647", "3"}, nullptr,
+         "La suma de las replicaciones de los niveles es 2147483653" + tooMany, std::string(47, ' ') + "Absorbancia"},
+        {"smallest replicate count, then -1", StudyField::MethodName, {"-2147483648", "-1", "3"}, nullptr,
+         "El número de replicaciones del nivel 1 no puede ser negativo.", std::string(47, ' ') + "Absorbancia"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        StudyRecord study = workedExampleStudy();
+        if (c.text)
+            study.setText(c.field, c.text);
+        for (std::size_t i = 0; i < c.replicates.size(); ++i)
+            study.setCell(StudyGrid::Levels, static_cast<int>(i) + 1, 2, c.replicates[i]);
+
+        ReportRun run;
+        run.result.slope = -1;
+        try {
+            run.build(study);
+            ADD_FAILURE() << "no error";
+        } catch (const StudyError& error) {
+            EXPECT_EQ(error.what(), c.message);
+        }
+        EXPECT_EQ(run.lines.size(), indexOf(c.lastLine) + 1);
+        ASSERT_FALSE(run.lines.empty());
+        EXPECT_EQ(run.lines.back(), c.lastLine);
+        EXPECT_EQ(run.result.slope, -1);
+    }
+}
+
 TEST(Report, NoReplicatesStillWritesThePropertyLine)
 {
     StudyRecord study = workedExampleStudy();

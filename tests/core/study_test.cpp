@@ -67,3 +67,20 @@ TEST(StudyRecord, ReplicateCountsGiveRowsWithoutGaps)
     s.setCell(StudyGrid::Levels, 2, 2, "2.5");
     EXPECT_THROW(totalReplicates(s), ConversionError);
 }
+
+TEST(StudyRecord, ReplicateSumsAndRowsDoNotOverflow)
+{
+    StudyRecord s = StudyRecord::newStudy();
+    s.setText(StudyField::LevelCount, "3");
+    s.setColumnCount(StudyGrid::Levels, 4);
+    for (int i = 1; i <= 3; ++i)
+        s.setCell(StudyGrid::Levels, i, 2, "2147483647");
+    EXPECT_EQ(totalReplicates(s), 6442450941);
+    EXPECT_EQ(dataRowOf(s, 3, 1), 4294967295);
+
+    s.setCell(StudyGrid::Levels, 1, 2, "-2147483648");
+    s.setCell(StudyGrid::Levels, 2, 2, "-1");
+    s.setCell(StudyGrid::Levels, 3, 2, "0");
+    EXPECT_EQ(totalReplicates(s), -2147483649);
+    EXPECT_EQ(dataRowOf(s, 3, 2), -2147483647);
+}

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace limdet;
@@ -74,6 +75,19 @@ void clickCell(StringGrid* grid, int col, int row)
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(row, col)).center());
 }
 
+// A click as the window system delivers it: to whatever widget lies under
+// the point (a cell's editor, the grid's viewport), not to a chosen one.
+void clickAt(QWidget* widget, const QPoint& point)
+{
+    QWidget* top = widget->window();
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, widget->mapTo(top, point));
+}
+
+void clickCellAsTheMouseDoes(StringGrid* grid, int col, int row)
+{
+    clickAt(grid->viewport(), grid->visualRect(grid->model()->index(row, col)).center());
+}
+
 void replaceText(QLineEdit* field, const QString& text)
 {
     click(field);
@@ -96,6 +110,7 @@ private slots:
     void newStudyOpensOnTheGeneralPage();
     void enterOrderAndMaximumLengths();
     void wholeNormalPathTypedByTheAnalyst();
+    void workedExampleTypedAlongTheGuidedKeys();
     void countFieldChecks_data();
     void countFieldChecks();
     void gridSizeChecksOnEntry();
@@ -103,6 +118,8 @@ private slots:
     void gridExitChecks();
     void replicateCountsThatDoNotFitAreRefused_data();
     void replicateCountsThatDoNotFitAreRefused();
+    void replicateCountsOfFurtherLevelColumns_data();
+    void replicateCountsOfFurtherLevelColumns();
     void tabSettingsFollowTheCurrentCell();
     void completenessCheck_data();
     void completenessCheck();
@@ -115,6 +132,12 @@ private slots:
     void everyEditMarksTheStudy();
     void tabOutOfTheLastDatumChecksTheData();
     void rightClickOnTheCurrentDatumOpensThePopup();
+    void clickIntoAGridAfterAValidCountStopsOnItsButton_data();
+    void storedTextsLongerThanTheTypingLimitStayWhole();
+    void openedStudyCanBeReadEverywhereByKeyboard();
+    void spreadsheetBlocksPasteIntoTheGrids();
+    void dataGridHintReachesTheStatusLine();
+    void clickIntoAGridAfterAValidCountStopsOnItsButton();
 
 private:
     TFinforma* openNew();
@@ -276,10 +299,13 @@ void FinformaTest::wholeNormalPathTypedByTheAnalyst()
     QCOMPARE(focused(), f->botonr);
     QVERIFY(!main_->controlEnabled("FileSaveItem"));
 
-    // Data: the page, and the grid, built as the focus enters it.
+    // Data: the page, then Tab into the grid, built as the focus enters it.
     pressEnter();
     QCOMPARE(f->Thojas->currentIndex(), 3);
+    QVERIFY(!f->stgdatos->isAncestorOf(focused()));
+    pressTab();
     QCOMPARE(focusedControl(f), f->stgdatos);
+    QCOMPARE(f->stgdatos->row(), 1);
     QCOMPARE(f->stgdatos->rowCount(), 10);
     QCOMPARE(f->stgdatos->cells(1, 0), QString("Absorbancia"));
     QCOMPARE(f->stgdatos->cells(0, 1), QString("Nivel 1 , Replica 1"));
@@ -300,6 +326,54 @@ void FinformaTest::wholeNormalPathTypedByTheAnalyst()
     QCOMPARE(f->stgdatos->cells(1, 9), QString("0.307"));
     QCOMPARE(f->stgdatos->tabSetting(), StringGrid::TabSetting::LeaveGrid);
     QVERIFY((*fake_)->shown.empty());
+}
+
+// The worked example typed with the keys the guided path names, from the
+// method name to the last response, then saved: the file is the
+// laboratory's own copy of the example, byte for byte, so every response
+// landed in its row.
+void FinformaTest::workedExampleTypedAlongTheGuidedKeys()
+{
+    QTemporaryDir dir;
+    TFinforma* f = openNew();
+    typeText("Valoración de cafeína");
+    pressEnter();
+    typeText("Q. F. B. Ana López");
+    pressEnter();
+    typeText("17/12/2026");
+    pressEnter();
+    typeText("mg");
+    pressEnter();
+    typeText("Absorbancia");
+
+    clickTab(f, 1);
+    click(f->eblanco);
+    pressEnter(); // the count "5", to "Aceptar número de blancos"
+    pressEnter(); // pressed: into the blanks
+    typeCells({"0.012", "0.010", "0.013", "0.011", "0.009"});
+    pressEnter(); // to the levels page
+    replaceText(f->enivel, "3");
+    pressEnter();
+    pressEnter(); // "Aceptar niveles"
+    typeCells({"1", "2", "3", "3", "3", "3"});
+    pressEnter(); // to "Aceptar replicas por nivel"
+    QCOMPARE(focused(), f->botonr);
+    pressEnter(); // pressed: the data page
+    pressTab();   // into the data grid
+    typeCells({"0.105", "0.103", "0.104", "0.203", "0.206", "0.201", "0.305", "0.302", "0.307"});
+    pressTab(); // leaving the last datum checks them all
+    QVERIFY2((*fake_)->shown.empty(), qPrintable((*fake_)->texts("message").join('|')));
+    QCOMPARE(f->stgdatos->cells(1, 1), QString("0.105"));
+    QCOMPARE(f->stgdatos->cells(1, 9), QString("0.307"));
+
+    const QString path = dir.filePath("ejemplo.w8b");
+    (*fake_)->fileAnswers = {path};
+    QTest::keyClick(focused(), Qt::Key_G, Qt::ControlModifier); // Guardar
+    QFile written(path);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QFile example(QStringLiteral(LIMDET_FIXTURES "/worked_example.w8b"));
+    QVERIFY(example.open(QIODevice::ReadOnly));
+    QCOMPARE(written.readAll(), example.readAll());
 }
 
 void FinformaTest::countFieldChecks_data()
@@ -479,10 +553,42 @@ void FinformaTest::replicateCountsThatDoNotFitAreRefused()
     QCOMPARE((*fake_)->texts("message"), QStringList{message});
 }
 
+void FinformaTest::replicateCountsOfFurtherLevelColumns_data()
+{
+    QTest::addColumn<QStringList>("counts"); // levels 1 and 2 of the count "2", then further columns
+    QTest::addColumn<QString>("message");
+    QTest::newRow("a count changed without its button")
+        << QStringList{"3", "3", "2"} << "El número de celdas de captura, no coincide con el número de replicas por nivel.";
+    QTest::newRow("counts that would wrap around to the rows built")
+        << QStringList{"3", "3", "2147483647", "2147483647", "2"}
+        << "La suma de las replicaciones de los niveles es 4294967302; la captura de datos admite a lo más 100 datos.";
+    QTest::newRow("a negative count evened out by another")
+        << QStringList{"3", "3", "-1", "1"} << "El número de replicaciones del nivel 3 no puede ser negativo.";
+}
+
+// The level columns beyond the level count (the count lowered without
+// "Aceptar niveles") never let the data grid be built as if they matched.
+void FinformaTest::replicateCountsOfFurtherLevelColumns()
+{
+    QFETCH(QStringList, counts);
+    QFETCH(QString, message);
+    TFinforma* f = openNew();
+    f->stgnivel->setColCount(int(counts.size()) + 1);
+    for (int i = 1; i <= counts.size(); ++i) {
+        f->stgnivel->setCells(i, 1, QString::number(i));
+        f->stgnivel->setCells(i, 2, counts[i - 1]);
+    }
+    clickTab(f, 3); // the focus goes into the data grid, which is built
+    QCOMPARE((*fake_)->texts("message"), QStringList{message});
+    QCOMPARE(f->Thojas->currentIndex(), 2);
+    QCOMPARE(focusedControl(f), f->stgnivel);
+}
+
 void FinformaTest::tabSettingsFollowTheCurrentCell()
 {
     TFinforma* f = openNew();
     clickTab(f, 1);
+    clickCell(f->stgblanco, 1, 1); // leaving the count "5" stops on its button
     clickCell(f->stgblanco, 1, 1);
     // A value in a row before the last: Tab moves to the next row.
     typeText("1");
@@ -636,7 +742,7 @@ void FinformaTest::formCloseStateLists()
                             "spdprint", "mnudunet", "mnuinforme"})
         QVERIFY2(!main_->controlEnabled(off), off);
     QVERIFY(main_->controlEnabled("mnuclose"));
-    QVERIFY(!main_->controlEnabled("FileNewItem"));
+    QVERIFY(main_->controlEnabled("FileNewItem")); // no study window left: a new study can be begun
 }
 
 void FinformaTest::readOnlyStudy()
@@ -646,7 +752,7 @@ void FinformaTest::readOnlyStudy()
     for (QLineEdit* field : {f->esistema, f->eanalista, f->efecha, f->ecanad, f->epmedida, f->eblanco, f->enivel})
         QVERIFY(field->isReadOnly());
     for (StringGrid* grid : {f->stgblanco, f->stgnivel, f->stgdatos})
-        QVERIFY(!grid->isEnabled());
+        QVERIFY(grid->isReadOnly());
     // A key in a read-only field still marks the study; the buttons size
     // the grids without moving the focus.
     typeText("x");
@@ -685,6 +791,7 @@ void FinformaTest::everyEditMarksTheStudy()
 
     main_->setEstado(QString());
     clickTab(f, 1);
+    clickCell(f->stgblanco, 1, 1); // leaving the count "5" stops on its button
     clickCell(f->stgblanco, 1, 2);
     QTest::keyClick(focused(), Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(f->stgblanco->cells(1, 2), QString("Valoración"));
@@ -715,6 +822,223 @@ void FinformaTest::rightClickOnTheCurrentDatumOpensThePopup()
     QApplication::sendEvent(editor, &event);
     QTRY_VERIFY(f->pmenu->isVisible());
     f->pmenu->close();
+}
+
+void FinformaTest::clickIntoAGridAfterAValidCountStopsOnItsButton_data()
+{
+    QTest::addColumn<bool>("levels");
+    QTest::addColumn<int>("col");
+    QTest::addColumn<int>("row");
+    QTest::newRow("blanks, the current cell") << false << 1 << 1;
+    QTest::newRow("blanks, another cell") << false << 1 << 3;
+    QTest::newRow("levels, the current cell") << true << 1 << 1;
+    QTest::newRow("levels, another cell") << true << 2 << 2;
+}
+
+// The count is accepted on its way out: its button takes the focus, as
+// with Enter or Tab, whatever the mouse pointed at.
+void FinformaTest::clickIntoAGridAfterAValidCountStopsOnItsButton()
+{
+    QFETCH(bool, levels);
+    QFETCH(int, col);
+    QFETCH(int, row);
+    TFinforma* f = openNew();
+    QLineEdit* count = levels ? f->enivel : f->eblanco;
+    StringGrid* grid = levels ? f->stgnivel : f->stgblanco;
+    QPushButton* button = levels ? f->bnivel : f->boton1;
+    if (levels)
+        f->stgnivel->setColCount(3); // so the size check on entry has nothing to say
+    clickTab(f, levels ? 2 : 1);
+    click(count);
+    QCOMPARE(focused(), count);
+    clickCellAsTheMouseDoes(grid, col, row);
+    QVERIFY((*fake_)->shown.empty());
+    QCOMPARE(focused(), button);
+    // The grid was not entered: the button leads into it on its first cell.
+    QTest::keyClick(button, Qt::Key_Return);
+    QCOMPARE(focusedControl(f), grid);
+    QCOMPARE(grid->col(), 1);
+    QCOMPARE(grid->row(), 1);
+}
+
+// A file's lines have no length limit: an opened study shows and keeps its
+// texts whole (a method of 70 characters, units "mg/L std", a blank count
+// "005"), writes them back unchanged, and typing is still held to the limit.
+void FinformaTest::storedTextsLongerThanTheTypingLimitStayWhole()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("largos.w8b");
+    QVERIFY(QFile::copy(QStringLiteral(LIMDET_FIXTURES "/long_texts.w8b"), path));
+    QFile original(path);
+    QVERIFY(original.open(QIODevice::ReadOnly));
+    const QByteArray bytes = original.readAll();
+    original.close();
+
+    (*fake_)->fileAnswers = {path};
+    main_->FileOpen();
+    TFinforma* f = main_->studyWindow();
+    QVERIFY(f);
+    const QString method = "Valoración de cafeína y teobromina en bebidas por cromatografía (HPLC)";
+    QCOMPARE(method.size(), 70);
+    QCOMPARE(f->esistema->text(), method);
+    QCOMPARE(f->ecanad->text(), QString("mg/L std"));
+    QCOMPARE(f->eblanco->text(), QString("005"));
+    QCOMPARE(f->stgblanco->rowCount(), 6);
+
+    // A key in the read-only field, then Yes to "Guardar archivo?": the
+    // file is written again exactly as it was.
+    QVERIFY(QFile::remove(path));
+    QTest::keyClick(f->esistema, Qt::Key_X);
+    QCOMPARE(main_->estado(), QString("Modificado"));
+    (*fake_)->yesNoAnswers = {true};
+    QVERIFY(main_->mdiArea()->subWindowList().first()->close());
+    QCOMPARE((*fake_)->texts("message"), QStringList());
+    QFile written(path);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(written.readAll(), bytes);
+
+    // Typing cannot make a stored text longer, and once shortened to the
+    // limit the limit holds as for a new study.
+    QTRY_VERIFY(!main_->studyWindow());
+    (*fake_)->fileAnswers = {path};
+    main_->FileOpen();
+    f = main_->studyWindow();
+    QLineEdit* units = f->ecanad;
+    units->setReadOnly(false);
+    units->setFocus();
+    units->end(false);
+    QTest::keyClicks(units, "x");
+    QCOMPARE(units->text(), QString("mg/L std"));
+    QTest::keyClick(units, Qt::Key_Backspace);
+    QTest::keyClicks(units, "x");
+    QCOMPARE(units->text(), QString("mg/L st"));
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(units, Qt::Key_Backspace);
+    QCOMPARE(units->text(), QString("mg/"));
+    QTest::keyClicks(units, "Lxyz");
+    QCOMPARE(units->text(), QString("mg/Lx"));
+    // The caret stays where the analyst put it while the limit is fitted.
+    f->showStoredText(units, "mg/L std");
+    units->setCursorPosition(2);
+    QTest::keyClick(units, Qt::Key_Delete);
+    QTest::keyClick(units, Qt::Key_Delete);
+    QCOMPARE(units->text(), QString("mg std"));
+}
+
+// An opened study is read-only but no keyboard trap: Ctrl+PageDown and
+// Ctrl+PageUp turn the pages from any control, grids included; the
+// read-only data grid takes the focus, and every one of 30 rows can be
+// reached and is shown clear of the labels. Looking changes nothing: no
+// check, no message, no command turned on.
+void FinformaTest::openedStudyCanBeReadEverywhereByKeyboard()
+{
+    (*fake_)->fileAnswers = {QStringLiteral(LIMDET_FIXTURES "/thirty_data_rows.w8b")};
+    main_->FileOpen();
+    TFinforma* f = main_->studyWindow();
+    QVERIFY(f);
+    QCOMPARE(focused(), f->esistema);
+    const auto ctrlKey = [](Qt::Key key) { QTest::keyClick(focused(), key, Qt::ControlModifier); };
+    for (int page = 1; page <= 3; ++page) {
+        ctrlKey(Qt::Key_PageDown);
+        QCOMPARE(f->Thojas->currentIndex(), page);
+    }
+    StringGrid* grid = f->stgdatos;
+    QCOMPARE(focusedControl(f), grid);
+    QCOMPARE(grid->rowCount(), 31);
+    QCOMPARE(grid->row(), 1);
+
+    for (int row = 2; row <= 30; ++row) {
+        QTest::keyClick(focused(), Qt::Key_Down);
+        QCOMPARE(grid->row(), row);
+        const QRect cell = grid->visualRect(grid->model()->index(row, 1));
+        QVERIFY2(grid->viewport()->rect().contains(cell), qPrintable(QString("row %1 in view").arg(row)));
+        QVERIFY2(cell.top() >= grid->rowHeight(0), qPrintable(QString("row %1 under the labels").arg(row)));
+    }
+    QCOMPARE(grid->currentEditor()->text(), QString("0.300"));
+    QTest::keyClicks(focused(), "9");
+    QCOMPARE(grid->cells(1, 30), QString("0.300"));
+    // Tab goes round the page: to the notebook's tabs and back.
+    QTest::keyClick(focused(), Qt::Key_Tab);
+    QCOMPARE(focused(), f->Thojas->tabBar());
+    QTest::keyClick(focused(), Qt::Key_Tab);
+    QCOMPARE(focusedControl(f), grid);
+    QCOMPARE(grid->row(), 30);
+
+    ctrlKey(Qt::Key_PageUp);
+    QCOMPARE(f->Thojas->currentIndex(), 2);
+    QCOMPARE(focused(), f->enivel);
+    pressTab(); // the level count, accepted: its button
+    pressTab();
+    QCOMPARE(focusedControl(f), f->stgnivel);
+    ctrlKey(Qt::Key_PageDown);
+    QCOMPARE(f->Thojas->currentIndex(), 3);
+
+    QVERIFY((*fake_)->texts("message").isEmpty());
+    QVERIFY(!main_->controlEnabled("FileSaveItem"));
+    QVERIFY(!f->pmnudunet->isEnabled());
+}
+
+// Blocks copied from a spreadsheet fill the levels and data grids, mark
+// the study, meet the grids' usual exit checks, and a block that does not
+// fit is refused whole with a message.
+void FinformaTest::spreadsheetBlocksPasteIntoTheGrids()
+{
+    TFinforma* f = openNew();
+    fillUpToLevels(f);
+    const auto paste = [](const QString& text) {
+        QApplication::clipboard()->setText(text);
+        QTest::keyClick(focused(), Qt::Key_V, Qt::ControlModifier);
+    };
+
+    // The levels, two rows of three columns, over what was typed.
+    clickTab(f, 2);
+    clickCell(f->stgnivel, 1, 1);
+    main_->setEstado(QString());
+    paste("0.5\t1.5\t2.5\r\n2\t3\t4\r\n");
+    QCOMPARE(main_->estado(), QString("Modificado"));
+    QCOMPARE(f->stgnivel->cells(3, 1), QString("2.5"));
+    QCOMPARE(f->stgnivel->cells(3, 2), QString("4"));
+    QCOMPARE(f->stgnivel->cells(1, 0), QString("Nivel 1"));
+    QCOMPARE(f->stgnivel->cells(0, 1), QString("Valor >>"));
+    paste("1\t2\t3\n3\t3\t3\n");
+
+    // The data, one column of nine responses.
+    clickTab(f, 3);
+    QCOMPARE(focusedControl(f), f->stgdatos);
+    (*fake_)->shown.clear();
+    paste("0.105\r\n0.103\r\n0.104\r\n0.203\r\n0.206\r\n0.201\r\n0.305\r\n0.302\r\n0.307\r\n0.999\r\n");
+    QCOMPARE((*fake_)->texts("message"),
+             QStringList{"Los datos pegados (10 filas por 1 columna) no caben en la tabla a partir de la celda "
+                         "actual, que deja lugar para 9 filas por 1 columna. No se pegó nada."});
+    QCOMPARE(f->stgdatos->cells(1, 1), QString());
+    QCOMPARE(focusedControl(f), f->stgdatos);
+    (*fake_)->shown.clear();
+    paste("0.105\r\n0.103\r\n0.104\r\n0.203\r\n0.206\r\n0.201\r\n0.305\r\n0.302\r\n0.307\r\n");
+    QCOMPARE(f->stgdatos->cells(1, 9), QString("0.307"));
+    QCOMPARE(f->stgdatos->cells(2, 1), QString()); // the hidden column is no target
+    clickTab(f, 0);
+    QVERIFY((*fake_)->shown.empty());
+
+    // Leaving the grid checks what was pasted like what was typed.
+    clickTab(f, 3);
+    paste("0.105\nx\n");
+    clickTab(f, 0);
+    QCOMPARE((*fake_)->texts("message"), QStringList{"El dato 2 no es un valor numérico."});
+    QCOMPARE(f->Thojas->currentIndex(), 3);
+}
+
+// The pointer over the data grid puts its hint on the status line, and
+// leaving the grid takes it off, as for the menu items and speed buttons.
+void FinformaTest::dataGridHintReachesTheStatusLine()
+{
+    TFinforma* f = openNew();
+    clickTab(f, 3);
+    QWidget* top = main_.get();
+    QTest::mouseMove(top->windowHandle(), f->stgdatos->mapTo(top, QPoint(20, 40)));
+    QCOMPARE(main_->statusLine(), QString("opciones botón derecho"));
+    QCOMPARE(f->stgdatos->toolTip(), QString("opciones botón derecho"));
+    QTest::mouseMove(top->windowHandle(), f->Thojas->widget(3)->mapTo(top, QPoint(5, 5)));
+    QCOMPARE(main_->statusLine(), QString());
 }
 
 int main(int argc, char* argv[])

@@ -4,6 +4,8 @@
 #include "string_grid.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
 #include <QDialog>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -118,7 +120,13 @@ private slots:
     void clickMakesDataCellCurrent_data();
     void clickMakesDataCellCurrent();
     void focusInGoesToEditor();
+    void currentCellIsDrawnWhileFocused();
     void disabledGridTakesNoFocusOrKeys();
+    void readOnlyGridTakesTheFocusButNoEdits();
+    void labelsStayWhileTheCellsScroll_data();
+    void labelsStayWhileTheCellsScroll();
+    void pasteFillsCellsFromTheCurrentOne_data();
+    void pasteFillsCellsFromTheCurrentOne();
     void sizes();
 };
 
@@ -446,6 +454,17 @@ void StringGridTest::unusedKeysGoOnToWindow() {
     QTest::keyClick(target, Qt::Key_F5);
     QCOMPARE(f5.count, 1);
 
+    // Ctrl+PageUp and Ctrl+PageDown are the window's (its pages), not the
+    // grid's page keys.
+    KeyCounter pageDown(Qt::Key_PageDown);
+    KeyCounter pageUp(Qt::Key_PageUp);
+    dialog.installEventFilter(&pageDown);
+    dialog.installEventFilter(&pageUp);
+    QTest::keyClick(target, Qt::Key_PageDown, Qt::ControlModifier);
+    QTest::keyClick(target, Qt::Key_PageUp, Qt::ControlModifier);
+    QCOMPARE(pageDown.count, 1);
+    QCOMPARE(pageUp.count, 1);
+
     QSignalSpy rejected(&dialog, &QDialog::rejected);
     QTest::keyClick(target, Qt::Key_Escape);
     QCOMPARE(rejected.count(), 1);
@@ -608,6 +627,27 @@ void StringGridTest::focusInGoesToEditor() {
     QCOMPARE(form.grid->currentEditor(), form.grid->indexWidget(indexOf(*form.grid, {2, 2})));
 }
 
+// The current cell shows a frame in the highlight colour while the grid has
+// the focus, also when it is empty; without the focus it looks like any
+// other cell.
+void StringGridTest::currentCellIsDrawnWhileFocused() {
+    Form form(3, 4);
+    QVERIFY(form.showActive());
+    form.grid->setCurrentCellAt(2, 2);
+    const QColor highlight = form.grid->palette().color(QPalette::Active, QPalette::Highlight);
+    const auto edgeColour = [&form] {
+        const QRect cell = form.grid->visualRect(indexOf(*form.grid, {2, 2}));
+        const QImage image = form.grid->viewport()->grab().toImage();
+        return QColor(image.pixel(cell.left() + 1, cell.center().y()));
+    };
+
+    form.grid->setFocus();
+    QVERIFY(form.editorFocused());
+    QCOMPARE(edgeColour(), highlight);
+    form.before->setFocus();
+    QVERIFY(edgeColour() != highlight);
+}
+
 void StringGridTest::disabledGridTakesNoFocusOrKeys() {
     Form form(3, 3);
     QVERIFY(form.showActive());
@@ -633,6 +673,162 @@ void StringGridTest::disabledGridTakesNoFocusOrKeys() {
     form.grid->setEnabled(true);
     form.grid->setFocus();
     QVERIFY(form.editorFocused());
+}
+
+// A read-only grid is for looking: it takes the focus, shows and moves its
+// current cell, and Tab leaves it whatever its Tab setting; no key, paste
+// or input method changes a cell, and nothing is reported as typed.
+void StringGridTest::readOnlyGridTakesTheFocusButNoEdits() {
+    Form form(3, 4, StringGrid::TabSetting::CellToCell);
+    form.grid->setCells(1, 1, "0.5");
+    form.grid->setReadOnly(true);
+    QVERIFY(form.showActive());
+    QSignalSpy typedKeys(form.grid, &StringGrid::keyTyped);
+    QSignalSpy edits(form.grid, &StringGrid::cellEdited);
+    QSignalSpy noControl(form.grid, &StringGrid::tabFoundNoControl);
+
+    form.before->setFocus();
+    QTest::keyClick(form.before, Qt::Key_Tab);
+    QVERIFY(form.editorFocused());
+    QCOMPARE(current(*form.grid), Cell(1, 1));
+    typeKeys(QApplication::focusWidget(), "9x");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::clipboard()->setText("7");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+    QApplication::clipboard()->setText("7\t8\r\n");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+    QInputMethodEvent commit;
+    commit.setCommitString("8");
+    QApplication::sendEvent(QApplication::focusWidget(), &commit);
+    QCOMPARE(form.grid->cells(1, 1), QString("0.5"));
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    QCOMPARE(current(*form.grid), Cell(2, 2));
+    QVERIFY(form.editorFocused());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), form.after);
+    QCOMPARE(typedKeys.count(), 0);
+    QCOMPARE(edits.count(), 0);
+    QCOMPARE(noControl.count(), 0);
+
+    // Made editable again, it edits as before.
+    form.grid->setReadOnly(false);
+    form.grid->setFocus();
+    typeKeys(QApplication::focusWidget(), "4");
+    QCOMPARE(form.grid->cells(2, 2), QString("4"));
+}
+
+void StringGridTest::labelsStayWhileTheCellsScroll_data() {
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("key");
+    QTest::newRow("down 30 rows") << 2 << 31 << int(Qt::Key_Down);
+    QTest::newRow("across 12 columns") << 13 << 3 << int(Qt::Key_Right);
+}
+
+// Walking to the last cell scrolls it into view clear of the labels, and
+// the label row and label column look the same as before the scroll.
+void StringGridTest::labelsStayWhileTheCellsScroll() {
+    QFETCH(int, columns);
+    QFETCH(int, rows);
+    QFETCH(int, key);
+    Form form(columns, rows);
+    form.grid->setDefaultSizes(100, 24);
+    for (int c = 1; c < columns; ++c)
+        form.grid->setCells(c, 0, QStringLiteral("Col %1").arg(c));
+    for (int r = 1; r < rows; ++r)
+        form.grid->setCells(0, r, QStringLiteral("Fila %1").arg(r));
+    for (int r = 1; r < rows; ++r)
+        for (int c = 1; c < columns; ++c)
+            form.grid->setCells(c, r, QString::number(r * 100 + c));
+    QVERIFY(form.showActive());
+    form.grid->setFocus();
+    const int labelHeight = form.grid->rowHeight(0);
+    const int labelWidth = form.grid->columnWidth(0);
+    const bool down = key == Qt::Key_Down;
+    const QRect labels = down ? QRect(0, 0, form.grid->viewport()->width(), labelHeight)
+                              : QRect(0, 0, labelWidth, form.grid->viewport()->height());
+    const QImage before = form.grid->grab().toImage().copy(labels.translated(form.grid->viewport()->pos()));
+    const QRect wholeGrid = form.grid->rect();
+    const QImage gridBefore = form.grid->grab(wholeGrid).toImage();
+
+    const int steps = down ? rows - 2 : columns - 2;
+    for (int i = 0; i < steps; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+    const Cell last = down ? Cell(1, rows - 1) : Cell(columns - 1, 1);
+    QCOMPARE(current(*form.grid), last);
+    QVERIFY(form.editorFocused());
+    const QRect cell = form.grid->visualRect(indexOf(*form.grid, last));
+    QVERIFY2(form.grid->viewport()->rect().contains(cell), "the last cell is in view");
+    QVERIFY2(cell.top() >= labelHeight && cell.left() >= labelWidth, "and not under the labels");
+
+    QVERIFY(form.grid->grab(wholeGrid).toImage() != gridBefore); // the cells did scroll
+    const QImage after = form.grid->grab().toImage().copy(labels.translated(form.grid->viewport()->pos()));
+    QCOMPARE(after, before);
+}
+
+void StringGridTest::pasteFillsCellsFromTheCurrentOne_data() {
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<Cell>("from");
+    QTest::addColumn<bool>("shiftInsert");
+    QTest::addColumn<QStringList>("expected"); // data cells row by row; empty: refused
+    // Grid of 4 columns and 4 rows (data cells 1..3 x 1..3), cells start "-".
+    QTest::newRow("column, CR LF, trailing line end")
+        << "0.105\r\n0.103\r\n0.104\r\n" << Cell(1, 1) << false
+        << QStringList{"0.105", "-", "-", "0.103", "-", "-", "0.104", "-", "-"};
+    QTest::newRow("block of tabs and LF, from the current cell")
+        << "1\t2\n3\t4" << Cell(2, 2) << false << QStringList{"-", "-", "-", "-", "1", "2", "-", "3", "4"};
+    QTest::newRow("comma decimals kept as typed, Shift+Insert")
+        << "0,5\t1,25\n" << Cell(1, 3) << true << QStringList{"-", "-", "-", "-", "-", "-", "0,5", "1,25", "-"};
+    QTest::newRow("ragged rows and an empty value")
+        << "a\t\tc\nd\r\n" << Cell(1, 1) << false << QStringList{"a", "", "c", "d", "-", "-", "-", "-", "-"};
+    QTest::newRow("one value with a line end replaces the cell")
+        << "7\n" << Cell(3, 3) << false << QStringList{"-", "-", "-", "-", "-", "-", "-", "-", "7"};
+    QTest::newRow("too many rows") << "1\n2\n3" << Cell(1, 2) << false << QStringList{};
+    QTest::newRow("too many columns") << "1\t2\t3\t4" << Cell(1, 1) << false << QStringList{};
+}
+
+// A block copied from a spreadsheet fills the cells from the current one,
+// down and across; a block larger than the room left is refused whole.
+void StringGridTest::pasteFillsCellsFromTheCurrentOne() {
+    QFETCH(QString, clipboard);
+    QFETCH(Cell, from);
+    QFETCH(bool, shiftInsert);
+    QFETCH(QStringList, expected);
+    Form form(4, 4);
+    form.grid->setCells(0, 1, "label");
+    for (int r = 1; r <= 3; ++r)
+        for (int c = 1; c <= 3; ++c)
+            form.grid->setCells(c, r, "-");
+    form.grid->setCurrentCellAt(from.first, from.second);
+    QVERIFY(form.showActive());
+    form.grid->setFocus();
+    QSignalSpy edits(form.grid, &StringGrid::cellEdited);
+    QSignalSpy refused(form.grid, &StringGrid::pasteDoesNotFit);
+    QApplication::clipboard()->setText(clipboard);
+    if (shiftInsert)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert, Qt::ShiftModifier);
+    else
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+
+    QStringList cells;
+    for (int r = 1; r <= 3; ++r)
+        for (int c = 1; c <= 3; ++c)
+            cells << form.grid->cells(c, r);
+    QCOMPARE(form.grid->cells(0, 1), QString("label"));
+    QCOMPARE(current(*form.grid), from);
+    QCOMPARE(form.grid->currentEditor()->text(), form.grid->cells(from.first, from.second));
+    if (expected.isEmpty()) {
+        QCOMPARE(cells, QStringList(9, "-"));
+        QCOMPARE(refused.count(), 1);
+        QCOMPARE(edits.count(), 0);
+    } else {
+        QCOMPARE(cells, expected);
+        QCOMPARE(refused.count(), 0);
+        QCOMPARE(edits.count(), 1);
+    }
 }
 
 void StringGridTest::sizes() {

@@ -56,6 +56,7 @@ private slots:
     void twoPressesGiveTwoJobsAndLeaveTheWindowsAlone();
     void abandonedGeneralPageLetsLaterJobsPrint();
     void noStudyNoPrint();
+    void aceptarChecksTheStudyOpenAtThatMoment();
     void printerTypeDialogOpensTheChosenPath();
 
 private:
@@ -260,6 +261,50 @@ void PrintTest::noStudyNoPrint()
     QTest::mouseClick(main_->laserDialog()->BitBtn1, Qt::LeftButton);
     QCOMPARE((*fake_)->texts("message"), QStringList{"No hay ningún estudio abierto para imprimir."});
     QVERIFY((*fake_)->texts("print").isEmpty());
+}
+
+void PrintTest::aceptarChecksTheStudyOpenAtThatMoment()
+{
+    // Both dialogs stay open while the analyst goes on working.
+    TFinforma* f = openWorkedExample();
+    main_->PrintLasserClick();
+    main_->FilePrint();
+    (*fake_)->printAnswers = {true, true, true, true};
+    (*fake_)->onPrint = [this](QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir_->filePath(QStringLiteral("page.pdf")));
+    };
+    // The study edited after the dialog opened: the count is missing now.
+    f->enivel->setText(QString());
+    for (PrintOptionsDialog* dialog : {static_cast<PrintOptionsDialog*>(main_->laserDialog()),
+                                       static_cast<PrintOptionsDialog*>(main_->deskJetDialog())}) {
+        QTest::mouseClick(dialog->BitBtn1, Qt::LeftButton);
+        QVERIFY(dialog->isVisible());
+    }
+    QCOMPARE((*fake_)->texts("message"),
+             QStringList({"Falta capturar el número de niveles.", "Falta capturar el número de niveles."}));
+    QVERIFY((*fake_)->texts("print").isEmpty());
+
+    // That study closed and a new, empty one begun: it is the one checked.
+    main_->setEstado(QString());
+    QVERIFY(main_->mdiArea()->subWindowList().first()->close());
+    QTRY_VERIFY(!main_->studyWindow());
+    main_->FileNew();
+    QVERIFY(main_->laserDialog()->isVisible());
+    (*fake_)->shown.clear();
+    QTest::mouseClick(main_->laserDialog()->BitBtn1, Qt::LeftButton);
+    QCOMPARE((*fake_)->texts("message"),
+             QStringList{"El número de celdas de captura para los niveles, no coincide con el número de niveles "
+                         "especificado."});
+    QVERIFY((*fake_)->texts("print").isEmpty());
+    QVERIFY(!QFile::exists(dir_->filePath(QStringLiteral("page.pdf"))));
+
+    // Once complete, Aceptar prints it.
+    fillWorkedExample(main_->studyWindow());
+    QTest::mouseClick(main_->laserDialog()->BitBtn1, Qt::LeftButton);
+    QCOMPARE((*fake_)->texts("print").size(), 1);
+    QVERIFY(QFile::exists(dir_->filePath(QStringLiteral("page.pdf"))));
+    QVERIFY((*fake_)->texts("error").isEmpty());
 }
 
 void PrintTest::printerTypeDialogOpensTheChosenPath()

@@ -12,6 +12,8 @@
 #include "string_grid.h"
 
 #include <QAction>
+#include <QMenu>
+#include <QToolButton>
 #include <QFile>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -80,6 +82,9 @@ private slots:
     void reportKeepsItsLinesWhenACountDoesNotConvert();
     void lastChildWindowClosingRestoresNewAndOpen();
     void popupItemRunsTheResultsCommand();
+    void openIsUsableWheneverNoStudyWindowIsOpen();
+    void openedStudyShowsItsResultsAndReport();
+    void newWindowsLeaveTheWindowsBelowReachable();
     void reportClickedTwiceClosesOnce();
     void exitAsksTheStudyFirst();
     void studyCommandsWithoutAStudyDoNothing();
@@ -204,14 +209,17 @@ void StudyWindowsTest::lastChildWindowClosingRestoresNewAndOpen()
     main_->mnudunetClick();
     main_->mnuinformeClick();
     // The study window closes first: the results and report stay, the
-    // study commands go off, New and Open stay off.
+    // study commands go off, and with no study window New and Open are
+    // usable again.
     QVERIFY(main_->mdiArea()->subWindowList().first()->close());
     QTRY_COMPARE(main_->mdiArea()->subWindowList().size(), 2);
-    QVERIFY(!main_->controlEnabled("FileNewItem"));
+    QVERIFY(main_->controlEnabled("FileNewItem"));
+    QVERIFY(main_->controlEnabled("FileOpenItem"));
     QVERIFY(!main_->controlEnabled("mnudunet"));
+    QVERIFY(main_->controlEnabled("mnuclose"));
     windowsOf<Tfrminforme>(*main_).first()->parentWidget()->close();
     QTRY_COMPARE(main_->mdiArea()->subWindowList().size(), 1);
-    QVERIFY(!main_->controlEnabled("FileOpenItem"));
+    QVERIFY(main_->controlEnabled("FileOpenItem"));
     // The last one closing gives the state without a study.
     windowsOf<TFinfo>(*main_).first()->parentWidget()->close();
     QVERIFY(main_->controlEnabled("FileNewItem"));
@@ -227,6 +235,96 @@ void StudyWindowsTest::popupItemRunsTheResultsCommand()
     f->pmnudunet->trigger();
     QCOMPARE(windowsOf<TFinfo>(*main_).size(), 1);
     QCOMPARE(f->pmnudunet->statusTip(), QString("Límite de detección y cuantificación del sistema"));
+}
+
+void StudyWindowsTest::openIsUsableWheneverNoStudyWindowIsOpen()
+{
+    auto* open = main_->findChild<QToolButton*>("spdabrir");
+    auto* close = main_->findChild<QAction*>("mnuclose");
+    // A new study closed with "Cerrar": another study can be opened.
+    QTest::mouseClick(main_->findChild<QToolButton*>("spdnuevo"), Qt::LeftButton);
+    QVERIFY(!open->isEnabled());
+    close->trigger();
+    QVERIFY(!main_->studyWindow());
+    QVERIFY(open->isEnabled());
+    (*fake_)->fileAnswers = {fixture("worked_example.w8b")};
+    QTest::mouseClick(open, Qt::LeftButton);
+    QVERIFY(main_->studyWindow());
+    QVERIFY(!open->isEnabled());
+
+    // An opened study closed with its close box while its results stay.
+    main_->mnudunetClick();
+    main_->mdiArea()->setActiveSubWindow(main_->mdiArea()->subWindowList().first());
+    QVERIFY(main_->mdiArea()->subWindowList().first()->close());
+    QTRY_VERIFY(!main_->studyWindow());
+    QVERIFY(open->isEnabled());
+    QVERIFY(main_->findChild<QToolButton*>("spdnuevo")->isEnabled());
+    (*fake_)->fileAnswers = {fixture("worked_example.w8b")};
+    main_->findChild<QAction*>("FileOpenItem")->trigger();
+    QVERIFY(main_->studyWindow());
+
+    // "Cerrar" on the study while the results window stays open.
+    main_->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(main_->studyWindow()->parentWidget()));
+    close->trigger();
+    QTRY_VERIFY(!main_->studyWindow());
+    QVERIFY(open->isEnabled());
+    QCOMPARE((*fake_)->texts("open").size(), 2);
+    QVERIFY((*fake_)->texts("error").isEmpty());
+}
+
+void StudyWindowsTest::openedStudyShowsItsResultsAndReport()
+{
+    const QString path = dir_->filePath("archivado.w8b");
+    QVERIFY(QFile::copy(fixture("worked_example.w8b"), path));
+    const QByteArray original = readBytes(path);
+    (*fake_)->fileAnswers = {path};
+    main_->FileOpen();
+    QVERIFY(main_->studyWindow());
+
+    auto* results = main_->findChild<QAction*>("mnudunet");
+    auto* report = main_->findChild<QAction*>("mnuinforme");
+    QVERIFY(main_->findChild<QMenu*>("mnucalculos")->isEnabled());
+    QVERIFY(results->isEnabled() && report->isEnabled());
+    results->trigger();
+    report->trigger();
+    QCOMPARE(windowsOf<TFinfo>(*main_).size(), 1);
+    QCOMPARE(windowsOf<Tfrminforme>(*main_).size(), 1);
+    const CalcOutcome calc = runCalc({path.toStdString()}, ".");
+    QCOMPARE(calc.exitCode, 0);
+    QCOMPARE(windowsOf<TFinfo>(*main_).first()->memo->toPlainText().split('\n'), linesOf(calc.out));
+    const QStringList reportLines = windowsOf<Tfrminforme>(*main_).first()->mminforme->toPlainText().split('\n');
+    QCOMPARE(reportLines.first(), QString("LÍMITE DE DETECCIÓN Y CUANTIFICACIÓN DEL SISTEMA"));
+    QVERIFY(reportLines.contains("Nombre del Método: Valoración de cafeína"));
+    QVERIFY(reportLines.last().startsWith("LÍMITE DE CUANTIFICACIÓN \"Blancos\" = 0.157589"));
+    // Showing changes nothing in the study.
+    QCOMPARE(main_->estado(), QString());
+    QCOMPARE(readBytes(path), original);
+    QVERIFY((*fake_)->texts("error").isEmpty() && (*fake_)->texts("message").isEmpty());
+}
+
+void StudyWindowsTest::newWindowsLeaveTheWindowsBelowReachable()
+{
+    newWorkedExample();
+    for (const bool results : {false, true, true, false, true})
+        results ? main_->mnudunetClick() : main_->mnuinformeClick();
+    const QList<QMdiSubWindow*> subs = main_->mdiArea()->subWindowList(QMdiArea::CreationOrder);
+    QCOMPARE(subs.size(), 6);
+    QWidget* viewport = main_->mdiArea()->viewport();
+    for (QMdiSubWindow* sub : subs) {
+        QVERIFY(viewport->rect().contains(sub->geometry()));
+        // The right end of its title bar, where the close box sits, is not
+        // under any window opened after it.
+        const int titleBar = sub->widget()->geometry().top();
+        const QPoint closeBox(sub->geometry().right() - 6, sub->y() + titleBar / 2);
+        QWidget* hit = viewport->childAt(closeBox);
+        QVERIFY2(hit && (hit == sub || sub->isAncestorOf(hit)), qPrintable(sub->windowTitle()));
+        // and its title can be clicked to bring it forward.
+        const QPoint title(sub->x() + 40, sub->y() + titleBar / 2);
+        hit = viewport->childAt(title);
+        QVERIFY2(hit && (hit == sub || sub->isAncestorOf(hit)), qPrintable(sub->windowTitle()));
+    }
+    // The newest report is whole inside the client area: its text is not cut.
+    QVERIFY(subs.last()->height() >= 150);
 }
 
 void StudyWindowsTest::reportClickedTwiceClosesOnce()
@@ -346,7 +444,7 @@ void StudyWindowsTest::openedStudyIsReadOnlyWithItsLabels()
     TFinforma* f = main_->studyWindow();
     QVERIFY(f);
     QVERIFY(f->esistema->isReadOnly());
-    QVERIFY(!f->stgdatos->isEnabled());
+    QVERIFY(f->stgdatos->isReadOnly()); // looked at, scrolled, never changed
     QCOMPARE(f->esistema->text(), QString("Valoración de cafeína"));
     QCOMPARE(f->stgnivel->cells(2, 0), QString("     Nivel 2"));
     QCOMPARE(f->stgblanco->cells(0, 3), QString("3 >>"));

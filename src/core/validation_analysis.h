@@ -1,0 +1,116 @@
+// The validation analysis of a study, beside the detection calculation:
+// the limits of detection and quantification by the three accepted choices
+// of the response's standard deviation (blanks, residuals of the line,
+// intercept), the DIN 32645 calibration and blank methods, every point's
+// residual and recovery, the confidence and prediction bands of the line,
+// the lack-of-fit and Mandel linearity tests and Grubbs' outlier test.
+//
+// Nothing here changes a result of the detection calculation: the study is
+// read and converted by ComputeDetection first (same order, same refusals
+// and fault messages), and the slope, intercept and standard deviations
+// are the ones the results window shows.
+#pragma once
+
+#include "detection.h"
+#include "study.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace limdet {
+
+// One limit by each choice of σ, each 3.3·σ/b (detection) or 10·σ/b
+// (quantification).
+struct LimitsBySigma {
+    double blank = 0;     // σ = standard deviation of the blanks
+    double residual = 0;  // σ = residual standard deviation s_y/x
+    double intercept = 0; // σ = standard deviation of the intercept s_a
+};
+
+// DIN 32645 (α = β = 0.01, k = 3, one measurement of the sample).
+struct Din32645Limits {
+    double decisionLimit = 0;  // x_NG, calibration method
+    double detectionLimit = 0; // x_NW = 2·x_NG
+    // x_BG; none when k·s_x0·t ≥ √Sxx (the calibration is too short or too
+    // scattered for the quantification limit to exist).
+    std::optional<double> quantificationLimit;
+    double blankDecisionLimit = 0; // blank method
+};
+
+// Lack-of-fit F test, points grouped by equal added quantity.
+struct LackOfFitTest {
+    double F = 0;
+    int df1 = 0; // k − 2
+    int df2 = 0; // N − k
+    double p = 0;
+    double Fcrit = 0; // F(0.95; df1, df2)
+};
+
+// Mandel's test: the straight line against the least-squares quadratic.
+struct MandelTest {
+    double PW = 0;
+    double Fcrit = 0; // F(0.99; 1, N − 3)
+    bool linear = true; // PW ≤ Fcrit
+};
+
+// Grubbs' two-sided test at α = 0.05 on one group of values.
+struct GrubbsTest {
+    double G = 0;
+    double Gcrit = 0;
+    int index = 0; // 1-based position of the farthest value in its group
+    bool outlier = false;
+};
+
+struct PointAnalysis {
+    int level = 0;     // 1-based
+    int replicate = 0; // 1-based
+    double x = 0;
+    double y = 0;
+    double fitted = 0;
+    double residual = 0;
+    double standardized = 0;  // residual ÷ s_y/x
+    double backCalculated = 0; // (y − a) ÷ b
+    std::optional<double> recovery; // 100·backCalculated ÷ x; none at x = 0
+};
+
+// Half-widths of the 95 % bands around the line at x.
+struct BandPoint {
+    double x = 0;
+    double confidence = 0;
+    double prediction = 0;
+};
+
+struct ValidationAnalysis {
+    DetectionResult detection;
+    std::vector<double> blanks; // as converted, in order
+    int dataPoints = 0; // N
+    double t = 0;       // the table t the results window uses
+    double meanX = 0;
+    double sxx = 0; // Σ(x − x̄)²
+    LimitsBySigma lod;
+    LimitsBySigma loq;
+    Din32645Limits din32645;
+    // Each test is absent where it does not apply; the reason says why in
+    // words for the window and the text output.
+    std::optional<LackOfFitTest> lackOfFit;
+    std::string lackOfFitReason;
+    std::optional<MandelTest> mandel;
+    std::string mandelReason;
+    std::optional<GrubbsTest> grubbsBlanks;
+    std::vector<std::optional<GrubbsTest>> grubbsLevels; // one per level
+    std::vector<PointAnalysis> points;                  // data-row order
+    std::vector<BandPoint> bands;                       // distinct x, ascending
+};
+
+// The analysis of a study; throws exactly what ComputeDetection throws for
+// it.
+ValidationAnalysis AnalyseValidation(const StudyView& study, const std::string& decimalSeparator);
+
+// The bands at any x, for drawing them along the line.
+BandPoint bandAt(const ValidationAnalysis& analysis, double x);
+
+// Grubbs' test on one group; none with fewer than 3 values or no scatter.
+std::optional<GrubbsTest> grubbsTest(const std::vector<double>& values);
+
+} // namespace limdet

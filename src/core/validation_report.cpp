@@ -1,0 +1,116 @@
+#include "validation_report.h"
+
+#include "result_format.h"
+
+namespace limdet {
+
+namespace {
+
+std::string number(double value, const std::string& sep) { return formatResult(value, kDefaultPrecision, sep); }
+
+std::string withUnits(double value, const std::string& units, const std::string& sep)
+{
+    return number(value, sep) + (units.empty() ? "" : " " + units);
+}
+
+} // namespace
+
+const std::vector<SigmaApproach>& sigmaApproaches()
+{
+    static const std::vector<SigmaApproach> approaches = {
+        {"Desviación estándar de los blancos", &LimitsBySigma::blank},
+        {"Desviación estándar residual de la regresión", &LimitsBySigma::residual},
+        {"Desviación estándar de la ordenada al origen", &LimitsBySigma::intercept},
+    };
+    return approaches;
+}
+
+std::string lackOfFitVerdict(const ValidationAnalysis& a, const std::string& sep)
+{
+    if (!a.lackOfFit)
+        return "Falta de ajuste: no aplica. " + a.lackOfFitReason;
+    const LackOfFitTest& t = *a.lackOfFit;
+    const std::string numbers = "F = " + number(t.F, sep) + " con (" + std::to_string(t.df1) + ", " +
+                                std::to_string(t.df2) + ") grados de libertad, p = " + number(t.p, sep) +
+                                ", F crítico (95 %) = " + number(t.Fcrit, sep);
+    if (t.F > t.Fcrit)
+        return "Falta de ajuste: " + numbers +
+               ". La recta no describe los datos: la dispersión de las medias alrededor de la recta excede el "
+               "error de las réplicas.";
+    return "Falta de ajuste: " + numbers +
+           ". No hay evidencia de falta de ajuste: la recta describe los datos dentro del error de las réplicas.";
+}
+
+std::string mandelVerdict(const ValidationAnalysis& a, const std::string& sep)
+{
+    if (!a.mandel)
+        return "Prueba de Mandel: no aplica. " + a.mandelReason;
+    const MandelTest& t = *a.mandel;
+    const std::string numbers = "PW = " + number(t.PW, sep) + ", F crítico (99 %; 1, " +
+                                std::to_string(a.dataPoints - 3) + ") = " + number(t.Fcrit, sep);
+    if (t.linear)
+        return "Prueba de Mandel: " + numbers +
+               ". La curva de segundo grado no ajusta mejor que la recta: la calibración es lineal.";
+    return "Prueba de Mandel: " + numbers +
+           ". La curva de segundo grado ajusta significativamente mejor: la calibración no es lineal en este "
+           "intervalo.";
+}
+
+std::string grubbsVerdict(const std::optional<GrubbsTest>& test, const std::string& group, const std::string& sep)
+{
+    if (!test)
+        return "Grubbs, " + group + ": no aplica (menos de 3 valores o valores idénticos).";
+    const std::string numbers =
+        "G = " + number(test->G, sep) + ", G crítico (95 %) = " + number(test->Gcrit, sep);
+    if (test->outlier)
+        return "Grubbs, " + group + ": " + numbers + ". El valor " + std::to_string(test->index) +
+               " es atípico; no se ha eliminado ni cambia ningún resultado.";
+    return "Grubbs, " + group + ": " + numbers + ". Sin valores atípicos.";
+}
+
+std::string quantificationLimitText(const Din32645Limits& din, const std::string& sep)
+{
+    if (din.quantificationLimit)
+        return number(*din.quantificationLimit, sep);
+    return "no determinable (la calibración es demasiado corta o dispersa)";
+}
+
+std::vector<std::string> validationAnalysisLines(const ValidationAnalysis& a, const std::string& units,
+                                                 const std::string& sep)
+{
+    std::vector<std::string> lines;
+    lines.push_back("Límites de detección (3.3 σ / b) y de cuantificación (10 σ / b)");
+    for (const SigmaApproach& approach : sigmaApproaches())
+        lines.push_back(std::string(approach.name) + ": LD = " + withUnits(a.lod.*approach.limit, units, sep) +
+                        ", LC = " + withUnits(a.loq.*approach.limit, units, sep));
+    lines.push_back("");
+    lines.push_back("DIN 32645 (α = β = 0.01, k = 3)");
+    lines.push_back("Límite de decisión: " + withUnits(a.din32645.decisionLimit, units, sep));
+    lines.push_back("Límite de detección: " + withUnits(a.din32645.detectionLimit, units, sep));
+    lines.push_back("Límite de cuantificación: " + quantificationLimitText(a.din32645, sep) +
+                    (a.din32645.quantificationLimit && !units.empty() ? " " + units : ""));
+    lines.push_back("Límite de decisión por los blancos: " + withUnits(a.din32645.blankDecisionLimit, units, sep));
+    lines.push_back("");
+    lines.push_back("Linealidad");
+    lines.push_back(lackOfFitVerdict(a, sep));
+    lines.push_back(mandelVerdict(a, sep));
+    lines.push_back("");
+    lines.push_back("Valores atípicos");
+    lines.push_back(grubbsVerdict(a.grubbsBlanks, "blancos", sep));
+    for (std::size_t i = 0; i < a.grubbsLevels.size(); ++i)
+        lines.push_back(grubbsVerdict(a.grubbsLevels[i], "nivel " + std::to_string(i + 1), sep));
+    lines.push_back("");
+    lines.push_back("Puntos: nivel; réplica; x; y; ajustado; residuo; estandarizado; calculado; recuperación %");
+    for (const PointAnalysis& p : a.points)
+        lines.push_back(std::to_string(p.level) + "; " + std::to_string(p.replicate) + "; " + number(p.x, sep) +
+                        "; " + number(p.y, sep) + "; " + number(p.fitted, sep) + "; " + number(p.residual, sep) +
+                        "; " + number(p.standardized, sep) + "; " + number(p.backCalculated, sep) + "; " +
+                        (p.recovery ? number(*p.recovery, sep) : "—"));
+    lines.push_back("");
+    lines.push_back("Bandas al 95 % (semiamplitud): x; confianza; predicción");
+    for (const BandPoint& b : a.bands)
+        lines.push_back(number(b.x, sep) + "; " + number(b.confidence, sep) + "; " + number(b.prediction, sep));
+    return lines;
+}
+
+} // namespace limdet

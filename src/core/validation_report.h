@@ -1,0 +1,34 @@
+// The validation analysis in words: the names of the three approaches as an
+// auditor knows them, the verdicts of the linearity and outlier tests in a
+// plain sentence, and the whole analysis as lines of text (the text output
+// of limdet-calc and the pages of the analysis window).
+#pragma once
+
+#include "validation_analysis.h"
+
+#include <string>
+#include <vector>
+
+namespace limdet {
+
+struct SigmaApproach {
+    const char* name;                 // as the analysis window and pages name it
+    double LimitsBySigma::*limit;     // its member in ValidationAnalysis::lod / loq
+};
+
+// Blanks, residuals of the line, intercept, in that order.
+const std::vector<SigmaApproach>& sigmaApproaches();
+
+// One sentence each: the verdict with its numbers, or why the test does
+// not apply.
+std::string lackOfFitVerdict(const ValidationAnalysis& a, const std::string& decimalSeparator);
+std::string mandelVerdict(const ValidationAnalysis& a, const std::string& decimalSeparator);
+std::string grubbsVerdict(const std::optional<GrubbsTest>& test, const std::string& group,
+                          const std::string& decimalSeparator);
+std::string quantificationLimitText(const Din32645Limits& din, const std::string& decimalSeparator);
+
+// Every section of the analysis, numbers in the results' format.
+std::vector<std::string> validationAnalysisLines(const ValidationAnalysis& a, const std::string& units,
+                                                 const std::string& decimalSeparator);
+
+} // namespace limdet

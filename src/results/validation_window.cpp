@@ -1,0 +1,573 @@
+#include "validation_window.h"
+
+#include "child_windows.h"
+#include "fonts.h"
+#include "help_context.h"
+#include "interaction.h"
+#include "main_form.h"
+#include "result_format.h"
+#include "validation_report.h"
+
+#include <QBuffer>
+#include <QChart>
+#include <QChartView>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDate>
+#include <QFileInfo>
+#include <QGraphicsScene>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLegendMarker>
+#include <QLineSeries>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QScatterSeries>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QValueAxis>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace limdet {
+
+namespace {
+
+QTableWidget* makeTable(QWidget* parent, const char* name, const QStringList& headers, int rows)
+{
+    auto* table = new QTableWidget(rows, static_cast<int>(headers.size()), parent);
+    table->setObjectName(QString::fromLatin1(name));
+    table->setHorizontalHeaderLabels(headers);
+    table->verticalHeader()->setVisible(false);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    table->horizontalHeader()->setStretchLastSection(true);
+    return table;
+}
+
+void setCell(QTableWidget* table, int row, int column, const QString& text)
+{
+    table->setItem(row, column, new QTableWidgetItem(text));
+}
+
+// A highlighted row: the value a test flags.
+const QColor kFlagged(255, 214, 214);
+
+QLineSeries* lineSeries(const QString& name, const QPen& pen)
+{
+    auto* series = new QLineSeries;
+    series->setName(name);
+    series->setPen(pen);
+    return series;
+}
+
+QValueAxis* axis(const QString& title)
+{
+    auto* a = new QValueAxis;
+    a->setTitleText(title);
+    a->setLabelFormat(QStringLiteral("%.4g"));
+    return a;
+}
+
+void attach(QChart* chart, QAbstractSeries* series, QValueAxis* x, QValueAxis* y)
+{
+    chart->addSeries(series);
+    series->attachAxis(x);
+    series->attachAxis(y);
+}
+
+QString pdfTitle(const QString& section) { return QStringLiteral("Análisis de validación — ") + section; }
+
+} // namespace
+
+ValidationWindow::ValidationWindow(TMainForm* mainForm, ValidationAnalysis analysis, ValidationStudyHeading heading,
+                                   std::string decimalSeparator, QWidget* parent)
+    : QWidget(parent), main_(mainForm), analysis_(std::move(analysis)), heading_(std::move(heading)),
+      separator_(std::move(decimalSeparator))
+{
+    setObjectName(QStringLiteral("Fvalidacion"));
+    setHelpContext(this, 12);
+    setWindowTitle(QStringLiteral("Análisis de validación"));
+    setFont(sansFont(13));
+
+    sections = new QTabWidget(this);
+    sections->setObjectName(QStringLiteral("secciones"));
+    sections->addTab(buildLimitsPage(), QStringLiteral("Límites"));
+    sections->addTab(buildCalibrationPage(), QStringLiteral("Calibración"));
+    sections->addTab(buildResidualsPage(), QStringLiteral("Residuos"));
+    sections->addTab(buildLinearityPage(), QStringLiteral("Linealidad y valores atípicos"));
+
+    exportPdfButton = new QPushButton(QStringLiteral("Exportar PDF…"), this);
+    exportPdfButton->setObjectName(QStringLiteral("btnpdf"));
+    printButton = new QPushButton(QStringLiteral("Imprimir…"), this);
+    printButton->setObjectName(QStringLiteral("btnimprimir"));
+    exportCsvButton = new QPushButton(QStringLiteral("Exportar CSV…"), this);
+    exportCsvButton->setObjectName(QStringLiteral("btncsv"));
+    connect(exportPdfButton, &QPushButton::clicked, this, [this] { exportPdfClick(); });
+    connect(printButton, &QPushButton::clicked, this, [this] { printClick(); });
+    connect(exportCsvButton, &QPushButton::clicked, this, [this] { exportCsvClick(); });
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(exportPdfButton);
+    buttons->addWidget(printButton);
+    buttons->addWidget(exportCsvButton);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(sections, 1);
+    layout->addLayout(buttons);
+}
+
+QString ValidationWindow::number(double value) const
+{
+    return QString::fromStdString(formatResult(value, kDefaultPrecision, separator_));
+}
+
+QWidget* ValidationWindow::buildLimitsPage()
+{
+    auto* page = new QWidget;
+    const QString units = heading_.units.isEmpty() ? QString() : QStringLiteral(" (") + heading_.units + ')';
+    limitsTable = makeTable(page, "tablalimites",
+                            {QStringLiteral("Enfoque (σ)"), QStringLiteral("Límite de detección") + units,
+                             QStringLiteral("Límite de cuantificación") + units},
+                            static_cast<int>(sigmaApproaches().size()));
+    int row = 0;
+    for (const SigmaApproach& approach : sigmaApproaches()) {
+        setCell(limitsTable, row, 0, QString::fromUtf8(approach.name));
+        setCell(limitsTable, row, 1, number(analysis_.lod.*approach.limit));
+        setCell(limitsTable, row, 2, number(analysis_.loq.*approach.limit));
+        ++row;
+    }
+
+    const Din32645Limits& din = analysis_.din32645;
+    dinTable = makeTable(page, "tabladin", {QStringLiteral("DIN 32645 (α = β = 0.01, k = 3)"), QStringLiteral("Valor") + units}, 4);
+    setCell(dinTable, 0, 0, QStringLiteral("Límite de decisión (método de calibración)"));
+    setCell(dinTable, 0, 1, number(din.decisionLimit));
+    setCell(dinTable, 1, 0, QStringLiteral("Límite de detección (método de calibración)"));
+    setCell(dinTable, 1, 1, number(din.detectionLimit));
+    setCell(dinTable, 2, 0, QStringLiteral("Límite de cuantificación (método de calibración)"));
+    setCell(dinTable, 2, 1, QString::fromStdString(quantificationLimitText(din, separator_)));
+    setCell(dinTable, 3, 0, QStringLiteral("Límite de decisión (método de los blancos)"));
+    setCell(dinTable, 3, 1, number(din.blankDecisionLimit));
+
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(new QLabel(QStringLiteral("Límites de detección (3.3 σ / b) y de cuantificación (10 σ / b):"), page));
+    layout->addWidget(limitsTable, 1);
+    layout->addWidget(dinTable, 1);
+    return page;
+}
+
+QWidget* ValidationWindow::buildCalibrationPage()
+{
+    auto* page = new QWidget;
+    approachChoice = new QComboBox(page);
+    approachChoice->setObjectName(QStringLiteral("cbenfoque"));
+    for (const SigmaApproach& approach : sigmaApproaches())
+        approachChoice->addItem(QString::fromUtf8(approach.name));
+
+    calibrationChart = new QChart;
+    calibrationChart->setObjectName(QStringLiteral("graficacalibracion"));
+    calibrationChart->setTitle(QStringLiteral("Curva de calibración con bandas al 95 %"));
+    auto* xAxis = axis(QStringLiteral("Cantidad adicionada") +
+                       (heading_.units.isEmpty() ? QString() : QStringLiteral(" (") + heading_.units + ')'));
+    auto* yAxis = axis(heading_.property.isEmpty() ? QStringLiteral("Respuesta") : heading_.property);
+    calibrationChart->addAxis(xAxis, Qt::AlignBottom);
+    calibrationChart->addAxis(yAxis, Qt::AlignLeft);
+
+    auto* points = new QScatterSeries;
+    points->setName(QStringLiteral("Datos"));
+    points->setObjectName(QStringLiteral("datos"));
+    points->setMarkerSize(8);
+    double xMin = 0, xMax = 0;
+    for (const PointAnalysis& p : analysis_.points) {
+        points->append(p.x, p.y);
+        xMin = std::min(xMin, p.x);
+        xMax = std::max(xMax, p.x);
+    }
+    for (double limit : {analysis_.loq.blank, analysis_.loq.residual, analysis_.loq.intercept})
+        if (std::isfinite(limit))
+            xMin = std::min(xMin, limit);
+    const double margin = (xMax - xMin) * 0.05;
+    xMin -= margin;
+    xMax += margin;
+
+    const DetectionResult& d = analysis_.detection;
+    auto* line = lineSeries(QStringLiteral("Recta"), QPen(Qt::darkBlue, 2));
+    line->setObjectName(QStringLiteral("recta"));
+    auto* confidenceUpper = lineSeries(QStringLiteral("Confianza 95 %"), QPen(Qt::darkGreen, 1, Qt::DashLine));
+    confidenceUpper->setObjectName(QStringLiteral("confianzasuperior"));
+    auto* confidenceLower = lineSeries(QString(), QPen(Qt::darkGreen, 1, Qt::DashLine));
+    confidenceLower->setObjectName(QStringLiteral("confianzainferior"));
+    auto* predictionUpper = lineSeries(QStringLiteral("Predicción 95 %"), QPen(Qt::darkRed, 1, Qt::DotLine));
+    predictionUpper->setObjectName(QStringLiteral("prediccionsuperior"));
+    auto* predictionLower = lineSeries(QString(), QPen(Qt::darkRed, 1, Qt::DotLine));
+    predictionLower->setObjectName(QStringLiteral("prediccioninferior"));
+    constexpr int kSteps = 60;
+    double yMin = std::numeric_limits<double>::max(), yMax = std::numeric_limits<double>::lowest();
+    for (int i = 0; i <= kSteps; ++i) {
+        const double x = xMin + (xMax - xMin) * i / kSteps;
+        const double y = d.intercept + d.slope * x;
+        const BandPoint band = bandAt(analysis_, x);
+        line->append(x, y);
+        confidenceUpper->append(x, y + band.confidence);
+        confidenceLower->append(x, y - band.confidence);
+        predictionUpper->append(x, y + band.prediction);
+        predictionLower->append(x, y - band.prediction);
+        yMin = std::min(yMin, y - band.prediction);
+        yMax = std::max(yMax, y + band.prediction);
+    }
+    for (const PointAnalysis& p : analysis_.points) {
+        yMin = std::min(yMin, p.y);
+        yMax = std::max(yMax, p.y);
+    }
+    for (QAbstractSeries* series : std::initializer_list<QAbstractSeries*>{
+             predictionUpper, predictionLower, confidenceUpper, confidenceLower, line, points})
+        attach(calibrationChart, series, xAxis, yAxis);
+    // The lower band lines share their upper line's legend entry.
+    for (QLineSeries* lower : {confidenceLower, predictionLower})
+        for (QLegendMarker* marker : calibrationChart->legend()->markers(lower))
+            marker->setVisible(false);
+
+    auto* detection = lineSeries(QStringLiteral("LD"), QPen(Qt::black, 1, Qt::DashDotLine));
+    detection->setObjectName(QStringLiteral("marcald"));
+    auto* quantification = lineSeries(QStringLiteral("LC"), QPen(Qt::gray, 1, Qt::DashDotLine));
+    quantification->setObjectName(QStringLiteral("marcalc"));
+    attach(calibrationChart, detection, xAxis, yAxis);
+    attach(calibrationChart, quantification, xAxis, yAxis);
+    xAxis->setRange(xMin, xMax);
+    const double yMargin = (yMax - yMin) * 0.05;
+    yAxis->setRange(yMin - yMargin, yMax + yMargin);
+    connect(approachChoice, &QComboBox::currentIndexChanged, this, [this] { markLimits(); });
+    markLimits();
+
+    auto* view = new QChartView(calibrationChart, page);
+    view->setObjectName(QStringLiteral("vistacalibracion"));
+    view->setRenderHint(QPainter::Antialiasing);
+    auto* choice = new QHBoxLayout;
+    choice->addWidget(new QLabel(QStringLiteral("Límites marcados en el eje x:"), page));
+    choice->addWidget(approachChoice, 1);
+    auto* layout = new QVBoxLayout(page);
+    layout->addLayout(choice);
+    layout->addWidget(view, 1);
+    return page;
+}
+
+// Vertical marks at the LOD and LOQ of the chosen approach, from the foot
+// of the plot a fifth of the way up.
+void ValidationWindow::markLimits()
+{
+    const SigmaApproach& approach = sigmaApproaches()[std::max(0, approachChoice->currentIndex())];
+    auto* yAxis = qobject_cast<QValueAxis*>(calibrationChart->axes(Qt::Vertical).value(0));
+    const double bottom = yAxis ? yAxis->min() : 0;
+    const double height = yAxis ? (yAxis->max() - yAxis->min()) / 5 : 1;
+    for (auto [name, limit] : {std::pair<const char*, double>{"marcald", analysis_.lod.*approach.limit},
+                               {"marcalc", analysis_.loq.*approach.limit}}) {
+        for (QAbstractSeries* series : calibrationChart->series()) {
+            if (series->objectName() != QLatin1String(name))
+                continue;
+            auto* mark = static_cast<QLineSeries*>(series);
+            mark->clear();
+            if (std::isfinite(limit))
+                mark->append({QPointF(limit, bottom), QPointF(limit, bottom + height)});
+            mark->setName(QString::fromLatin1(name) == QLatin1String("marcald")
+                              ? QStringLiteral("LD = ") + number(limit)
+                              : QStringLiteral("LC = ") + number(limit));
+        }
+    }
+}
+
+QWidget* ValidationWindow::buildResidualsPage()
+{
+    auto* page = new QWidget;
+    residualChart = new QChart;
+    residualChart->setObjectName(QStringLiteral("graficaresiduos"));
+    residualChart->setTitle(QStringLiteral("Residuos contra cantidad adicionada"));
+    residualChart->legend()->hide();
+    auto* xAxis = axis(QStringLiteral("Cantidad adicionada") +
+                       (heading_.units.isEmpty() ? QString() : QStringLiteral(" (") + heading_.units + ')'));
+    auto* yAxis = axis(QStringLiteral("Residuo"));
+    residualChart->addAxis(xAxis, Qt::AlignBottom);
+    residualChart->addAxis(yAxis, Qt::AlignLeft);
+    auto* residuals = new QScatterSeries;
+    residuals->setObjectName(QStringLiteral("residuos"));
+    residuals->setMarkerSize(8);
+    double xMin = 0, xMax = 0, extent = 0;
+    for (const PointAnalysis& p : analysis_.points) {
+        residuals->append(p.x, p.residual);
+        xMin = std::min(xMin, p.x);
+        xMax = std::max(xMax, p.x);
+        extent = std::max(extent, std::fabs(p.residual));
+    }
+    const double margin = (xMax - xMin) * 0.05;
+    auto* zero = lineSeries(QString(), QPen(Qt::black, 1));
+    zero->setObjectName(QStringLiteral("cero"));
+    zero->append({QPointF(xMin - margin, 0), QPointF(xMax + margin, 0)});
+    attach(residualChart, zero, xAxis, yAxis);
+    attach(residualChart, residuals, xAxis, yAxis);
+    xAxis->setRange(xMin - margin, xMax + margin);
+    yAxis->setRange(-extent * 1.15 - 1e-300, extent * 1.15 + 1e-300);
+
+    pointsTable = makeTable(page, "tablapuntos",
+                            {QStringLiteral("Nivel"), QStringLiteral("Réplica"), QStringLiteral("x"),
+                             QStringLiteral("y"), QStringLiteral("Ajustado"), QStringLiteral("Residuo"),
+                             QStringLiteral("Estandarizado"), QStringLiteral("Calculado"),
+                             QStringLiteral("Recuperación %")},
+                            static_cast<int>(analysis_.points.size()));
+    int row = 0;
+    for (const PointAnalysis& p : analysis_.points) {
+        const QStringList cells = {QString::number(p.level), QString::number(p.replicate), number(p.x), number(p.y),
+                                   number(p.fitted), number(p.residual), number(p.standardized),
+                                   number(p.backCalculated),
+                                   p.recovery ? number(*p.recovery) : QStringLiteral("—")};
+        for (int column = 0; column < cells.size(); ++column)
+            setCell(pointsTable, row, column, cells[column]);
+        const auto& grubbs = analysis_.grubbsLevels[static_cast<std::size_t>(p.level - 1)];
+        if (grubbs && grubbs->outlier && grubbs->index == p.replicate)
+            for (int column = 0; column < cells.size(); ++column)
+                pointsTable->item(row, column)->setBackground(kFlagged);
+        ++row;
+    }
+
+    auto* view = new QChartView(residualChart, page);
+    view->setRenderHint(QPainter::Antialiasing);
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(view, 3);
+    layout->addWidget(pointsTable, 2);
+    return page;
+}
+
+QWidget* ValidationWindow::buildLinearityPage()
+{
+    auto* page = new QWidget;
+    linearityText = new QPlainTextEdit(page);
+    linearityText->setObjectName(QStringLiteral("textolinealidad"));
+    linearityText->setReadOnly(true);
+    linearityText->setPlainText(QString::fromStdString(lackOfFitVerdict(analysis_, separator_)) + "\n\n" +
+                                QString::fromStdString(mandelVerdict(analysis_, separator_)));
+
+    const std::size_t levels = analysis_.grubbsLevels.size();
+    outliersTable = makeTable(page, "tablaatipicos",
+                              {QStringLiteral("Grupo"), QStringLiteral("Valores"), QStringLiteral("G"),
+                               QStringLiteral("G crítico (95 %)"), QStringLiteral("Resultado")},
+                              static_cast<int>(levels + 1));
+    std::vector<std::vector<double>> groups(levels);
+    for (const PointAnalysis& p : analysis_.points)
+        groups[static_cast<std::size_t>(p.level - 1)].push_back(p.y);
+    const auto fill = [&](int row, const QString& group, const std::vector<double>& values,
+                          const std::optional<GrubbsTest>& test) {
+        QStringList shown;
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            const bool flagged = test && test->outlier && test->index == static_cast<int>(i) + 1;
+            shown << (flagged ? QStringLiteral("[") + number(values[i]) + ']' : number(values[i]));
+        }
+        setCell(outliersTable, row, 0, group);
+        setCell(outliersTable, row, 1, shown.join(QStringLiteral("  ")));
+        setCell(outliersTable, row, 2, test ? number(test->G) : QStringLiteral("—"));
+        setCell(outliersTable, row, 3, test ? number(test->Gcrit) : QStringLiteral("—"));
+        setCell(outliersTable, row, 4,
+                !test ? QStringLiteral("No aplica")
+                      : test->outlier ? QStringLiteral("Valor %1 atípico").arg(test->index)
+                                      : QStringLiteral("Sin atípicos"));
+        if (test && test->outlier)
+            for (int column = 0; column < outliersTable->columnCount(); ++column)
+                outliersTable->item(row, column)->setBackground(kFlagged);
+    };
+    fill(0, QStringLiteral("Blancos"), analysis_.blanks, analysis_.grubbsBlanks);
+    for (std::size_t i = 0; i < levels; ++i)
+        fill(static_cast<int>(i) + 1, QStringLiteral("Nivel %1").arg(i + 1), groups[i], analysis_.grubbsLevels[i]);
+
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(linearityText, 1);
+    layout->addWidget(new QLabel(QStringLiteral("Prueba de Grubbs (bilateral, α = 0.05): señala valores, no los elimina "
+                                                "ni cambia ningún resultado."),
+                                 page));
+    layout->addWidget(outliersTable, 1);
+    return page;
+}
+
+void ValidationWindow::paintPages(QPagedPaintDevice& device) const
+{
+    QPainter painter(&device);
+    const QRect page = painter.viewport();
+    const double dpi = device.logicalDpiY();
+    const auto pointsToPixels = [dpi](double points) { return static_cast<int>(points * dpi / 72.0); };
+    QFont body = sansFont(12);
+    body.setPointSizeF(9.5);
+    QFont title = sansFont(12, true);
+    title.setPointSizeF(13);
+    const int margin = pointsToPixels(40);
+    const QRect area = page.adjusted(margin, margin, -margin, -margin);
+    int y = area.top();
+
+    const auto newPage = [&] {
+        device.newPage();
+        y = area.top();
+    };
+    const auto text = [&](const QString& line, const QFont& font) {
+        painter.setFont(font);
+        const QRect bounds =
+            painter.boundingRect(QRect(area.left(), y, area.width(), area.height()), Qt::TextWordWrap, line);
+        if (y + bounds.height() > area.bottom())
+            newPage();
+        painter.drawText(QRect(area.left(), y, area.width(), bounds.height()), Qt::TextWordWrap, line);
+        y += std::max(bounds.height(), QFontMetrics(font, &device).lineSpacing());
+    };
+    const auto chart = [&](QChart* c) {
+        const QRectF target(area.left(), y, area.width(), area.height() * 0.55);
+        const QRectF old = c->geometry();
+        // The chart is drawn at the page's proportions, in the page's own
+        // resolution, so lines stay vectors in a PDF file.
+        const double scale = target.width() / 720.0;
+        c->resize(QSizeF(720.0, target.height() / scale));
+        c->scene()->render(&painter, target, c->geometry());
+        c->setGeometry(old);
+        y += static_cast<int>(target.height()) + pointsToPixels(8);
+    };
+
+    const std::vector<std::string> all = validationAnalysisLines(analysis_, heading_.units.toStdString(), separator_);
+    // Sections of the text lines: limits and DIN | linearity and outliers |
+    // points and bands (they are separated by blank lines).
+    std::vector<std::vector<QString>> blocks(1);
+    for (const std::string& line : all) {
+        if (line.empty())
+            blocks.emplace_back();
+        else
+            blocks.back().push_back(QString::fromStdString(line));
+    }
+
+    text(pdfTitle(QStringLiteral("Límites")), title);
+    for (const QString& line : {QStringLiteral("Método: ") + heading_.method,
+                                QStringLiteral("Analista: ") + heading_.analyst,
+                                QStringLiteral("Fecha del análisis: ") + heading_.date,
+                                QStringLiteral("Propiedad medida: ") + heading_.property,
+                                QStringLiteral("Unidades: ") + heading_.units,
+                                QStringLiteral("Fecha de impresión: ") +
+                                    QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))})
+        text(line, body);
+    y += pointsToPixels(8);
+    for (std::size_t b = 0; b < 2 && b < blocks.size(); ++b) {
+        for (const QString& line : blocks[b])
+            text(line, body);
+        y += pointsToPixels(6);
+    }
+
+    newPage();
+    text(pdfTitle(QStringLiteral("Calibración")), title);
+    chart(calibrationChart);
+    for (std::size_t b = 5; b < blocks.size(); ++b)
+        for (const QString& line : blocks[b])
+            text(line, body);
+
+    newPage();
+    text(pdfTitle(QStringLiteral("Residuos")), title);
+    chart(residualChart);
+    if (blocks.size() > 4)
+        for (const QString& line : blocks[4])
+            text(line, body);
+
+    newPage();
+    text(pdfTitle(QStringLiteral("Linealidad y valores atípicos")), title);
+    for (std::size_t b = 2; b < 4 && b < blocks.size(); ++b) {
+        for (const QString& line : blocks[b])
+            text(line, body);
+        y += pointsToPixels(6);
+    }
+}
+
+bool ValidationWindow::writePdf(const QString& path)
+{
+    // Drawn in memory first, then saved whole: a failed write leaves any
+    // earlier file of that name as it was.
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&pdf);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setResolution(600);
+        writer.setTitle(QStringLiteral("Análisis de validación"));
+        writer.setCreator(QStringLiteral("limdet"));
+        paintPages(writer);
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(pdf.data()) != pdf.data().size() || !file.commit()) {
+        interaction().showError(this, QStringLiteral("No se pudo guardar el archivo PDF \"%1\": %2")
+                                          .arg(path, file.errorString()));
+        return false;
+    }
+    return true;
+}
+
+bool ValidationWindow::writeCsv(const QString& path)
+{
+    const QChar field = separator_ == "," ? QLatin1Char(';') : QLatin1Char(',');
+    const auto full = [this](double value) {
+        return QString::fromStdString(formatResult(value, 15, separator_));
+    };
+    QString csv;
+    csv += QStringList{QStringLiteral("Nivel"), QStringLiteral("Réplica"), QStringLiteral("x"), QStringLiteral("y"),
+                       QStringLiteral("Ajustado"), QStringLiteral("Residuo"), QStringLiteral("Estandarizado"),
+                       QStringLiteral("Calculado"), QStringLiteral("Recuperación %")}
+               .join(field) +
+           QStringLiteral("\r\n");
+    for (const PointAnalysis& p : analysis_.points)
+        csv += QStringList{QString::number(p.level), QString::number(p.replicate), full(p.x), full(p.y),
+                           full(p.fitted), full(p.residual), full(p.standardized), full(p.backCalculated),
+                           p.recovery ? full(*p.recovery) : QString()}
+                   .join(field) +
+               QStringLiteral("\r\n");
+    // UTF-8 with a byte-order mark, which spreadsheets take for UTF-8.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write("\xEF\xBB\xBF") != 3 || file.write(csv.toUtf8()) < 0 ||
+        !file.commit()) {
+        interaction().showError(this, QStringLiteral("No se pudo guardar el archivo CSV \"%1\": %2")
+                                          .arg(path, file.errorString()));
+        return false;
+    }
+    return true;
+}
+
+void ValidationWindow::exportPdfClick()
+{
+    FileDialogOptions options;
+    options.title = QStringLiteral("Exportar PDF");
+    options.filter = QStringLiteral("Documento PDF (*.pdf)");
+    options.defaultSuffix = QStringLiteral("pdf");
+    options.overwritePrompt = true;
+    if (const std::optional<QString> path = interaction().saveFileName(this, options))
+        writePdf(*path);
+}
+
+void ValidationWindow::printClick()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setDocName(QStringLiteral("Análisis de validación"));
+    if (interaction().runPrintDialog(this, printer))
+        paintPages(printer);
+}
+
+void ValidationWindow::exportCsvClick()
+{
+    FileDialogOptions options;
+    options.title = QStringLiteral("Exportar CSV");
+    options.filter = QStringLiteral("Valores separados (*.csv)");
+    options.defaultSuffix = QStringLiteral("csv");
+    options.overwritePrompt = true;
+    if (const std::optional<QString> path = interaction().saveFileName(this, options))
+        writeCsv(*path);
+}
+
+void ValidationWindow::closeEvent(QCloseEvent* event)
+{
+    childWindowClosing(*main_, this);
+    event->accept();
+}
+
+} // namespace limdet

@@ -1,0 +1,82 @@
+// The validation analysis window "Análisis de validación": limits by every
+// accepted approach, the calibration and residual plots, linearity and
+// outliers, with export to PDF and CSV and printing. Like the results
+// window it shows the study as it was when the command ran.
+#pragma once
+
+#include "validation_analysis.h"
+
+#include <QWidget>
+
+#include <string>
+
+class QChart;
+class QComboBox;
+class QPagedPaintDevice;
+class QPlainTextEdit;
+class QPushButton;
+class QTableWidget;
+class QTabWidget;
+
+namespace limdet {
+
+class TMainForm;
+
+// The study's general data printed at the head of the pages.
+struct ValidationStudyHeading {
+    QString method;
+    QString analyst;
+    QString date;
+    QString units;
+    QString property;
+};
+
+class ValidationWindow : public QWidget {
+    Q_OBJECT
+public:
+    ValidationWindow(TMainForm* mainForm, ValidationAnalysis analysis, ValidationStudyHeading heading,
+                     std::string decimalSeparator, QWidget* parent = nullptr);
+
+    QTabWidget* sections;
+    QTableWidget* limitsTable;
+    QTableWidget* dinTable;
+    QComboBox* approachChoice; // the σ whose limits the calibration plot marks
+    QChart* calibrationChart;
+    QChart* residualChart;
+    QTableWidget* pointsTable;
+    QPlainTextEdit* linearityText;
+    QTableWidget* outliersTable;
+    QPushButton* exportPdfButton;
+    QPushButton* printButton;
+    QPushButton* exportCsvButton;
+
+    const ValidationAnalysis& analysis() const { return analysis_; }
+
+    // The pages of every section on `device` (a PDF file or a printer).
+    void paintPages(QPagedPaintDevice& device) const;
+    // Writes the PDF or CSV file; false after telling the analyst why not.
+    bool writePdf(const QString& path);
+    bool writeCsv(const QString& path);
+
+    void exportPdfClick();
+    void printClick();
+    void exportCsvClick();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QWidget* buildLimitsPage();
+    QWidget* buildCalibrationPage();
+    QWidget* buildResidualsPage();
+    QWidget* buildLinearityPage();
+    void markLimits();
+    QString number(double value) const;
+
+    TMainForm* main_;
+    ValidationAnalysis analysis_;
+    ValidationStudyHeading heading_;
+    std::string separator_;
+};
+
+} // namespace limdet

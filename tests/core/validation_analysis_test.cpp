@@ -1,0 +1,258 @@
+// The validation analysis against the laboratory's worked example, two
+// published data sets (Miller & Miller, Statistics and Chemometrics for
+// Analytical Chemistry: the fluorescence calibration of section 5.3 and the
+// nitrite determinations of the Grubbs example) and reference values
+// computed independently in R (lm, anova, qt, qf, uniroot).
+#include "errors.h"
+#include "study_builder.h"
+#include "validation_analysis.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+using namespace limdet;
+using limdet::testing::LevelData;
+using limdet::testing::makeStudy;
+using limdet::testing::workedExample;
+
+namespace {
+
+void expectRelative(double actual, double expected, double tolerance = 1e-8)
+{
+    EXPECT_NEAR(actual, expected, std::fabs(expected) * tolerance);
+}
+
+StudyRecord fluorescence()
+{
+    return makeStudy({"2.1", "2.0", "2.3"}, {{"0", {"2.1"}},
+                                             {"2", {"5.0"}},
+                                             {"4", {"9.0"}},
+                                             {"6", {"12.6"}},
+                                             {"8", {"17.3"}},
+                                             {"10", {"21.0"}},
+                                             {"12", {"24.7"}}});
+}
+
+} // namespace
+
+TEST(ValidationAnalysis, WorkedExampleLimitsByEveryApproach)
+{
+    const ValidationAnalysis a = AnalyseValidation(workedExample(), ".");
+    // The blank approach is the results window's own limit.
+    EXPECT_EQ(a.lod.blank, a.detection.detectionLimit);
+    expectRelative(a.lod.blank, 0.05200423395);
+    expectRelative(a.lod.residual, 0.06732872459);
+    expectRelative(a.lod.intercept, 0.05937835379);
+    expectRelative(a.loq.blank, 0.1575885877);
+    expectRelative(a.loq.residual, 0.2040264382);
+    expectRelative(a.loq.intercept, 0.1799344054);
+
+    expectRelative(a.din32645.decisionLimit, 0.08155485066);
+    expectRelative(a.din32645.detectionLimit, 0.1631097013);
+    ASSERT_TRUE(a.din32645.quantificationLimit);
+    expectRelative(*a.din32645.quantificationLimit, 0.2716958139);
+    expectRelative(a.din32645.blankDecisionLimit, 0.06468342109);
+}
+
+TEST(ValidationAnalysis, WorkedExampleLinearityAndBands)
+{
+    const ValidationAnalysis a = AnalyseValidation(workedExample(), ".");
+    ASSERT_TRUE(a.lackOfFit);
+    expectRelative(a.lackOfFit->F, 0.4390243902);
+    EXPECT_EQ(a.lackOfFit->df1, 1);
+    EXPECT_EQ(a.lackOfFit->df2, 6);
+    expectRelative(a.lackOfFit->p, 0.5322056379);
+    expectRelative(a.lackOfFit->Fcrit, 5.987377607);
+
+    ASSERT_TRUE(a.mandel);
+    expectRelative(a.mandel->PW, 0.4390243902);
+    expectRelative(a.mandel->Fcrit, 13.74502253);
+    EXPECT_TRUE(a.mandel->linear);
+
+    ASSERT_EQ(a.bands.size(), 3u);
+    EXPECT_EQ(a.bands[1].x, 2);
+    expectRelative(a.bands[1].confidence, 0.00161349684);
+    expectRelative(a.bands[1].prediction, 0.005102325013);
+    expectRelative(a.bands[0].prediction, 0.005471633998);
+    // At x = 0 the confidence band is the intercept's own interval.
+    expectRelative(bandAt(a, 0).confidence, a.detection.interceptUpper - a.detection.intercept, 1e-12);
+}
+
+TEST(ValidationAnalysis, WorkedExamplePointsInDataRowOrder)
+{
+    const ValidationAnalysis a = AnalyseValidation(workedExample(), ".");
+    ASSERT_EQ(a.points.size(), 9u);
+    const PointAnalysis& last = a.points.back();
+    EXPECT_EQ(last.level, 3);
+    EXPECT_EQ(last.replicate, 3);
+    EXPECT_EQ(last.x, 3);
+    EXPECT_EQ(last.y, 0.307);
+    expectRelative(last.fitted, 0.3043333333);
+    expectRelative(last.residual, 0.002666666667, 1e-6);
+    expectRelative(last.standardized, 1.302677895, 1e-6);
+    expectRelative(last.backCalculated, 3.026578073);
+    ASSERT_TRUE(last.recovery);
+    expectRelative(*last.recovery, 100.8859358);
+    EXPECT_EQ(a.points[3].level, 2);
+    EXPECT_EQ(a.points[3].replicate, 1);
+    expectRelative(a.points[3].residual, -0.001, 1e-6);
+
+    ASSERT_TRUE(a.grubbsBlanks);
+    expectRelative(a.grubbsBlanks->G, 1.264911064);
+    expectRelative(a.grubbsBlanks->Gcrit, 1.715037312);
+    EXPECT_EQ(a.grubbsBlanks->index, 3);
+    EXPECT_FALSE(a.grubbsBlanks->outlier);
+    ASSERT_EQ(a.grubbsLevels.size(), 3u);
+    ASSERT_TRUE(a.grubbsLevels[0]);
+    expectRelative(a.grubbsLevels[0]->G, 1.0);
+    expectRelative(a.grubbsLevels[0]->Gcrit, 1.154304851);
+}
+
+// Miller & Miller's fluorescence calibration: b = 1.93, a = 1.52,
+// s_y/x = 0.4329, s_a = 0.2950 (the book rounds its intermediate steps, so
+// the last digit may differ), one response per standard.
+TEST(ValidationAnalysis, PublishedFluorescenceCalibration)
+{
+    const ValidationAnalysis a = AnalyseValidation(fluorescence(), ".");
+    EXPECT_NEAR(a.detection.slope, 1.93, 0.005);
+    EXPECT_NEAR(a.detection.intercept, 1.52, 0.005);
+    EXPECT_NEAR(a.detection.regressionSD, 0.4329, 0.0001);
+    EXPECT_NEAR(a.detection.interceptSD, 0.2950, 0.0001);
+    expectRelative(a.lod.residual, 0.7399653784);
+    expectRelative(a.lod.intercept, 0.5042014158);
+    expectRelative(a.din32645.decisionLimit, 0.9130328581);
+    ASSERT_TRUE(a.din32645.quantificationLimit);
+    expectRelative(*a.din32645.quantificationLimit, 2.999900549);
+    ASSERT_TRUE(a.mandel);
+    expectRelative(a.mandel->PW, 1.561130742);
+    expectRelative(a.mandel->Fcrit, 21.19768958);
+    ASSERT_EQ(a.bands.size(), 7u);
+    expectRelative(a.bands[3].confidence, 0.4205528793);
+
+    // One response per standard: no pure error, no Grubbs per level, and
+    // no recovery at the zero standard.
+    EXPECT_FALSE(a.lackOfFit);
+    EXPECT_NE(a.lackOfFitReason.find("réplicas"), std::string::npos);
+    for (const auto& level : a.grubbsLevels)
+        EXPECT_FALSE(level);
+    EXPECT_FALSE(a.points.front().recovery);
+    expectRelative(*a.points[1].recovery, 90.19426457);
+}
+
+TEST(GrubbsTest, PublishedNitriteDeterminations)
+{
+    // G = 1.43 against 1.481 for four values: kept.
+    const auto four = grubbsTest({0.403, 0.410, 0.401, 0.380});
+    ASSERT_TRUE(four);
+    expectRelative(four->G, 1.43157298);
+    expectRelative(four->Gcrit, 1.48125);
+    EXPECT_EQ(four->index, 4);
+    EXPECT_FALSE(four->outlier);
+
+    const auto outlier = grubbsTest({1.0, 1.1, 0.9, 1.05, 0.95, 3.0});
+    ASSERT_TRUE(outlier);
+    EXPECT_TRUE(outlier->outlier);
+    EXPECT_EQ(outlier->index, 6);
+}
+
+TEST(GrubbsTest, CriticalValuesOfTheTwoSidedTable)
+{
+    // Grubbs' table (as in ISO 5725-2), two-sided α = 0.05, three decimals.
+    const std::vector<double> table = {1.155, 1.481, 1.715, 1.887, 2.020, 2.127, 2.215, 2.290};
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        std::vector<double> values(i + 3, 1.0);
+        values.back() = 2.0;
+        const auto test = grubbsTest(values);
+        ASSERT_TRUE(test) << values.size();
+        EXPECT_NEAR(test->Gcrit, table[i], 0.001) << values.size();
+    }
+}
+
+TEST(GrubbsTest, NotAppliedToFewOrIdenticalValues)
+{
+    EXPECT_FALSE(grubbsTest({}));
+    EXPECT_FALSE(grubbsTest({1.0, 2.0}));
+    EXPECT_FALSE(grubbsTest({0.5, 0.5, 0.5, 0.5}));
+}
+
+TEST(ValidationAnalysis, TestsThatDoNotApplySaySo)
+{
+    struct Case {
+        const char* name;
+        std::vector<LevelData> levels;
+        bool lackOfFit;
+        const char* lackOfFitWords;
+        bool mandel;
+        const char* mandelWords;
+    };
+    const std::vector<Case> cases = {
+        {"two standards", {{"1", {"0.10", "0.12"}}, {"2", {"0.21", "0.20"}}}, false, "al menos 3", false,
+         "al menos 3"},
+        {"three single points", {{"1", {"0.10"}}, {"2", {"0.21"}}, {"3", {"0.29"}}}, false, "réplicas", false,
+         "al menos 4"},
+        {"identical replicates, curved",
+         {{"1", {"0.10", "0.10"}}, {"2", {"0.25", "0.25"}}, {"3", {"0.30", "0.30"}}}, false, "idénticas", false,
+         "segundo grado"},
+        {"two levels of the same quantity",
+         {{"1", {"0.10", "0.11"}}, {"1", {"0.12"}}, {"2", {"0.20", "0.22"}}}, false, "al menos 3", false,
+         "al menos 3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ValidationAnalysis a = AnalyseValidation(makeStudy({"0.01", "0.02", "0.015"}, c.levels), ".");
+        EXPECT_EQ(a.lackOfFit.has_value(), c.lackOfFit);
+        EXPECT_NE(a.lackOfFitReason.find(c.lackOfFitWords), std::string::npos) << a.lackOfFitReason;
+        EXPECT_EQ(a.mandel.has_value(), c.mandel);
+        EXPECT_NE(a.mandelReason.find(c.mandelWords), std::string::npos) << a.mandelReason;
+    }
+}
+
+TEST(ValidationAnalysis, QuantificationLimitNotDeterminableForAShortScatteredLine)
+{
+    // k·s_x0·t(0.995; 1) is far beyond √Sxx with three scattered points.
+    const ValidationAnalysis a =
+        AnalyseValidation(makeStudy({"0.01", "0.02"}, {{"1", {"0.10"}}, {"2", {"0.30"}}, {"3", {"0.31"}}}), ".");
+    EXPECT_FALSE(a.din32645.quantificationLimit);
+    EXPECT_GT(a.din32645.decisionLimit, 0);
+}
+
+TEST(ValidationAnalysis, FallingLineGivesDinLimitsAsQuantities)
+{
+    const ValidationAnalysis a = AnalyseValidation(
+        makeStudy({"0.01", "0.02", "0.015"},
+                  {{"1", {"0.90", "0.91"}}, {"2", {"0.80", "0.79"}}, {"3", {"0.70", "0.71"}}}),
+        ".");
+    EXPECT_LT(a.detection.slope, 0);
+    EXPECT_LT(a.lod.residual, 0); // as the results window divides by the slope
+    EXPECT_GT(a.din32645.decisionLimit, 0);
+    EXPECT_GT(a.din32645.blankDecisionLimit, 0);
+    ASSERT_TRUE(a.din32645.quantificationLimit);
+    EXPECT_GT(*a.din32645.quantificationLimit, a.din32645.decisionLimit);
+}
+
+TEST(ValidationAnalysis, RefusesWhatTheCalculationRefuses)
+{
+    const std::vector<StudyRecord> studies = {
+        makeStudy({"0.01", "x"}, {{"1", {"0.1"}}, {"2", {"0.2"}}, {"3", {"0.3"}}}),
+        makeStudy({"0.01", "0.02"}, {{"1", {"0.1"}}, {"2", {"0.2"}}}), // a perfect line: t of the slope divides by 0
+        makeStudy({"0.01", "0.02"}, {{"1", {"0.1"}}}),                  // one point
+    };
+    for (const StudyRecord& study : studies) {
+        std::string expected, actual;
+        try {
+            DetectionResult r;
+            ComputeDetection(study, ".", r);
+        } catch (const std::exception& e) {
+            expected = e.what();
+        }
+        try {
+            AnalyseValidation(study, ".");
+        } catch (const std::exception& e) {
+            actual = e.what();
+        }
+        EXPECT_FALSE(expected.empty());
+        EXPECT_EQ(actual, expected);
+    }
+}

@@ -1,0 +1,277 @@
+// The validation analysis window: its tables and plots hold the core's
+// numbers, and its PDF and CSV files hold what it shows.
+#include "fake_interaction.h"
+#include "finforma.h"
+#include "main_form.h"
+#include "study.h"
+#include "validation_analysis.h"
+#include "validation_window.h"
+
+#include <QAbstractSeries>
+#include <QAction>
+#include <QMdiSubWindow>
+#include <QChart>
+#include <QComboBox>
+#include <QFile>
+#include <QLineSeries>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QScatterSeries>
+#include <QStandardPaths>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <algorithm>
+
+using namespace limdet;
+using limdet::testing::ScopedFakeInteraction;
+
+namespace {
+
+// The worked example, typed with the decimal separator `sep`.
+StudyRecord workedExampleStudy(char sep = '.')
+{
+    const auto typed = [sep](std::string text) {
+        std::replace(text.begin(), text.end(), '.', sep);
+        return text;
+    };
+    StudyRecord s = StudyRecord::newStudy();
+    s.setText(StudyField::MethodName, "Valoración de cafeína");
+    s.setText(StudyField::QuantityUnits, "mg");
+    s.setText(StudyField::PropertyName, "Absorbancia");
+    s.setText(StudyField::BlankCount, "5");
+    s.setRowCount(StudyGrid::Blanks, 6);
+    const char* blanks[] = {"0.012", "0.010", "0.013", "0.011", "0.009"};
+    for (int k = 0; k < 5; ++k)
+        s.setCell(StudyGrid::Blanks, 1, k + 1, typed(blanks[k]));
+    s.setText(StudyField::LevelCount, "3");
+    s.setColumnCount(StudyGrid::Levels, 4);
+    s.setRowCount(StudyGrid::Data, 10);
+    const char* responses[] = {"0.105", "0.103", "0.104", "0.203", "0.206", "0.201", "0.305", "0.302", "0.307"};
+    for (int i = 1; i <= 3; ++i) {
+        s.setCell(StudyGrid::Levels, i, 1, std::to_string(i));
+        s.setCell(StudyGrid::Levels, i, 2, "3");
+        for (int j = 1; j <= 3; ++j)
+            s.setCell(StudyGrid::Data, 1, (i - 1) * 3 + j, typed(responses[(i - 1) * 3 + j - 1]));
+    }
+    return s;
+}
+
+template <typename Series>
+Series* seriesNamed(QChart* chart, const char* name)
+{
+    for (QAbstractSeries* series : chart->series())
+        if (series->objectName() == QLatin1String(name))
+            return qobject_cast<Series*>(series);
+    return nullptr;
+}
+
+} // namespace
+
+class ValidationWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void tablesShowTheCoreNumbers();
+    void plotsHoldThePointsLineAndBands();
+    void limitsMarkedForTheChosenApproach();
+    void outliersAreHighlighted();
+    void pdfHoldsEverySection();
+    void csvFollowsTheDecimalSeparator();
+    void failedExportKeepsTheOldFile();
+    void opensFromTheMenuForAnOpenedStudy();
+
+private:
+    std::unique_ptr<TMainForm> main_;
+    std::unique_ptr<ValidationWindow> window_;
+    ValidationAnalysis analysis_;
+    std::unique_ptr<ScopedFakeInteraction> fake_;
+
+    void openWindow(const StudyRecord& study, const std::string& separator = ".")
+    {
+        analysis_ = AnalyseValidation(study, separator);
+        window_ = std::make_unique<ValidationWindow>(main_.get(), analysis_,
+                                                     ValidationStudyHeading{"Valoración de cafeína", "Ana", "17/12/2026",
+                                                                            "mg", "Absorbancia"},
+                                                     separator);
+        window_->resize(900, 700);
+        window_->show();
+    }
+};
+
+void ValidationWindowTest::init()
+{
+    fake_ = std::make_unique<ScopedFakeInteraction>();
+    main_ = std::make_unique<TMainForm>();
+    openWindow(workedExampleStudy());
+}
+
+void ValidationWindowTest::cleanup()
+{
+    window_.reset();
+    main_.reset();
+    fake_.reset();
+}
+
+void ValidationWindowTest::tablesShowTheCoreNumbers()
+{
+    QCOMPARE(window_->windowTitle(), QString("Análisis de validación"));
+    QCOMPARE(window_->sections->count(), 4);
+    QTableWidget* limits = window_->limitsTable;
+    QCOMPARE(limits->rowCount(), 3);
+    QCOMPARE(limits->item(0, 0)->text(), QString("Desviación estándar de los blancos"));
+    QCOMPARE(limits->item(1, 0)->text(), QString("Desviación estándar residual de la regresión"));
+    QCOMPARE(limits->item(2, 0)->text(), QString("Desviación estándar de la ordenada al origen"));
+    QCOMPARE(limits->item(0, 1)->text(), QString("0.0520042"));
+    QCOMPARE(limits->item(1, 1)->text(), QString("0.0673287"));
+    QCOMPARE(limits->item(2, 1)->text(), QString("0.0593784"));
+    QCOMPARE(limits->item(0, 2)->text(), QString("0.157589"));
+    QCOMPARE(window_->dinTable->item(2, 1)->text(), QString("0.271696"));
+
+    QCOMPARE(window_->pointsTable->rowCount(), 9);
+    QCOMPARE(window_->pointsTable->item(8, 3)->text(), QString("0.307"));
+    QCOMPARE(window_->pointsTable->item(8, 8)->text(), QString("100.886"));
+    QVERIFY(window_->linearityText->toPlainText().contains("F = 0.439024"));
+    QVERIFY(window_->linearityText->toPlainText().contains("Prueba de Mandel"));
+}
+
+void ValidationWindowTest::plotsHoldThePointsLineAndBands()
+{
+    auto* points = seriesNamed<QScatterSeries>(window_->calibrationChart, "datos");
+    QVERIFY(points);
+    QCOMPARE(points->count(), 9);
+    QCOMPARE(points->at(8), QPointF(3, 0.307));
+
+    auto* line = seriesNamed<QLineSeries>(window_->calibrationChart, "recta");
+    auto* upper = seriesNamed<QLineSeries>(window_->calibrationChart, "confianzasuperior");
+    auto* prediction = seriesNamed<QLineSeries>(window_->calibrationChart, "prediccionsuperior");
+    QVERIFY(line && upper && prediction);
+    // Along the line, the band is the core's half-width at that x.
+    for (int i : {0, line->count() / 2, line->count() - 1}) {
+        const QPointF on = line->at(i);
+        QCOMPARE(on.y(), analysis_.detection.intercept + analysis_.detection.slope * on.x());
+        QVERIFY(qFuzzyCompare(upper->at(i).y() - on.y(), bandAt(analysis_, on.x()).confidence));
+        QVERIFY(qFuzzyCompare(prediction->at(i).y() - on.y(), bandAt(analysis_, on.x()).prediction));
+    }
+
+    auto* residuals = seriesNamed<QScatterSeries>(window_->residualChart, "residuos");
+    QVERIFY(residuals);
+    QCOMPARE(residuals->count(), 9);
+    QCOMPARE(residuals->at(5).y(), analysis_.points[5].residual);
+}
+
+void ValidationWindowTest::limitsMarkedForTheChosenApproach()
+{
+    auto* mark = seriesNamed<QLineSeries>(window_->calibrationChart, "marcald");
+    QVERIFY(mark);
+    QCOMPARE(mark->at(0).x(), analysis_.lod.blank);
+    window_->approachChoice->setCurrentIndex(1);
+    QCOMPARE(mark->at(0).x(), analysis_.lod.residual);
+    QCOMPARE(mark->name(), QString("LD = 0.0673287"));
+    QCOMPARE(seriesNamed<QLineSeries>(window_->calibrationChart, "marcalc")->at(0).x(), analysis_.loq.residual);
+}
+
+void ValidationWindowTest::outliersAreHighlighted()
+{
+    StudyRecord study = workedExampleStudy();
+    // Level 2 gets a fourth, far replicate.
+    study.setCell(StudyGrid::Levels, 2, 2, "6");
+    study.setRowCount(StudyGrid::Data, 13);
+    const char* responses[] = {"0.105", "0.103", "0.104", "0.203", "0.206", "0.201", "0.202", "0.204",
+                               "0.260", "0.305", "0.302", "0.307"};
+    for (int row = 1; row <= 12; ++row)
+        study.setCell(StudyGrid::Data, 1, row, responses[row - 1]);
+    openWindow(study);
+    QTableWidget* outliers = window_->outliersTable;
+    QCOMPARE(outliers->item(2, 0)->text(), QString("Nivel 2"));
+    QCOMPARE(outliers->item(2, 4)->text(), QString("Valor 6 atípico"));
+    QVERIFY(outliers->item(2, 1)->text().contains("[0.26]"));
+    QVERIFY(outliers->item(2, 0)->background().color() != outliers->item(1, 0)->background().color());
+    // The flagged point's row in the points table too, and only it.
+    QVERIFY(window_->pointsTable->item(8, 0)->background().color() !=
+            window_->pointsTable->item(7, 0)->background().color());
+}
+
+void ValidationWindowTest::pdfHoldsEverySection()
+{
+    const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+    if (pdftotext.isEmpty())
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    QTemporaryDir dir;
+    const QString path = dir.filePath("analisis.pdf");
+    (*fake_)->fileAnswers.push_back(path);
+    QTest::mouseClick(window_->exportPdfButton, Qt::LeftButton);
+    QCOMPARE((*fake_)->shown.back().kind, QString("save"));
+    QProcess process;
+    process.start(pdftotext, {"-layout", path, "-"});
+    QVERIFY(process.waitForFinished());
+    const QString text = QString::fromUtf8(process.readAllStandardOutput());
+    for (const char* expected : {"0.0520042", "0.0673287", "0.0593784", "Valoración de cafeína", "Calibración",
+                                 "Residuos", "Linealidad y valores atípicos", "DIN 32645"})
+        QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
+    QProcess pages;
+    pages.start(QStandardPaths::findExecutable("pdfinfo"), {path});
+    QVERIFY(pages.waitForFinished());
+    QVERIFY(QString::fromUtf8(pages.readAllStandardOutput()).contains(QRegularExpression("Pages:\\s+4")));
+}
+
+void ValidationWindowTest::csvFollowsTheDecimalSeparator()
+{
+    QTemporaryDir dir;
+    for (const auto& [separator, field] : {std::pair<std::string, QString>{".", ","}, {",", ";"}}) {
+        openWindow(workedExampleStudy(separator[0]), separator);
+        const QString path = dir.filePath(QString::fromStdString("puntos" + separator + ".csv"));
+        (*fake_)->fileAnswers.push_back(path);
+        QTest::mouseClick(window_->exportCsvButton, Qt::LeftButton);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(file.readAll()).split("\r\n", Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 10);
+        QVERIFY(lines[0].startsWith(QString("\uFEFFNivel") + field + "Réplica"));
+        const QStringList last = lines[9].split(field);
+        QCOMPARE(last.size(), 9);
+        QCOMPARE(last[3], QString::fromStdString(separator == "." ? "0.307" : "0,307"));
+    }
+}
+
+void ValidationWindowTest::failedExportKeepsTheOldFile()
+{
+    QTemporaryDir dir;
+    const QString missingFolder = dir.filePath("no/existe/analisis.pdf");
+    (*fake_)->fileAnswers.push_back(missingFolder);
+    QTest::mouseClick(window_->exportPdfButton, Qt::LeftButton);
+    QCOMPARE((*fake_)->shown.back().kind, QString("error"));
+    QVERIFY((*fake_)->shown.back().text.contains("No se pudo guardar el archivo PDF"));
+    QVERIFY(!QFile::exists(missingFolder));
+}
+
+// The archived worked example, opened and analysed through the real
+// menu items, as a reviewer would.
+void ValidationWindowTest::opensFromTheMenuForAnOpenedStudy()
+{
+    window_.reset();
+    auto* item = main_->findChild<QAction*>("mnuvalidacion");
+    QVERIFY(item);
+    QCOMPARE(item->text(), QString("&Análisis de validación"));
+    QVERIFY(!item->isEnabled());
+    (*fake_)->fileAnswers.push_back(QStringLiteral(LIMDET_FIXTURES "/worked_example.w8b"));
+    main_->findChild<QAction*>("FileOpenItem")->trigger();
+    QVERIFY(main_->dataEntryWindow());
+    QVERIFY(item->isEnabled());
+    QCOMPARE(item->isEnabled(), main_->findChild<QAction*>("mnudunet")->isEnabled());
+    item->trigger();
+    auto* analysis = main_->findChild<ValidationWindow*>();
+    QVERIFY(analysis);
+    QVERIFY(qobject_cast<QMdiSubWindow*>(analysis->parentWidget()));
+    QCOMPARE(analysis->limitsTable->item(1, 1)->text(), QString("0.0673287"));
+    // Closing the study leaves the analysis open, and the command follows
+    // the results command.
+    main_->dataEntryWindow()->parentWidget()->close();
+    QCOMPARE(item->isEnabled(), main_->findChild<QAction*>("mnudunet")->isEnabled());
+}
+
+QTEST_MAIN(ValidationWindowTest)
+#include "validation_window_test.moc"
