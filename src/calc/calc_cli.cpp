@@ -1,5 +1,6 @@
 #include "calc_cli.h"
 
+#include "analysis_json.h"
 #include "completeness.h"
 #include "cp1252.h"
 #include "detection.h"
@@ -7,6 +8,7 @@
 #include "report_text.h"
 #include "result_format.h"
 #include "study_file_disk.h"
+#include "validation_report.h"
 
 #include <algorithm>
 #include <atomic>
@@ -22,7 +24,7 @@ namespace limdet {
 
 namespace {
 
-enum class Output { Results, Report, Json };
+enum class Output { Results, Report, Json, Analysis, AnalysisJson };
 
 struct Options {
     Output output = Output::Results;
@@ -45,14 +47,14 @@ bool usableSeparator(const std::string& s)
 bool parseArgs(const std::vector<std::string>& args, const std::string& regional, Options& options)
 {
     options.separator = regional;
-    bool outputChosen = false;
+    bool report = false, json = false, analysis = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        if (arg == "--report" || arg == "--json") {
-            if (outputChosen)
+        if (arg == "--report" || arg == "--json" || arg == "--analysis") {
+            bool& flag = arg == "--report" ? report : arg == "--json" ? json : analysis;
+            if (flag)
                 return false;
-            outputChosen = true;
-            options.output = arg == "--report" ? Output::Report : Output::Json;
+            flag = true;
         } else if (arg == "--decimal-separator" || arg.rfind("--decimal-separator=", 0) == 0) {
             std::string value;
             if (arg == "--decimal-separator") {
@@ -71,6 +73,12 @@ bool parseArgs(const std::vector<std::string>& args, const std::string& regional
             options.paths.push_back(arg);
         }
     }
+    if (report && (json || analysis))
+        return false;
+    options.output = report     ? Output::Report
+                     : analysis ? (json ? Output::AnalysisJson : Output::Analysis)
+                     : json     ? Output::Json
+                                : Output::Results;
     return !options.paths.empty();
 }
 
@@ -170,10 +178,13 @@ std::string joinLines(const std::vector<std::string>& lines)
 
 std::string calcUsage()
 {
-    return "Uso: limdet-calc [--report | --json] [--decimal-separator C] ARCHIVO.w8b...\n"
+    return "Uso: limdet-calc [--report | --json | --analysis [--json]] [--decimal-separator C] ARCHIVO.w8b...\n"
            "  (sin opción)  las 20 líneas de la ventana de resultados\n"
            "  --report      el texto del informe\n"
            "  --json        los quince resultados con 17 cifras, N y t\n"
+           "  --analysis    el análisis de validación: límites por cada enfoque, DIN 32645,\n"
+           "                linealidad, valores atípicos, puntos y bandas (con --json, un\n"
+           "                objeto JSON en una línea)\n"
            "  --decimal-separator C  separador decimal de los valores (por omisión, el de la\n"
            "                configuración regional)\n"
            "Con varios archivos, en el orden dado: cada salida va precedida de una línea\n"
@@ -208,6 +219,13 @@ std::string calcFile(const std::string& path, const Options& options, bool sever
     case Output::Json:
         ComputeDetection(study, options.separator, result, &details);
         return several ? jsonLine(path, result, details) : json(result, details);
+    case Output::Analysis:
+        return joinLines(validationAnalysisLines(AnalyseValidation(study, options.separator),
+                                                 study.text(StudyField::QuantityUnits), options.separator));
+    case Output::AnalysisJson: {
+        const std::string members = analysisJsonMembers(AnalyseValidation(study, options.separator));
+        return several ? "{\"file\": " + jsonString(path) + ", " + members + "}\n" : "{" + members + "}\n";
+    }
     }
     return {};
 }
@@ -339,7 +357,7 @@ int runCalc(const std::vector<std::string>& args, const std::string& regionalSep
             err << (several ? path + ": " : std::string()) << outcome.text << '\n';
             err.flush();
         } else {
-            if (several && options.output != Output::Json) {
+            if (several && options.output != Output::Json && options.output != Output::AnalysisJson) {
                 out << (headed ? "\n==> " : "==> ") << path << " <==\n";
                 headed = true;
             }
