@@ -1,26 +1,35 @@
 #include "calc_cli.h"
 
+#include "analysis_json.h"
 #include "completeness.h"
+#include "cp1252.h"
 #include "detection.h"
 #include "errors.h"
 #include "report_text.h"
 #include "result_format.h"
 #include "study_file_disk.h"
+#include "validation_report.h"
 
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <mutex>
 #include <sstream>
+#include <thread>
 
 namespace limdet {
 
 namespace {
 
-enum class Output { Results, Report, Json };
+enum class Output { Results, Report, Json, Analysis, AnalysisJson };
 
 struct Options {
     Output output = Output::Results;
     std::string separator;
-    std::string path;
+    std::vector<std::string> paths;
 };
 
 // One UTF-8 character that cannot be mistaken for part of a number.
@@ -38,14 +47,14 @@ bool usableSeparator(const std::string& s)
 bool parseArgs(const std::vector<std::string>& args, const std::string& regional, Options& options)
 {
     options.separator = regional;
-    bool outputChosen = false;
+    bool report = false, json = false, analysis = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        if (arg == "--report" || arg == "--json") {
-            if (outputChosen)
+        if (arg == "--report" || arg == "--json" || arg == "--analysis") {
+            bool& flag = arg == "--report" ? report : arg == "--json" ? json : analysis;
+            if (flag)
                 return false;
-            outputChosen = true;
-            options.output = arg == "--report" ? Output::Report : Output::Json;
+            flag = true;
         } else if (arg == "--decimal-separator" || arg.rfind("--decimal-separator=", 0) == 0) {
             std::string value;
             if (arg == "--decimal-separator") {
@@ -61,12 +70,16 @@ bool parseArgs(const std::vector<std::string>& args, const std::string& regional
         } else if (!arg.empty() && arg[0] == '-' && arg != "-") {
             return false;
         } else {
-            if (!options.path.empty())
-                return false;
-            options.path = arg;
+            options.paths.push_back(arg);
         }
     }
-    return !options.path.empty();
+    if (report && (json || analysis))
+        return false;
+    options.output = report     ? Output::Report
+                     : analysis ? (json ? Output::AnalysisJson : Output::Analysis)
+                     : json     ? Output::Json
+                                : Output::Results;
+    return !options.paths.empty();
 }
 
 std::string jsonNumber(double value)
@@ -76,32 +89,81 @@ std::string jsonNumber(double value)
     return buffer;
 }
 
+// The fifteen results, N and t, one "name": value pair each.
+std::vector<std::pair<const char*, std::string>> jsonFields(const DetectionResult& r, const DetectionDetails& d)
+{
+    return {
+        {"blankMean", jsonNumber(r.blankMean)},
+        {"blankSD", jsonNumber(r.blankSD)},
+        {"slope", jsonNumber(r.slope)},
+        {"slopeUpper", jsonNumber(r.slopeUpper)},
+        {"slopeLower", jsonNumber(r.slopeLower)},
+        {"slopeT", jsonNumber(r.slopeT)},
+        {"regressionSD", jsonNumber(r.regressionSD)},
+        {"variationCoeff", jsonNumber(r.variationCoeff)},
+        {"determinationCoeff", jsonNumber(r.determinationCoeff)},
+        {"detectionLimit", jsonNumber(r.detectionLimit)},
+        {"quantificationLimit", jsonNumber(r.quantificationLimit)},
+        {"interceptSD", jsonNumber(r.interceptSD)},
+        {"intercept", jsonNumber(r.intercept)},
+        {"interceptUpper", jsonNumber(r.interceptUpper)},
+        {"interceptLower", jsonNumber(r.interceptLower)},
+        {"N", std::to_string(d.dataPoints)},
+        {"t", jsonNumber(d.t)},
+    };
+}
+
+// One file alone: an object of one pair a line.
 std::string json(const DetectionResult& r, const DetectionDetails& d)
 {
-    const std::pair<const char*, double> fields[] = {
-        {"blankMean", r.blankMean},
-        {"blankSD", r.blankSD},
-        {"slope", r.slope},
-        {"slopeUpper", r.slopeUpper},
-        {"slopeLower", r.slopeLower},
-        {"slopeT", r.slopeT},
-        {"regressionSD", r.regressionSD},
-        {"variationCoeff", r.variationCoeff},
-        {"determinationCoeff", r.determinationCoeff},
-        {"detectionLimit", r.detectionLimit},
-        {"quantificationLimit", r.quantificationLimit},
-        {"interceptSD", r.interceptSD},
-        {"intercept", r.intercept},
-        {"interceptUpper", r.interceptUpper},
-        {"interceptLower", r.interceptLower},
-    };
-    std::ostringstream out;
-    out << "{\n";
-    for (const auto& [name, value] : fields)
-        out << "  \"" << name << "\": " << jsonNumber(value) << ",\n";
-    out << "  \"N\": " << d.dataPoints << ",\n";
-    out << "  \"t\": " << jsonNumber(d.t) << "\n}\n";
-    return out.str();
+    std::string text = "{\n";
+    const auto fields = jsonFields(r, d);
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        text += std::string("  \"") + fields[i].first + "\": " + fields[i].second + (i + 1 < fields.size() ? ",\n" : "\n");
+    return text + "}\n";
+}
+
+// A file name as a JSON string. Names are bytes; a byte that is not part
+// of well-formed UTF-8 becomes U+FFFD, so the line stays valid JSON.
+std::string jsonString(const std::string& bytes)
+{
+    std::string text = "\"";
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        if (c < 0x80) {
+            if (c == '"' || c == '\\') {
+                text += '\\';
+                text += static_cast<char>(c);
+            } else if (c < 0x20) {
+                char escape[8];
+                std::snprintf(escape, sizeof escape, "\\u%04x", c);
+                text += escape;
+            } else {
+                text += static_cast<char>(c);
+            }
+            ++i;
+            continue;
+        }
+        const std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        if (length > 1 && i + length <= bytes.size() && isValidUtf8(bytes.substr(i, length))) {
+            text.append(bytes, i, length);
+            i += length;
+        } else {
+            text += "\xEF\xBF\xBD";
+            ++i;
+        }
+    }
+    return text + "\"";
+}
+
+// One file among several: one line, the file first.
+std::string jsonLine(const std::string& path, const DetectionResult& r, const DetectionDetails& d)
+{
+    std::string text = "{\"file\": " + jsonString(path);
+    for (const auto& [name, value] : jsonFields(r, d))
+        text += std::string(", \"") + name + "\": " + value;
+    return text + "}\n";
 }
 
 std::string joinLines(const std::vector<std::string>& lines)
@@ -116,56 +178,204 @@ std::string joinLines(const std::vector<std::string>& lines)
 
 std::string calcUsage()
 {
-    return "Uso: limdet-calc [--report | --json] [--decimal-separator C] ARCHIVO.w8b\n"
+    return "Uso: limdet-calc [--report | --json | --analysis [--json]] [--decimal-separator C] ARCHIVO.w8b...\n"
            "  (sin opción)  las 20 líneas de la ventana de resultados\n"
            "  --report      el texto del informe\n"
            "  --json        los quince resultados con 17 cifras, N y t\n"
+           "  --analysis    el análisis de validación: límites por cada enfoque, DIN 32645,\n"
+           "                linealidad, valores atípicos, puntos y bandas (con --json, un\n"
+           "                objeto JSON en una línea)\n"
            "  --decimal-separator C  separador decimal de los valores (por omisión, el de la\n"
-           "                configuración regional)\n";
+           "                configuración regional)\n"
+           "Con varios archivos, en el orden dado: cada salida va precedida de una línea\n"
+           "\"==> ARCHIVO <==\" (con --json, un objeto por línea con la clave \"file\"); un\n"
+           "archivo rechazado da \"ARCHIVO: mensaje\" en la salida de errores y los demás\n"
+           "siguen; el código de salida es 1 si alguno fue rechazado.\n";
+}
+
+namespace {
+
+// The output of one study file, or its refusal as thrown.
+std::string calcFile(const std::string& path, const Options& options, bool several)
+{
+    const StudyRecord study = readStudyFile(path, path);
+    if (const auto failure = checkStudyCounts(study, LevelGridTest::Skip))
+        throw StudyError(failure->message);
+
+    DetectionResult result;
+    DetectionDetails details;
+    switch (options.output) {
+    case Output::Results:
+        ComputeDetection(study, options.separator, result, &details);
+        return joinLines(resultsWindowLines(result, study.text(StudyField::QuantityUnits), options.separator));
+    case Output::Report: {
+        std::string text;
+        buildReport(study, options.separator, result, [&text](const std::string& line) {
+            text += line;
+            text += '\n';
+        });
+        return text;
+    }
+    case Output::Json:
+        ComputeDetection(study, options.separator, result, &details);
+        return several ? jsonLine(path, result, details) : json(result, details);
+    case Output::Analysis:
+        return joinLines(validationAnalysisLines(AnalyseValidation(study, options.separator),
+                                                 study.text(StudyField::QuantityUnits), options.separator));
+    case Output::AnalysisJson: {
+        const std::string members = analysisJsonMembers(AnalyseValidation(study, options.separator));
+        return several ? "{\"file\": " + jsonString(path) + ", " + members + "}\n" : "{" + members + "}\n";
+    }
+    }
+    return {};
+}
+
+// The outcome of one file: its output, or its refusal's message.
+struct FileOutcome {
+    bool refused = false;
+    std::string text;
+};
+
+// Runs `work` for files 0..count-1 on worker threads, taking them in
+// order, and hands the outcomes out in order. A file's outcome is dropped
+// once it is released, so a long list never holds every output at once
+// for long.
+class FileQueue {
+public:
+    FileQueue(std::size_t count, std::function<void(std::size_t, FileOutcome&)> work)
+        : work_(std::move(work)), outcomes_(count), done_(count, false)
+    {
+        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+        const std::size_t workers = count < 2 ? 0 : std::min<std::size_t>({cores, count, 8});
+        for (std::size_t w = 0; w < workers; ++w)
+            workers_.emplace_back([this] { run(); });
+    }
+    ~FileQueue()
+    {
+        next_ = outcomes_.size(); // no further file is started
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            released_ = outcomes_.size();
+        }
+        ahead_.notify_all();
+        for (std::thread& worker : workers_)
+            worker.join();
+    }
+    FileQueue(const FileQueue&) = delete;
+    FileQueue& operator=(const FileQueue&) = delete;
+
+    const FileOutcome& wait(std::size_t i)
+    {
+        if (workers_.empty()) {
+            work_(i, outcomes_[i]);
+            return outcomes_[i];
+        }
+        std::unique_lock<std::mutex> lock(mutex_);
+        finished_.wait(lock, [&] { return static_cast<bool>(done_[i]); });
+        return outcomes_[i];
+    }
+
+    void release(std::size_t i)
+    {
+        outcomes_[i] = FileOutcome();
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            released_ = i + 1;
+        }
+        ahead_.notify_all();
+    }
+
+private:
+    // At most this many files are computed ahead of the one being written.
+    static constexpr std::size_t kAhead = 256;
+
+    void run()
+    {
+        for (;;) {
+            const std::size_t i = next_++;
+            if (i >= outcomes_.size())
+                return;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                ahead_.wait(lock, [&] { return i < released_ + kAhead; });
+            }
+            work_(i, outcomes_[i]);
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                done_[i] = true;
+            }
+            finished_.notify_all();
+        }
+    }
+
+    std::function<void(std::size_t, FileOutcome&)> work_;
+    std::vector<FileOutcome> outcomes_;
+    std::vector<bool> done_;       // guarded by mutex_
+    std::size_t released_ = 0;     // guarded by mutex_
+    std::atomic<std::size_t> next_{0};
+    std::mutex mutex_;
+    std::condition_variable finished_;
+    std::condition_variable ahead_;
+    std::vector<std::thread> workers_;
+};
+
+} // namespace
+
+int runCalc(const std::vector<std::string>& args, const std::string& regionalSeparator, std::ostream& out,
+            std::ostream& err)
+{
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+        out << calcUsage();
+        return 0;
+    }
+    Options options;
+    if (!parseArgs(args, regionalSeparator, options)) {
+        err << calcUsage();
+        return 2;
+    }
+    const bool several = options.paths.size() > 1;
+    bool headed = false;
+    int exitCode = 0;
+    // The files are computed on every core, each into its own slot, and
+    // written here strictly in the order given.
+    FileQueue queue(options.paths.size(), [&](std::size_t i, FileOutcome& outcome) {
+        try {
+            outcome.text = calcFile(options.paths[i], options, several);
+        } catch (const std::exception& e) {
+            outcome.refused = true;
+            outcome.text = errorBoxText(e.what());
+        }
+    });
+    for (std::size_t i = 0; i < options.paths.size(); ++i) {
+        const FileOutcome& outcome = queue.wait(i);
+        const std::string& path = options.paths[i];
+        if (outcome.refused) {
+            exitCode = 1;
+            // The output written so far goes first, so that the two streams
+            // read in file order on a terminal.
+            out.flush();
+            err << (several ? path + ": " : std::string()) << outcome.text << '\n';
+            err.flush();
+        } else {
+            if (several && options.output != Output::Json && options.output != Output::AnalysisJson) {
+                out << (headed ? "\n==> " : "==> ") << path << " <==\n";
+                headed = true;
+            }
+            out << outcome.text;
+        }
+        queue.release(i);
+    }
+    out.flush();
+    return exitCode;
 }
 
 CalcOutcome runCalc(const std::vector<std::string>& args, const std::string& regionalSeparator)
 {
+    std::ostringstream out, err;
     CalcOutcome outcome;
-    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-        outcome.out = calcUsage();
-        return outcome;
-    }
-    Options options;
-    if (!parseArgs(args, regionalSeparator, options)) {
-        outcome.exitCode = 2;
-        outcome.err = calcUsage();
-        return outcome;
-    }
-    try {
-        const StudyRecord study = readStudyFile(options.path, options.path);
-        if (const auto failure = checkStudyCounts(study, LevelGridTest::Skip))
-            throw StudyError(failure->message);
-
-        DetectionResult result;
-        DetectionDetails details;
-        switch (options.output) {
-        case Output::Results:
-            ComputeDetection(study, options.separator, result, &details);
-            outcome.out = joinLines(
-                resultsWindowLines(result, study.text(StudyField::QuantityUnits), options.separator));
-            break;
-        case Output::Report: {
-            std::vector<std::string> lines;
-            buildReport(study, options.separator, result, [&lines](const std::string& line) { lines.push_back(line); });
-            outcome.out = joinLines(lines);
-            break;
-        }
-        case Output::Json:
-            ComputeDetection(study, options.separator, result, &details);
-            outcome.out = json(result, details);
-            break;
-        }
-    } catch (const std::exception& e) {
-        outcome.exitCode = 1;
-        outcome.out.clear();
-        outcome.err = errorBoxText(e.what()) + "\n";
-    }
+    outcome.exitCode = runCalc(args, regionalSeparator, out, err);
+    outcome.out = out.str();
+    outcome.err = err.str();
     return outcome;
 }
 

@@ -24,53 +24,53 @@ std::int64_t dataRowOf(const StudyView& study, int level, int replicate)
 }
 
 TextGrid::TextGrid(int columns, int rows, int extraColumns)
-    : columns_(std::max(1, columns)), rows_(std::max(1, rows)), extraColumns_(extraColumns)
+    : columns_(std::max(1, columns)), rows_(std::max(1, rows)), extraColumns_(std::max(0, extraColumns)),
+      cells_(static_cast<std::size_t>(width()) * static_cast<std::size_t>(rows_))
 {
 }
 
-void TextGrid::setColumnCount(int columns)
-{
-    columns_ = std::max(1, columns);
-    dropOutside();
-}
+void TextGrid::setColumnCount(int columns) { resize(std::max(1, columns), rows_); }
 
-void TextGrid::setRowCount(int rows)
-{
-    rows_ = std::max(1, rows);
-    dropOutside();
-}
+void TextGrid::setRowCount(int rows) { resize(columns_, std::max(1, rows)); }
 
 bool TextGrid::inside(int col, int row) const
 {
-    return col >= 0 && row >= 0 && row < rows_ && col < columns_ + extraColumns_;
+    return col >= 0 && row >= 0 && row < rows_ && col < width();
 }
 
-void TextGrid::dropOutside()
+void TextGrid::resize(int columns, int rows)
 {
-    for (auto it = cells_.begin(); it != cells_.end();) {
-        if (inside(it->first.first, it->first.second))
-            ++it;
-        else
-            it = cells_.erase(it);
+    if (columns == columns_ && rows == rows_)
+        return;
+    const int oldWidth = width();
+    const int keptRows = std::min(rows, rows_);
+    columns_ = columns;
+    rows_ = rows;
+    if (width() == oldWidth) {
+        // Same row length: the first rows stay where they are.
+        cells_.resize(static_cast<std::size_t>(width()) * static_cast<std::size_t>(rows_));
+        return;
     }
+    std::vector<std::string> cells(static_cast<std::size_t>(width()) * static_cast<std::size_t>(rows_));
+    const int keptColumns = std::min(width(), oldWidth);
+    for (int row = 0; row < keptRows; ++row)
+        for (int col = 0; col < keptColumns; ++col)
+            cells[static_cast<std::size_t>(row) * width() + col] =
+                std::move(cells_[static_cast<std::size_t>(row) * oldWidth + col]);
+    cells_ = std::move(cells);
 }
 
 std::string TextGrid::cell(int col, int row) const
 {
     if (!inside(col, row))
         return {};
-    const auto it = cells_.find({col, row});
-    return it == cells_.end() ? std::string() : it->second;
+    return cells_[static_cast<std::size_t>(row) * width() + col];
 }
 
 void TextGrid::setCell(int col, int row, const std::string& text)
 {
-    if (!inside(col, row))
-        return;
-    if (text.empty())
-        cells_.erase({col, row});
-    else
-        cells_[{col, row}] = text;
+    if (inside(col, row))
+        cells_[static_cast<std::size_t>(row) * width() + col] = text;
 }
 
 StudyRecord::StudyRecord() : blanks_(2, 6), levels_(4, 3), data_(2, 10, 1) {}

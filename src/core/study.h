@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace limdet {
 
@@ -72,12 +73,14 @@ public:
 
 private:
     bool inside(int col, int row) const;
-    void dropOutside();
+    int width() const { return columns_ + extraColumns_; }
+    // Keeps the cells that lie inside the new size, at their new places.
+    void resize(int columns, int rows);
 
     int columns_;
     int rows_;
     int extraColumns_;
-    std::map<std::pair<int, int>, std::string> cells_;
+    std::vector<std::string> cells_; // row by row, width() cells a row
 };
 
 // A study held in memory, shaped exactly as the data-entry window holds it.

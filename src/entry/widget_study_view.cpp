@@ -1,10 +1,10 @@
 #include "widget_study_view.h"
 
 #include "finforma.h"
+#include "regional_separator.h"
 #include "string_grid.h"
 
 #include <QLineEdit>
-#include <QLocale>
 
 namespace limdet {
 
@@ -54,6 +54,7 @@ std::string WidgetStudyView::cell(StudyGrid grid, int col, int row) const
 int WidgetStudyView::columnCount(StudyGrid grid) const { return gridOf(form_, grid)->colCount(); }
 int WidgetStudyView::rowCount(StudyGrid grid) const { return gridOf(form_, grid)->rowCount(); }
 
-std::string regionalDecimalSeparator() { return QLocale::system().decimalPoint().toStdString(); }
+// The same reading as limdet-calc's, so that a study computes alike in both.
+std::string regionalDecimalSeparator() { return regionalDecimalSeparatorOfSystem(); }
 
 } // namespace limdet

@@ -10,6 +10,12 @@
 #include <algorithm>
 #include <stdexcept>
 
+// The help folder relative to the programs' folder, from the install
+// layout (bin -> share/limdet).
+#ifndef LIMDET_HELP_RELATIVE_DIR
+#define LIMDET_HELP_RELATIVE_DIR "../share/limdet"
+#endif
+
 namespace limdet {
 
 namespace {
@@ -36,6 +42,20 @@ bool matchDirective(const QString& line, const QString& directive, QString* argu
 }
 
 } // namespace
+
+QString helpFileLocation(const QString& programDir)
+{
+    const QString name = QStringLiteral("AYUDA8B.HLP");
+    const QDir folder(programDir);
+    const QString installed =
+        QDir::cleanPath(folder.filePath(QStringLiteral(LIMDET_HELP_RELATIVE_DIR) + QLatin1Char('/') + name));
+    if (QFileInfo(installed).isFile())
+        return installed;
+    const QString besideProgram = folder.filePath(name);
+    if (QFileInfo(besideProgram).isFile())
+        return besideProgram;
+    return installed;
+}
 
 QString HelpFile::foldKey(const QString& text)
 {

@@ -37,6 +37,15 @@ struct HelpTopic {
     int line = 0;            // line of the #topic line in the file (1-based), 0 if not from a file
 };
 
+// Where the program finds its help file, given the folder of its
+// executable: installed, AYUDA8B.HLP in the data folder that lies where
+// the installation put it relative to the programs' folder (bin/ ->
+// share/limdet/ under any prefix, so an installation that is moved
+// elsewhere still finds it); else, in a build tree, the copy beside the
+// program; else the installed path, which the viewer then names as
+// missing.
+QString helpFileLocation(const QString& programDir);
+
 class HelpFile {
 public:
     static inline const QString kContentsId = QStringLiteral("contenido");

@@ -19,15 +19,10 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#ifndef LIMDET_HELP_DIR
-#define LIMDET_HELP_DIR "."
-#endif
-
 namespace limdet {
 
 namespace {
 
-const QString kHelpFileName = QStringLiteral("AYUDA8B.HLP");
 const QString kTopicScheme = QStringLiteral("topic");
 
 constexpr int kTopicRole = Qt::UserRole;       // index into the file's topics
@@ -67,10 +62,7 @@ HelpTopic builtInHelpOnHelp()
 
 QString helpFilePath()
 {
-    const QString besideProgram = QCoreApplication::applicationDirPath() + QLatin1Char('/') + kHelpFileName;
-    if (QFileInfo::exists(besideProgram))
-        return besideProgram;
-    return QString::fromUtf8(LIMDET_HELP_DIR) + QLatin1Char('/') + kHelpFileName;
+    return helpFileLocation(QCoreApplication::applicationDirPath());
 }
 
 HelpViewer::HelpViewer(QWidget* owner)

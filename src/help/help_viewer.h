@@ -34,9 +34,8 @@ enum class HelpCommand {
     PartialKey = 0x105, // keyword search, the keyword given (may be empty)
 };
 
-// Where the program finds its help file: AYUDA8B.HLP beside the program when
-// it is there (the copy the build places beside the executable), otherwise
-// AYUDA8B.HLP in the folder fixed at installation (LIMDET_HELP_DIR).
+// Where the program finds its help file: helpFileLocation() of the
+// program's own folder.
 QString helpFilePath();
 
 class HelpViewer : public QWidget {

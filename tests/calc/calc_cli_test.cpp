@@ -1,5 +1,6 @@
 #include "calc_cli.h"
 #include "fixture_text.h"
+#include "regional_separator.h"
 
 #include <gtest/gtest.h>
 
@@ -203,7 +204,6 @@ TEST(LimdetCalc, BadUsageGivesTheUsageTextAndExitTwo)
 {
     const std::vector<std::vector<std::string>> cases = {
         {},
-        {kWorked, kWorked},
         {"--report", "--json", kWorked},
         {"--decimal-separator", kWorked},
         {"--decimal-separator", "", kWorked},
@@ -240,4 +240,224 @@ TEST(LimdetCalc, ExecutableWritesUtf8LinesAndExitCodes)
     EXPECT_EQ(run("--decimal-separator , '" + kWorked + "'", out), 1);
     EXPECT_EQ(run("", out), 2);
     std::filesystem::remove(errFile);
+}
+
+namespace {
+
+std::string fixture(const char* name) { return std::string(LIMDET_FIXTURES) + "/" + name; }
+
+// Runs the installed-style executable with an environment prefix; stdout
+// and stderr come back separately.
+int runExecutable(const std::string& environment, const std::string& args, std::string& out, std::string& err)
+{
+    const std::string errFile =
+        (std::filesystem::temp_directory_path() / ("limdet_calc_err_" + std::to_string(::getpid()))).string();
+    const std::string command = environment + " " + std::string(LIMDET_CALC_EXE) + " " + args + " 2>" + errFile;
+    FILE* pipe = popen(command.c_str(), "r");
+    out.clear();
+    char buffer[4096];
+    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        out.append(buffer, n);
+    const int status = pclose(pipe);
+    std::ifstream in(errFile, std::ios::binary);
+    err.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::filesystem::remove(errFile);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+} // namespace
+
+TEST(LimdetCalcSeveralFiles, EachOutputHeadedByItsFileInOrderAndRefusalsNamedOnStandardError)
+{
+    const std::string worked = kWorked;
+    const std::string twenty = fixture("twenty_lines.w8b");
+    const std::string missing = "/nonexistent/folder/study.w8b";
+    const ScratchFile oneBlank(studyBytes({"M", "A", "F", "u", "P", "1", "1", "2", "1", "1", "2", "1", "2", "1", "2",
+                                           "", ""}));
+    for (const std::vector<std::string>& mode : {std::vector<std::string>{}, {"--report"}}) {
+        std::vector<std::string> args = mode;
+        for (const std::string& path : {twenty, missing, worked, oneBlank.path(), twenty})
+            args.push_back(path);
+        const CalcOutcome outcome = runCalc(args, ".");
+        auto alone = [&](const std::string& path) {
+            std::vector<std::string> one = mode;
+            one.push_back(path);
+            return runCalc(one, ".").out;
+        };
+        EXPECT_EQ(outcome.exitCode, 1);
+        EXPECT_EQ(outcome.out, "==> " + twenty + " <==\n" + alone(twenty) + "\n==> " + worked + " <==\n" +
+                                   alone(worked) + "\n==> " + twenty + " <==\n" + alone(twenty));
+        EXPECT_EQ(outcome.err, missing + ": No such file or directory.\n" + oneBlank.path() +
+                                   ": Datos fuera de rango, 2-10 determinaciones del blanco.\n");
+    }
+    // All accepted: exit 0.
+    EXPECT_EQ(runCalc({worked, twenty}, ".").exitCode, 0);
+    EXPECT_EQ(runCalc({worked, twenty}, ".").err, "");
+}
+
+TEST(LimdetCalcSeveralFiles, JsonGivesOneObjectALineWithTheFileFirst)
+{
+    const std::string twenty = fixture("twenty_lines.w8b");
+    const CalcOutcome outcome = runCalc({"--json", kWorked, "/nonexistent.w8b", twenty}, ".");
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_EQ(outcome.err, "/nonexistent.w8b: No such file or directory.\n");
+    const auto lines = splitLines(outcome.out);
+    ASSERT_EQ(lines.size(), 2u) << outcome.out;
+    // The same pairs as the object of a file alone, on one line after the file.
+    for (std::size_t i = 0; i < 2; ++i) {
+        const std::string path = i == 0 ? kWorked : twenty;
+        std::string alone = runCalc({"--json", path}, ".").out;
+        std::string pairs;
+        for (const std::string& line : splitLines(alone))
+            if (line != "{" && line != "}")
+                pairs += (pairs.empty() ? "" : " ") + line.substr(2);
+        EXPECT_EQ(lines[i], "{\"file\": \"" + path + "\", " + pairs + "}");
+    }
+}
+
+TEST(LimdetCalcSeveralFiles, FileNamesAreWrittenAsValidJsonStrings)
+{
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("limdet_calc_names_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const struct {
+        std::string name;
+        std::string written;
+    } cases[] = {
+        {"quote\"and\\backslash.w8b", "quote\\\"and\\\\backslash.w8b"},
+        {"tab\tnewline\n.w8b", "tab\\u0009newline\\u000a.w8b"},
+        {"acentuación ñ.w8b", "acentuación ñ.w8b"},
+        {"latin1 \xF1 \xC3.w8b", "latin1 \xEF\xBF\xBD \xEF\xBF\xBD.w8b"},
+    };
+    std::vector<std::string> args = {"--json"};
+    for (const auto& c : cases) {
+        std::filesystem::copy_file(kWorked, folder / c.name);
+        args.push_back((folder / c.name).string());
+    }
+    const CalcOutcome outcome = runCalc(args, ".");
+    ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+    const auto lines = splitLines(outcome.out);
+    ASSERT_EQ(lines.size(), std::size(cases));
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(lines[i].rfind("{\"file\": \"" + folder.string() + "/" + cases[i].written + "\", \"blankMean\": ", 0),
+                  0u)
+            << lines[i];
+    std::filesystem::remove_all(folder);
+}
+
+// More files than are computed ahead of the one being written, accepted
+// and refused ones mixed: every output in its place.
+TEST(LimdetCalcSeveralFiles, ALongListKeepsTheOrderGiven)
+{
+    const std::string twenty = fixture("twenty_lines.w8b");
+    std::vector<std::string> args = {"--json"};
+    std::string expectedErr;
+    std::vector<std::string> expectedFiles;
+    for (int i = 0; i < 700; ++i) {
+        if (i % 97 == 5) {
+            const std::string missing = "/nonexistent/" + std::to_string(i) + ".w8b";
+            args.push_back(missing);
+            expectedErr += missing + ": No such file or directory.\n";
+        } else {
+            args.push_back(i % 3 == 0 ? twenty : kWorked);
+            expectedFiles.push_back(args.back());
+        }
+    }
+    const CalcOutcome outcome = runCalc(args, ".");
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_EQ(outcome.err, expectedErr);
+    const auto lines = splitLines(outcome.out);
+    ASSERT_EQ(lines.size(), expectedFiles.size());
+    const std::string workedN = "\"N\": 9,", twentyN = "\"N\": 3,";
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        ASSERT_EQ(lines[i].rfind("{\"file\": \"" + expectedFiles[i] + "\"", 0), 0u) << i;
+        EXPECT_NE(lines[i].find(expectedFiles[i] == twenty ? twentyN : workedN), std::string::npos) << i;
+    }
+}
+
+TEST(LimdetCalcSeveralFiles, ExecutableWritesStreamsInFileOrder)
+{
+    std::string out, err;
+    const std::string twenty = fixture("twenty_lines.w8b");
+    EXPECT_EQ(runExecutable("LC_ALL=C", "'" + kWorked + "' /nonexistent.w8b '" + twenty + "'", out, err), 1);
+    EXPECT_EQ(out, runCalc({kWorked, "/nonexistent.w8b", twenty}, ".").out);
+    EXPECT_EQ(err, "/nonexistent.w8b: No such file or directory.\n");
+    // One file alone: exactly its output, as before several were taken.
+    EXPECT_EQ(runExecutable("LC_ALL=C", "'" + kWorked + "'", out, err), 0);
+    std::string expected;
+    for (const std::string& line : limdet::testing::fixtureLines("worked_example.results.txt"))
+        expected += line + "\n";
+    EXPECT_EQ(out, expected);
+}
+
+// The regional separator is the C library's, for limdet-calc and the
+// desktop program alike (which calls the same function): a Spanish
+// locale compiled for the test gives a comma, one that is not installed
+// the C locale's full stop.
+TEST(RegionalSeparator, IsTheNumericLocaleOfTheEnvironment)
+{
+    const std::filesystem::path locales =
+        std::filesystem::temp_directory_path() / ("limdet_locales_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(locales);
+    const std::string compile = "localedef -i es_ES -f UTF-8 '" + (locales / "es_ES.UTF-8").string() + "' 2>/dev/null";
+    ASSERT_EQ(std::system(compile.c_str()), 0) << "localedef (Debian package locales) is needed";
+
+    struct Environment {
+        const char* name;
+        const char* value;
+    };
+    const struct {
+        std::vector<Environment> environment;
+        std::string separator;
+    } cases[] = {
+        {{{"LC_ALL", "es_ES.UTF-8"}}, ","},
+        {{{"LC_ALL", ""}, {"LC_NUMERIC", "es_ES.UTF-8"}, {"LANG", "C"}}, ","},
+        {{{"LC_ALL", ""}, {"LC_NUMERIC", ""}, {"LANG", "es_ES.UTF-8"}}, ","},
+        {{{"LC_ALL", "C"}, {"LC_NUMERIC", "es_ES.UTF-8"}}, "."},
+        {{{"LC_ALL", "fr_FR.UTF-8"}}, "."}, // not compiled: the C locale
+    };
+    ::setenv("LOCPATH", locales.c_str(), 1);
+    for (const auto& c : cases) {
+        for (const char* name : {"LC_ALL", "LC_NUMERIC", "LANG"})
+            ::unsetenv(name);
+        for (const Environment& e : c.environment)
+            ::setenv(e.name, e.value, 1);
+        EXPECT_EQ(limdet::regionalDecimalSeparatorOfSystem(), c.separator) << c.environment.front().value;
+    }
+    for (const char* name : {"LC_ALL", "LC_NUMERIC", "LANG", "LOCPATH"})
+        ::unsetenv(name);
+    // The program's own numbers stay in the C locale: printf is untouched.
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%.1f", 0.5);
+    EXPECT_STREQ(buffer, "0.5");
+
+    // The executable reads with it: the comma study computes, the worked
+    // example's full stops do not convert, and the JSON numbers keep their
+    // full stop.
+    const ScratchFile comma(studyBytes({"M", "A", "F", "mg", "P", "2", "0,012", "0,010", "2", "1", "2", "2", "2", "4",
+                                        "0,105", "0,103", "0,203", "0,206", "", "", "", ""}));
+    const std::string spanish = "LOCPATH='" + locales.string() + "' LC_ALL=es_ES.UTF-8";
+    std::string out, err;
+    EXPECT_EQ(runExecutable(spanish, "'" + comma.path() + "'", out, err), 0) << err;
+    EXPECT_EQ(out, runCalc({comma.path()}, ",").out);
+    EXPECT_EQ(runExecutable(spanish, "'" + kWorked + "'", out, err), 1);
+    EXPECT_EQ(err, "'0.012' is not a valid floating point value.\n");
+    EXPECT_EQ(runExecutable(spanish, "--json '" + comma.path() + "'", out, err), 0) << err;
+    EXPECT_NE(out.find("\"blankMean\": 0.010999999999999999,"), std::string::npos) << out;
+    std::filesystem::remove_all(locales);
+}
+
+// limdet-calc starts without the window toolkit's libraries.
+TEST(LimdetCalcExecutable, LinksNoQtLibrary)
+{
+    std::string out, err;
+    FILE* pipe = popen(("readelf -d '" + std::string(LIMDET_CALC_EXE) + "'").c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char buffer[4096];
+    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        out.append(buffer, n);
+    ASSERT_EQ(pclose(pipe), 0);
+    EXPECT_NE(out.find("(NEEDED)"), std::string::npos) << out;
+    EXPECT_EQ(out.find("libQt"), std::string::npos) << out;
 }

@@ -530,7 +530,9 @@ void HelpViewerTest::helpFilePathPrefersTheCopyBesideTheProgram()
 {
     const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/AYUDA8B.HLP");
     QVERIFY2(!QFile::exists(beside), "a help file is already beside the test program");
-    QCOMPARE(limdet::helpFilePath(), QStringLiteral(LIMDET_HELP_DIR "/AYUDA8B.HLP"));
+    // Without one, the installed place relative to the program is named.
+    QCOMPARE(limdet::helpFilePath(),
+             QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/limdet/AYUDA8B.HLP")));
 
     writeFile(beside, kViewerFixture);
     const QString found = limdet::helpFilePath();

@@ -1,0 +1,222 @@
+// Fuzz target: the study-file reader and everything an accepted file goes
+// through in the program. For any bytes:
+//   - the reader accepts them or refuses them with a message (a
+//     ConversionError or StudyError, nothing else);
+//   - an accepted study passes or fails the completeness check; a study
+//     that passes is printed (general page, both layouts, both printer
+//     types) on a recording canvas, computed, shown as results and report
+//     text, and its results page printed; every failure is one of the
+//     program's own errors with a message, and every print job that begins
+//     ends or is abandoned;
+//   - the writer writes the accepted study back, and the reader reads that
+//     as the same study (and writing it again gives the same bytes), or
+//     the writer refuses it with a reason.
+// Anything else aborts, which the fuzzer reports. Built for libFuzzer with
+// -DLIMDET_FUZZ=ON (clang) and, with fuzz/replay_main.cpp, as a plain
+// program that the test suite runs over fuzz/corpus.
+#include "completeness.h"
+#include "conversions.h"
+#include "cp1252.h"
+#include "detection.h"
+#include "errors.h"
+#include "print_layout.h"
+#include "recording_canvas.h"
+#include "report_text.h"
+#include "result_format.h"
+#include "study.h"
+#include "study_file.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace limdet;
+
+[[noreturn]] void fault(const std::string& what)
+{
+    std::fprintf(stderr, "study_file_fuzzer: %s\n", what.c_str());
+    std::abort();
+}
+
+void require(bool condition, const std::string& what)
+{
+    if (!condition)
+        fault(what);
+}
+
+// Runs `step`; the program's own refusals (with a message) are expected,
+// anything else is a fault. Returns whether the step finished.
+template <typename Step>
+bool refusedOrDone(const char* name, Step&& step)
+{
+    try {
+        step();
+        return true;
+    } catch (const ConversionError& e) {
+        require(*e.what() != '\0', std::string(name) + ": conversion error without a message");
+    } catch (const FloatingPointError& e) {
+        require(*e.what() != '\0', std::string(name) + ": floating-point error without a message");
+    } catch (const StudyError& e) {
+        require(*e.what() != '\0', std::string(name) + ": study error without a message");
+    }
+    return false;
+}
+
+int toCount(const std::string& text)
+{
+    try {
+        return toWholeNumber(text);
+    } catch (...) {
+        return 0;
+    }
+}
+
+// Every print job that begins ends or is abandoned, once.
+void checkJobs(const testing::RecordingCanvas& canvas, const char* page)
+{
+    int open = 0;
+    for (const testing::CanvasCall& call : canvas.calls) {
+        if (call.kind == testing::CanvasCall::Kind::Begin) {
+            require(open == 0, std::string(page) + ": a job begun inside another");
+            ++open;
+        } else if (call.kind == testing::CanvasCall::Kind::End || call.kind == testing::CanvasCall::Kind::Abort) {
+            require(open == 1, std::string(page) + ": a job ended that was not begun");
+            --open;
+        } else {
+            require(open == 1, std::string(page) + ": drawing outside a job");
+        }
+    }
+    require(open == 0, std::string(page) + ": a job left open");
+}
+
+// What a study file holds of a study: the five texts and two counts as
+// written, the blanks and level pairs within their counts, and both data
+// columns of the rows the replicate counts give. Labels and grid sizes are
+// derived on reading; data rows beyond the replicate counts belong to no
+// level and are not written back.
+std::vector<std::string> fileContent(const StudyRecord& study)
+{
+    std::vector<std::string> content;
+    for (StudyField field : {StudyField::MethodName, StudyField::AnalystName, StudyField::AnalysisDate,
+                             StudyField::QuantityUnits, StudyField::PropertyName, StudyField::BlankCount,
+                             StudyField::LevelCount})
+        content.push_back(study.text(field));
+    const int blanks = toCount(study.text(StudyField::BlankCount));
+    for (int k = 1; k <= blanks; ++k)
+        content.push_back(study.cell(StudyGrid::Blanks, 1, k));
+    const int levels = toCount(study.text(StudyField::LevelCount));
+    long long rows = 0;
+    for (int j = 1; j <= levels; ++j) {
+        content.push_back(study.cell(StudyGrid::Levels, j, 1));
+        content.push_back(study.cell(StudyGrid::Levels, j, 2));
+        rows += toCount(study.cell(StudyGrid::Levels, j, 2));
+    }
+    for (long long k = 1; k <= rows && k <= kMaxDataRows; ++k) {
+        content.push_back(study.cell(StudyGrid::Data, 1, static_cast<int>(k)));
+        content.push_back(study.cell(StudyGrid::Data, kHiddenDataColumn, static_cast<int>(k)));
+    }
+    return content;
+}
+
+// LIMDET_FUZZ_TOLERATE names known faults, separated by commas.
+bool tolerated(const std::string& fault)
+{
+    const char* list = std::getenv("LIMDET_FUZZ_TOLERATE");
+    return list && ("," + std::string(list) + ",").find("," + fault + ",") != std::string::npos;
+}
+
+void roundTrip(const StudyRecord& study)
+{
+    std::string written;
+    if (!refusedOrDone("writer", [&] { written = encodeStudyFile(study); }))
+        return;
+    StudyRecord reread;
+    if (!refusedOrDone("reader of a written study", [&] { reread = decodeStudyFile(written, "reread.w8b"); }))
+        fault("the reader refuses a study the writer wrote");
+    if (fileContent(reread) != fileContent(study)) {
+        // Faults already reported and awaiting their mend in the reader can
+        // be passed over while fuzzing on for others (never in the tests):
+        // Windows-1252 bytes that also form UTF-8 read back as UTF-8, and a
+        // method name that begins with the bytes of a byte-order mark
+        // ("ï»¿" in Windows-1252) loses them.
+        if (tolerated("cp1252-read-as-utf8") && isValidUtf8(written))
+            return;
+        if (tolerated("method-starting-with-bom-bytes") && written.rfind("\xEF\xBB\xBF", 0) == 0)
+            return;
+        fault("a written study reads back otherwise");
+    }
+    std::string again;
+    if (!refusedOrDone("writer of a reread study", [&] { again = encodeStudyFile(reread); }))
+        fault("the writer refuses a study it wrote itself");
+    require(again == written, "writing a reread study gives other bytes");
+}
+
+void downstream(const StudyRecord& study)
+{
+    if (checkStudyCounts(study, LevelGridTest::Include))
+        return;
+
+    // The print dialogs open once the check passes; the general page
+    // converts the counts as it draws.
+    for (PrinterType type : {PrinterType::DeskJet, PrinterType::LaserJet}) {
+        testing::RecordingCanvas canvas;
+        DeskJetPrintout printout;
+        refusedOrDone("DeskJet general page", [&] { printout.DeskJetGeneralPage(canvas, study, type); });
+        checkJobs(canvas, "DeskJet general page");
+    }
+    {
+        testing::RecordingCanvas canvas;
+        LaserPrintout printout;
+        refusedOrDone("laser general page", [&] { printout.LaserGeneralPage(canvas, study); });
+        checkJobs(canvas, "laser general page");
+    }
+
+    for (const std::string separator : {".", ","}) {
+        DetectionResult result;
+        const bool computed = refusedOrDone("calculation", [&] { ComputeDetection(study, separator, result); });
+
+        DetectionResult reportResult;
+        std::vector<std::string> report;
+        const bool reported = refusedOrDone("report", [&] {
+            buildReport(study, separator, reportResult, [&](const std::string& line) { report.push_back(line); });
+        });
+        require(computed == reported, "the report and the calculation disagree about a study");
+        if (!computed)
+            continue;
+        require(std::memcmp(&result, &reportResult, sizeof result) == 0, "the report computes other results");
+        const std::vector<std::string> lines =
+            resultsWindowLines(result, study.text(StudyField::QuantityUnits), separator);
+        require(lines.size() == 20, "the results window has other than 20 lines");
+
+        for (PrinterType type : {PrinterType::DeskJet, PrinterType::LaserJet}) {
+            testing::RecordingCanvas canvas;
+            DeskJetPrintout printout;
+            refusedOrDone("DeskJet results page",
+                          [&] { printout.DeskJetResultsPage(canvas, study, result, separator, type); });
+            checkJobs(canvas, "DeskJet results page");
+        }
+        testing::RecordingCanvas canvas;
+        LaserPrintout printout;
+        refusedOrDone("laser results page", [&] { printout.LaserResultsPage(canvas, study, result, separator); });
+        checkJobs(canvas, "laser results page");
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    StudyRecord study;
+    if (!refusedOrDone("reader", [&] { study = decodeStudyFile(bytes, "fuzz.w8b"); }))
+        return 0;
+    roundTrip(study);
+    downstream(study);
+    return 0;
+}

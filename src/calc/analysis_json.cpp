@@ -1,0 +1,103 @@
+#include "analysis_json.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace limdet {
+
+namespace {
+
+std::string number(double value) { return shortestJsonNumber(value); }
+
+std::string number(const std::optional<double>& value) { return value ? number(*value) : "null"; }
+
+// {"a": 1, "b": 2} from name/value pairs already written as JSON.
+std::string object(std::initializer_list<std::pair<const char*, std::string>> members)
+{
+    std::string text = "{";
+    bool first = true;
+    for (const auto& [name, value] : members) {
+        text += (first ? "\"" : ", \"") + std::string(name) + "\": " + value;
+        first = false;
+    }
+    return text + "}";
+}
+
+std::string limits(const LimitsBySigma& l)
+{
+    return object({{"blank", number(l.blank)}, {"residual", number(l.residual)}, {"intercept", number(l.intercept)}});
+}
+
+std::string grubbs(const std::optional<GrubbsTest>& g)
+{
+    if (!g)
+        return "null";
+    return object({{"G", number(g->G)},
+                   {"Gcrit", number(g->Gcrit)},
+                   {"index", std::to_string(g->index)},
+                   {"outlier", g->outlier ? "true" : "false"}});
+}
+
+template <typename T, typename F>
+std::string array(const std::vector<T>& items, F each)
+{
+    std::string text = "[";
+    for (std::size_t i = 0; i < items.size(); ++i)
+        text += (i ? ", " : "") + each(items[i]);
+    return text + "]";
+}
+
+} // namespace
+
+std::string shortestJsonNumber(double value)
+{
+    if (!std::isfinite(value))
+        return "null";
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+std::string analysisJsonMembers(const ValidationAnalysis& a)
+{
+    const Din32645Limits& din = a.din32645;
+    std::string text;
+    text += "\"lod\": " + limits(a.lod);
+    text += ", \"loq\": " + limits(a.loq);
+    text += ", \"din32645\": " + object({{"decisionLimit", number(din.decisionLimit)},
+                                         {"detectionLimit", number(din.detectionLimit)},
+                                         {"quantificationLimit", number(din.quantificationLimit)},
+                                         {"blankDecisionLimit", number(din.blankDecisionLimit)}});
+    text += ", \"lackOfFit\": ";
+    text += a.lackOfFit ? object({{"F", number(a.lackOfFit->F)},
+                                  {"df1", std::to_string(a.lackOfFit->df1)},
+                                  {"df2", std::to_string(a.lackOfFit->df2)},
+                                  {"p", number(a.lackOfFit->p)},
+                                  {"Fcrit", number(a.lackOfFit->Fcrit)}})
+                        : "null";
+    text += ", \"mandel\": ";
+    text += a.mandel ? object({{"PW", number(a.mandel->PW)},
+                               {"Fcrit", number(a.mandel->Fcrit)},
+                               {"linear", a.mandel->linear ? "true" : "false"}})
+                     : "null";
+    text += ", \"grubbsBlanks\": " + grubbs(a.grubbsBlanks);
+    text += ", \"grubbsLevels\": " + array(a.grubbsLevels, grubbs);
+    text += ", \"points\": " + array(a.points, [](const PointAnalysis& p) {
+                return object({{"level", std::to_string(p.level)},
+                               {"replicate", std::to_string(p.replicate)},
+                               {"x", number(p.x)},
+                               {"y", number(p.y)},
+                               {"fitted", number(p.fitted)},
+                               {"residual", number(p.residual)},
+                               {"standardized", number(p.standardized)},
+                               {"backCalculated", number(p.backCalculated)},
+                               {"recovery", number(p.recovery)}});
+            });
+    text += ", \"bands\": " + array(a.bands, [](const BandPoint& b) {
+                return object({{"x", number(b.x)}, {"confidence", number(b.confidence)},
+                               {"prediction", number(b.prediction)}});
+            });
+    return text;
+}
+
+} // namespace limdet

@@ -1,0 +1,428 @@
+// limdet-calc --analysis: the text and JSON outputs, the same refusals as
+// the results mode, and agreement with an independent computation (plain
+// two-pass formulas, a bisection for the DIN quantification limit, Cramer's
+// rule for Mandel's quadratic) on many random valid studies.
+#include "calc_cli.h"
+#include "student_t.h"
+#include "study_builder.h"
+#include "study_file.h"
+
+#include <boost/math/distributions/fisher_f.hpp>
+#include <boost/math/distributions/students_t.hpp>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+using namespace limdet;
+using limdet::testing::LevelData;
+using limdet::testing::makeStudy;
+
+namespace {
+
+const std::string kWorked = std::string(LIMDET_FIXTURES) + "/worked_example.w8b";
+
+QJsonObject parseObject(const std::string& line)
+{
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(line), &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString() << "\n" << line;
+    return doc.object();
+}
+
+class ScratchStudy {
+public:
+    ScratchStudy(const StudyRecord& study, int n)
+        : path_((std::filesystem::temp_directory_path() /
+                 ("limdet_analysis_" + std::to_string(::getpid()) + "_" + std::to_string(n) + ".w8b"))
+                    .string())
+    {
+        std::ofstream(path_, std::ios::binary) << encodeStudyFile(study);
+    }
+    ~ScratchStudy() { std::filesystem::remove(path_); }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+// ---- the independent computation ------------------------------------------
+
+using Ext = long double;
+
+struct Reference {
+    std::map<std::string, double> values; // "lod.blank", "points.3.residual", …
+    std::map<std::string, double> scales; // an absolute floor for values near 0
+    std::set<std::string> nulls;
+};
+
+double tQuantile(int df, double p)
+{
+    return boost::math::quantile(boost::math::students_t_distribution<double>(df), p);
+}
+
+Reference independent(const std::vector<double>& blanks, const std::vector<int>& levels, const std::vector<double>& x,
+                      const std::vector<double>& y)
+{
+    Reference r;
+    const int N = static_cast<int>(x.size());
+    Ext mx = 0, my = 0;
+    for (int i = 0; i < N; ++i) {
+        mx += x[i];
+        my += y[i];
+    }
+    mx /= N;
+    my /= N;
+    Ext sxx = 0, sxy = 0;
+    for (int i = 0; i < N; ++i) {
+        sxx += (x[i] - mx) * (x[i] - mx);
+        sxy += (x[i] - mx) * (y[i] - my);
+    }
+    const Ext b = sxy / sxx, a = my - b * mx;
+    Ext sse = 0;
+    for (int i = 0; i < N; ++i)
+        sse += (y[i] - a - b * x[i]) * (y[i] - a - b * x[i]);
+    const Ext s = std::sqrt(sse / (N - 2));
+    const Ext sa = s * std::sqrt(1.0L / N + mx * mx / sxx);
+    Ext mb = 0;
+    for (double v : blanks)
+        mb += v;
+    mb /= blanks.size();
+    Ext ssb = 0;
+    for (double v : blanks)
+        ssb += (v - mb) * (v - mb);
+    const Ext sbl = std::sqrt(ssb / (blanks.size() - 1));
+
+    for (const auto& [name, factor] : {std::pair<std::string, Ext>{"lod", 3.3L}, {"loq", 10.0L}}) {
+        r.values[name + ".blank"] = static_cast<double>(factor * sbl / b);
+        r.values[name + ".residual"] = static_cast<double>(factor * s / b);
+        r.values[name + ".intercept"] = static_cast<double>(factor * sa / b);
+    }
+
+    const Ext sx0 = s / std::fabs(b);
+    const Ext ng = sx0 * tQuantile(N - 2, 0.99) * std::sqrt(1 + 1.0L / N + mx * mx / sxx);
+    r.values["din.decisionLimit"] = static_cast<double>(ng);
+    r.values["din.detectionLimit"] = static_cast<double>(2 * ng);
+    const Ext K = 3 * sx0 * tQuantile(N - 2, 0.995);
+    if (K < std::sqrt(sxx)) {
+        // x − K·√(1 + 1/N + (x − x̄)²/Sxx) rises from below 0 at x = 0.
+        const auto f = [&](Ext v) { return v - K * std::sqrt(1 + 1.0L / N + (v - mx) * (v - mx) / sxx); };
+        Ext lo = 0, hi = 1;
+        while (f(hi) < 0)
+            hi *= 2;
+        for (int i = 0; i < 200; ++i) {
+            const Ext mid = (lo + hi) / 2;
+            (f(mid) < 0 ? lo : hi) = mid;
+        }
+        r.values["din.quantificationLimit"] = static_cast<double>((lo + hi) / 2);
+    } else {
+        r.nulls.insert("din.quantificationLimit");
+    }
+    const int nb = static_cast<int>(blanks.size());
+    r.values["din.blankDecisionLimit"] =
+        static_cast<double>(sbl / std::fabs(b) * tQuantile(nb - 1, 0.99) * std::sqrt(1 + 1.0L / nb));
+
+    std::map<double, std::vector<double>> groups;
+    for (int i = 0; i < N; ++i)
+        groups[x[i]].push_back(y[i]);
+    const int k = static_cast<int>(groups.size());
+    Ext sspe = 0;
+    for (const auto& [value, ys] : groups) {
+        Ext m = 0;
+        for (double v : ys)
+            m += v;
+        m /= ys.size();
+        for (double v : ys)
+            sspe += (v - m) * (v - m);
+    }
+    if (k >= 3 && N > k && sspe > 0) {
+        const Ext F = ((sse - sspe) / (k - 2)) / (sspe / (N - k));
+        const boost::math::fisher_f_distribution<double> dist(k - 2, N - k);
+        r.values["lackOfFit.F"] = static_cast<double>(F);
+        r.scales["lackOfFit.F"] = N; // SSE − SSPE near 0 is rounding noise
+        r.values["lackOfFit.df1"] = k - 2;
+        r.values["lackOfFit.df2"] = N - k;
+        r.values["lackOfFit.p"] = boost::math::cdf(boost::math::complement(dist, static_cast<double>(F)));
+        r.scales["lackOfFit.p"] = 1e-3;
+        r.values["lackOfFit.Fcrit"] = boost::math::quantile(dist, 0.95);
+    } else {
+        r.nulls.insert("lackOfFit");
+    }
+
+    if (k >= 3 && N >= 4) {
+        // y = c0 + c1·u + c2·u², u = x − x̄, by Cramer's rule.
+        Ext S[5] = {0, 0, 0, 0, 0}, T[3] = {0, 0, 0};
+        for (int i = 0; i < N; ++i) {
+            const Ext u = x[i] - mx;
+            const Ext p[5] = {1, u, u * u, u * u * u, u * u * u * u};
+            for (int j = 0; j < 5; ++j)
+                S[j] += p[j];
+            for (int j = 0; j < 3; ++j)
+                T[j] += p[j] * y[i];
+        }
+        const auto det = [](Ext m[3][3]) {
+            return m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) - m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+                   m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+        };
+        Ext M[3][3] = {{S[0], S[1], S[2]}, {S[1], S[2], S[3]}, {S[2], S[3], S[4]}};
+        const Ext D = det(M);
+        Ext c[3];
+        for (int col = 0; col < 3; ++col) {
+            Ext Mc[3][3];
+            for (int i = 0; i < 3; ++i)
+                for (int j = 0; j < 3; ++j)
+                    Mc[i][j] = j == col ? T[i] : M[i][j];
+            c[col] = det(Mc) / D;
+        }
+        Ext sse2 = 0;
+        for (int i = 0; i < N; ++i) {
+            const Ext u = x[i] - mx;
+            const Ext e = y[i] - (c[0] + c[1] * u + c[2] * u * u);
+            sse2 += e * e;
+        }
+        const Ext s2 = sse2 / (N - 3);
+        const Ext PW = ((N - 2) * s * s - (N - 3) * s2) / s2;
+        r.values["mandel.PW"] = static_cast<double>(PW);
+        r.scales["mandel.PW"] = N; // the difference of two variances near 0
+        r.values["mandel.Fcrit"] = boost::math::quantile(boost::math::fisher_f_distribution<double>(1, N - 3), 0.99);
+    } else {
+        r.nulls.insert("mandel");
+    }
+
+    const double t = StudentT95(N - 2);
+    int row = 0;
+    for (std::size_t level = 0; level < levels.size(); ++level) {
+        for (int rep = 0; rep < levels[level]; ++rep, ++row) {
+            const std::string p = "points." + std::to_string(row) + ".";
+            const Ext fitted = a + b * x[row];
+            r.values[p + "fitted"] = static_cast<double>(fitted);
+            r.values[p + "residual"] = static_cast<double>(y[row] - fitted);
+            r.scales[p + "residual"] = static_cast<double>(s);
+            r.values[p + "standardized"] = static_cast<double>((y[row] - fitted) / s);
+            r.scales[p + "standardized"] = 1;
+            r.values[p + "backCalculated"] = static_cast<double>((y[row] - a) / b);
+            r.scales[p + "backCalculated"] = static_cast<double>(sx0);
+            if (x[row] != 0) {
+                r.values[p + "recovery"] = static_cast<double>(100 * (y[row] - a) / b / x[row]);
+                r.scales[p + "recovery"] = static_cast<double>(100 * sx0 / std::fabs(x[row]));
+            } else {
+                r.nulls.insert(p + "recovery");
+            }
+        }
+    }
+    int i = 0;
+    for (const auto& [value, ys] : groups) {
+        const std::string p = "bands." + std::to_string(i++) + ".";
+        const Ext spread = 1.0L / N + (value - mx) * (value - mx) / sxx;
+        r.values[p + "x"] = value;
+        r.values[p + "confidence"] = static_cast<double>(t * s * std::sqrt(spread));
+        r.values[p + "prediction"] = static_cast<double>(t * s * std::sqrt(1 + spread));
+    }
+    return r;
+}
+
+// The JSON value at a dotted path ("points.3.residual").
+QJsonValue at(const QJsonObject& root, const std::string& path)
+{
+    QJsonValue value = root;
+    std::size_t start = 0;
+    std::map<std::string, std::string> renames = {{"din", "din32645"}};
+    while (start <= path.size()) {
+        const std::size_t dot = path.find('.', start);
+        std::string part = path.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+        if (renames.count(part) && start == 0)
+            part = renames[part];
+        if (value.isArray())
+            value = value.toArray().at(std::stoi(part));
+        else
+            value = value.toObject().value(QString::fromStdString(part));
+        if (dot == std::string::npos)
+            break;
+        start = dot + 1;
+    }
+    return value;
+}
+
+} // namespace
+
+TEST(LimdetCalcAnalysis, JsonHasExactlyTheAgreedKeys)
+{
+    const CalcOutcome run = runCalc({"--analysis", "--json", kWorked}, ".");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1);
+    const QJsonObject root = parseObject(run.out);
+    const QStringList keys = root.keys();
+    EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()),
+              (QSet<QString>{"lod", "loq", "din32645", "lackOfFit", "mandel", "grubbsBlanks", "grubbsLevels", "points",
+                             "bands"}));
+    EXPECT_EQ(root["lod"].toObject().keys(), (QStringList{"blank", "intercept", "residual"}));
+    EXPECT_EQ(root["lackOfFit"].toObject().keys(), (QStringList{"F", "Fcrit", "df1", "df2", "p"}));
+    EXPECT_EQ(root["mandel"].toObject().keys(), (QStringList{"Fcrit", "PW", "linear"}));
+    EXPECT_EQ(root["grubbsBlanks"].toObject().keys(), (QStringList{"G", "Gcrit", "index", "outlier"}));
+    EXPECT_EQ(root["points"].toArray().at(0).toObject().keys(),
+              (QStringList{"backCalculated", "fitted", "level", "recovery", "replicate", "residual", "standardized",
+                           "x", "y"}));
+    EXPECT_EQ(root["bands"].toArray().at(0).toObject().keys(), (QStringList{"confidence", "prediction", "x"}));
+
+    EXPECT_NEAR(root["lod"]["blank"].toDouble(), 0.0520042, 5e-8);
+    EXPECT_NEAR(root["lod"]["residual"].toDouble(), 0.0673287, 5e-8);
+    EXPECT_NEAR(root["lod"]["intercept"].toDouble(), 0.0593784, 5e-8);
+    EXPECT_EQ(root["lackOfFit"]["df1"].toInt(), 1);
+    EXPECT_EQ(root["lackOfFit"]["df2"].toInt(), 6);
+    EXPECT_NEAR(root["lackOfFit"]["p"].toDouble(), 0.532, 5e-4);
+    EXPECT_EQ(root["grubbsBlanks"]["index"].toInt(), 3);
+    EXPECT_FALSE(root["grubbsBlanks"]["outlier"].toBool());
+    EXPECT_EQ(root["points"].toArray().size(), 9);
+    EXPECT_EQ(root["points"][8]["y"].toDouble(), 0.307);
+    // Shortest round-trip numbers: the converted response reads back as
+    // itself, not as 0.30699999999999999.
+    EXPECT_NE(run.out.find("\"y\": 0.307,"), std::string::npos);
+}
+
+TEST(LimdetCalcAnalysis, TestsThatDoNotApplyAreNull)
+{
+    // One response per standard at two standards: no lack of fit, no
+    // Mandel, no Grubbs per level; a short scattered line has no DIN
+    // quantification limit.
+    const ScratchStudy study(makeStudy({"0.011", "0.012", "0.010"}, {{"1", {"0.10"}}, {"2", {"0.30"}}, {"3", {"0.31"}}}),
+                             1);
+    const CalcOutcome run = runCalc({"--analysis", "--json", study.path()}, ".");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const QJsonObject root = parseObject(run.out);
+    EXPECT_TRUE(root["lackOfFit"].isNull());
+    EXPECT_TRUE(root["mandel"].isNull());
+    EXPECT_TRUE(root["din32645"]["quantificationLimit"].isNull());
+    for (const QJsonValue level : root["grubbsLevels"].toArray())
+        EXPECT_TRUE(level.isNull());
+    EXPECT_FALSE(root["grubbsBlanks"].isNull());
+}
+
+TEST(LimdetCalcAnalysis, TextNamesEveryApproachAndSection)
+{
+    const CalcOutcome run = runCalc({"--analysis", kWorked}, ".");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    for (const char* expected :
+         {"Desviación estándar de los blancos: LD = 0.0520042", "Desviación estándar residual de la regresión",
+          "Desviación estándar de la ordenada al origen", "DIN 32645", "Falta de ajuste: F = 0.439024",
+          "Prueba de Mandel", "Grubbs, blancos"})
+        EXPECT_NE(run.out.find(expected), std::string::npos) << expected;
+    // A separator the study was not typed with is refused as in the results.
+    const CalcOutcome comma = runCalc({"--analysis", "--decimal-separator", ",", kWorked}, ".");
+    EXPECT_EQ(comma.exitCode, 1);
+    EXPECT_EQ(comma.err, runCalc({"--decimal-separator", ",", kWorked}, ".").err);
+}
+
+TEST(LimdetCalcAnalysis, RefusesExactlyAsTheResultsMode)
+{
+    const std::vector<StudyRecord> studies = {
+        makeStudy({"0.01", "x"}, {{"1", {"0.1", "0.12"}}, {"2", {"0.2", "0.21"}}}),
+        makeStudy({"0.01", "0.02"}, {{"1", {"0.1"}}, {"2", {"0.2"}}}),
+    };
+    int n = 10;
+    for (const StudyRecord& study : studies) {
+        const ScratchStudy file(study, n++);
+        const CalcOutcome results = runCalc({file.path()}, ".");
+        for (const std::vector<std::string>& mode :
+             {std::vector<std::string>{"--analysis"}, std::vector<std::string>{"--analysis", "--json"}}) {
+            std::vector<std::string> args = mode;
+            args.push_back(file.path());
+            const CalcOutcome analysis = runCalc(args, ".");
+            EXPECT_EQ(results.exitCode, 1);
+            EXPECT_EQ(analysis.exitCode, results.exitCode);
+            EXPECT_EQ(analysis.err, results.err);
+            EXPECT_TRUE(analysis.out.empty());
+        }
+    }
+    EXPECT_EQ(runCalc({"--analysis", "--report", kWorked}, ".").exitCode, 2);
+}
+
+TEST(LimdetCalcAnalysis, SeveralFilesGiveOneObjectALineWithTheFileFirst)
+{
+    const CalcOutcome run = runCalc({"--analysis", "--json", kWorked, kWorked}, ".");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::istringstream lines(run.out);
+    int count = 0;
+    for (std::string line; std::getline(lines, line); ++count) {
+        EXPECT_EQ(line.rfind("{\"file\": ", 0), 0u) << line;
+        EXPECT_EQ(parseObject(line)["file"].toString().toStdString(), kWorked);
+    }
+    EXPECT_EQ(count, 2);
+}
+
+// Random valid studies of every shape the program takes, against the
+// independent computation, to 1e-9 relative.
+TEST(LimdetCalcAnalysis, AgreesWithAnIndependentComputation)
+{
+    std::mt19937 random(20261217);
+    std::uniform_int_distribution<int> blankCount(2, 10), levelCount(2, 10), replicates(1, 10);
+    std::normal_distribution<double> noise(0.0, 1.0);
+    std::uniform_real_distribution<double> slope(-5, 5), offset(-1, 1), scatter(1e-4, 0.05), step(0.1, 50);
+    int checked = 0;
+    for (int n = 0; n < 300; ++n) {
+        std::vector<std::string> blankTexts;
+        std::vector<double> blanks;
+        const double blankLevel = offset(random);
+        for (int k = blankCount(random); k > 0; --k) {
+            char text[32];
+            std::snprintf(text, sizeof text, "%.6g", blankLevel + 0.01 * noise(random));
+            blankTexts.push_back(text);
+            blanks.push_back(std::strtod(text, nullptr));
+        }
+        std::vector<LevelData> levels;
+        std::vector<int> counts;
+        std::vector<double> x, y;
+        const double b = slope(random), a = offset(random), sd = scatter(random) * std::fabs(b) + 1e-6,
+                     dx = step(random);
+        const int L = levelCount(random);
+        for (int i = 0; i < L; ++i) {
+            LevelData level;
+            char text[32];
+            std::snprintf(text, sizeof text, "%.6g", dx * i);
+            level.added = text;
+            const double xi = std::strtod(text, nullptr);
+            const int r = std::min(replicates(random), 10);
+            for (int j = 0; j < r; ++j) {
+                std::snprintf(text, sizeof text, "%.8g", a + b * xi + sd * noise(random));
+                level.responses.push_back(text);
+                x.push_back(xi);
+                y.push_back(std::strtod(text, nullptr));
+            }
+            counts.push_back(r);
+            levels.push_back(level);
+        }
+        if (x.size() < 3)
+            continue;
+        const ScratchStudy file(makeStudy(blankTexts, levels), 100 + n);
+        const CalcOutcome run = runCalc({"--analysis", "--json", file.path()}, ".");
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const QJsonObject root = parseObject(run.out);
+        const Reference expected = independent(blanks, counts, x, y);
+        for (const auto& [path, value] : expected.values) {
+            const QJsonValue got = at(root, path);
+            ASSERT_TRUE(got.isDouble()) << path << " in study " << n;
+            const double scale = expected.scales.count(path) ? expected.scales.at(path) : 0.0;
+            EXPECT_NEAR(got.toDouble(), value, 1e-9 * (std::fabs(value) + scale)) << path << " in study " << n;
+        }
+        for (const std::string& path : expected.nulls)
+            EXPECT_TRUE(at(root, path).isNull()) << path << " in study " << n;
+        ++checked;
+    }
+    EXPECT_GT(checked, 250);
+}
