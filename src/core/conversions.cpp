@@ -2,6 +2,7 @@
 
 #include "errors.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <limits>
@@ -75,23 +76,27 @@ std::int32_t toWholeNumber(const std::string& text)
 double toReal(const std::string& text, const std::string& decimalSeparator)
 {
     // Rebuild the number in a plain form ("-123.45e-6") and let from_chars,
-    // which ignores the C locale, round it to the nearest double.
-    std::string plain;
+    // which ignores the C locale, round it to the nearest double. The
+    // digits are only located here and copied once, into `plain`.
     std::size_t pos = skipBlanks(text, 0);
     bool negative = false;
     if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
         negative = text[pos] == '-';
         ++pos;
     }
-    std::string intDigits, fracDigits;
+    const std::size_t intStart = pos;
     while (pos < text.size() && isDigit(text[pos]))
-        intDigits += text[pos++];
+        ++pos;
+    const std::size_t intLength = pos - intStart;
+    std::size_t fracStart = pos, fracLength = 0;
     if (!decimalSeparator.empty() && text.compare(pos, decimalSeparator.size(), decimalSeparator) == 0) {
         pos += decimalSeparator.size();
+        fracStart = pos;
         while (pos < text.size() && isDigit(text[pos]))
-            fracDigits += text[pos++];
+            ++pos;
+        fracLength = pos - fracStart;
     }
-    if (intDigits.empty() && fracDigits.empty())
+    if (intLength == 0 && fracLength == 0)
         notReal(text);
 
     long exponent = 0;
@@ -117,23 +122,38 @@ double toReal(const std::string& text, const std::string& decimalSeparator)
     if (pos != text.size())
         notReal(text);
 
-    plain = intDigits.empty() ? "0" : intDigits;
-    if (!fracDigits.empty())
-        plain += "." + fracDigits;
-    plain += "e" + std::to_string(exponent);
+    // On the stack for any number of sensible length.
+    char shortPlain[64];
+    std::string longPlain;
+    char* plain = shortPlain;
+    const std::size_t plainCapacity = intLength + fracLength + 24;
+    if (plainCapacity > sizeof shortPlain) {
+        longPlain.resize(plainCapacity);
+        plain = longPlain.data();
+    }
+    char* out = plain;
+    if (intLength == 0)
+        *out++ = '0';
+    else
+        out = std::copy_n(text.data() + intStart, intLength, out);
+    if (fracLength != 0) {
+        *out++ = '.';
+        out = std::copy_n(text.data() + fracStart, fracLength, out);
+    }
+    *out++ = 'e';
+    out = std::to_chars(out, plain + plainCapacity, exponent).ptr;
 
     double value = 0.0;
-    const auto [end, ec] = std::from_chars(plain.data(), plain.data() + plain.size(), value,
-                                           std::chars_format::general);
-    if (end != plain.data() + plain.size())
+    const auto [end, ec] = std::from_chars(plain, out, value, std::chars_format::general);
+    if (end != out)
         notReal(text);
     if (ec == std::errc::result_out_of_range) {
         // Too large for a double is an error; too small is zero, as the
         // floating-point unit treats underflow.
-        const std::string digits = intDigits + fracDigits;
+        const std::string digits = text.substr(intStart, intLength) + text.substr(fracStart, fracLength);
         const std::size_t firstNonZero = digits.find_first_not_of('0');
         if (firstNonZero != std::string::npos) {
-            const long magnitude = static_cast<long>(intDigits.size()) - static_cast<long>(firstNonZero) + exponent;
+            const long magnitude = static_cast<long>(intLength) - static_cast<long>(firstNonZero) + exponent;
             if (magnitude > 0)
                 notReal(text);
         }

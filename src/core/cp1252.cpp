@@ -1,5 +1,6 @@
 #include "cp1252.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace limdet {
@@ -95,6 +96,9 @@ bool nextUtf8(const std::string& text, std::size_t& pos, char32_t& c)
 
 std::string cp1252ToUtf8(const std::string& bytes)
 {
+    // Plain ASCII, most lines of a study, is the same in both.
+    if (std::all_of(bytes.begin(), bytes.end(), [](char byte) { return static_cast<unsigned char>(byte) < 0x80; }))
+        return bytes;
     std::string out;
     out.reserve(bytes.size());
     for (const char byte : bytes)

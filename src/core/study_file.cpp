@@ -129,6 +129,7 @@ int readCount(const std::string& text, int capacity, const char* what)
 std::vector<std::string> readLines(LineReader& reader, int count)
 {
     std::vector<std::string> lines;
+    lines.reserve(static_cast<std::size_t>(std::max(0, count)));
     for (int i = 0; i < count; ++i)
         lines.push_back(reader.next());
     return lines;
@@ -253,9 +254,14 @@ StudyRecord decodeStudyFile(const std::string& bytes, const std::string& path)
     int offset = 0;
     for (int j = 1; j <= levels; ++j) {
         const int count = replicates[static_cast<std::size_t>(j - 1)];
-        for (int k = 1; k <= count && offset + k < gridRows; ++k)
-            study.setCell(StudyGrid::Data, 0, offset + k,
-                          "Nivel " + std::to_string(j) + " , " + "Replica " + std::to_string(k));
+        // "Nivel j , Replica k", made in one buffer.
+        std::string label = "Nivel " + std::to_string(j) + " , Replica ";
+        const std::size_t prefix = label.size();
+        for (int k = 1; k <= count && offset + k < gridRows; ++k) {
+            label.resize(prefix);
+            label += std::to_string(k);
+            study.setCell(StudyGrid::Data, 0, offset + k, label);
+        }
         offset += count;
     }
     return study;
