@@ -37,14 +37,33 @@ public:
         if (!bytes)
             throw StudyError(kCannotSave + "«" + field
                              + "» contiene caracteres que el archivo (Windows-1252) no admite");
+        if (firstBeyondAscii_.empty() &&
+            std::any_of(bytes->begin(), bytes->end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+            firstBeyondAscii_ = field;
+        if (bytes_.empty() && bytes->compare(0, 3, "\xEF\xBB\xBF") == 0)
+            throw StudyError(kCannotSave + "«" + field + "» empieza con «ï»¿», que al abrir el archivo se "
+                                           "tomaría por una marca de texto UTF-8 y se perdería");
         bytes_ += *bytes;
         bytes_ += "\r\n";
     }
 
-    std::string take() { return std::move(bytes_); }
+    // The reader takes a file that is valid UTF-8 with characters beyond
+    // ASCII for a file saved again by a modern editor. Windows-1252 text
+    // with accents never is, except text that already shows the marks of
+    // that mix-up ("MÃ©todo"); such a file would reopen changed ("Método"),
+    // so it is not written.
+    std::string take()
+    {
+        if (!firstBeyondAscii_.empty() && isValidUtf8(bytes_))
+            throw StudyError(kCannotSave + "«" + firstBeyondAscii_ +
+                             "» y los demás textos con acentos se leerían de otra manera al abrir el archivo "
+                             "(por ejemplo, «Ã©» como «é»); corrija esos caracteres");
+        return std::move(bytes_);
+    }
 
 private:
     std::string bytes_;
+    std::string firstBeyondAscii_; // the first field with a byte beyond ASCII
 };
 
 [[noreturn]] void refuseWrite(long long count, const char* what, int capacity)

@@ -658,3 +658,52 @@ TEST(StudyFile, ReadsAFileSavedAgainAsUtf8)
         EXPECT_STREQ(e.what(), "'5º' is not a valid integer value");
     }
 }
+
+// What the writer writes must reopen as the same study. Two kinds of text
+// would not, both found by fuzzing the reader and writer together: text
+// that already shows the marks of UTF-8 read as Windows-1252, which written
+// back makes a valid UTF-8 file, and a method starting with the bytes of a
+// UTF-8 byte-order mark.
+TEST(StudyFile, WritingRefusesTextThatWouldReopenChanged)
+{
+    const struct {
+        const char* name;
+        std::string method;
+        std::string property;
+        const char* field; // empty: written, and read back the same
+    } cases[] = {
+        {"accents", "Método de valoración", "Absorbancia", ""},
+        {"mixed-up accents", "MÃ©todo", "Absorbancia", "«Nombre del método»"},
+        {"mixed-up accents in a later field", "Metodo", "AbsorbanciÃ¡", "«Nombre de la propiedad medida»"},
+        {"mixed-up and true accents", "MÃ©todo", "Absorbancia á", ""},
+        {"byte-order mark bytes", "ï»¿Método", "Absorbancia", "«Nombre del método» empieza con"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StudyRecord study = typedStudy(kTwentyLines);
+        study.setText(StudyField::MethodName, c.method);
+        study.setText(StudyField::PropertyName, c.property);
+        if (*c.field == '\0') {
+            const std::string bytes = encodeStudyFile(study);
+            const StudyRecord back = decodeStudyFile(bytes, "x.w8b");
+            EXPECT_EQ(back.text(StudyField::MethodName), c.method);
+            EXPECT_EQ(back.text(StudyField::PropertyName), c.property);
+            continue;
+        }
+        try {
+            encodeStudyFile(study);
+            ADD_FAILURE() << "written without error";
+        } catch (const StudyError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.field), std::string::npos) << e.what();
+        }
+    }
+    // The two files the fuzzer found: read, then refused on writing.
+    for (const char* name : {"cp1252_that_reads_as_utf8.w8b", "method_starting_with_bom_bytes.w8b"}) {
+        SCOPED_TRACE(name);
+        std::ifstream in(std::string(LIMDET_FUZZ_CORPUS) + "/" + name, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_FALSE(bytes.empty());
+        const StudyRecord study = decodeStudyFile(bytes, name);
+        EXPECT_THROW(encodeStudyFile(study), StudyError);
+    }
+}
