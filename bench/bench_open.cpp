@@ -151,7 +151,7 @@ int main(int argc, char* argv[])
                     first, open);
         std::printf("New, command to the study window painted: median %.1f ms; Open/New ratio %.2f\n", created,
                     open / created);
-        QCoreApplication::quit();
+        QCoreApplication::exit(open <= 20 ? 0 : 1);
     };
     // Past the splash and the first activation.
     QTimer::singleShot(500, qApp, next);

@@ -37,7 +37,8 @@ def main():
           f"ratio {ms / bare_ms:.2f} (goal <= 1.20)")
     print(f"peak RSS at first paint: limdet {rss:.1f} MB, bare frame {bare_rss:.1f} MB, "
           f"ratio {rss / bare_rss:.2f} (goal <= 1.20)")
+    return 0 if ms / bare_ms <= 1.2 and rss / bare_rss <= 1.2 else 1
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())
