@@ -533,8 +533,9 @@ void TFinforma::stgnivelEnter()
 
 void TFinforma::stgdatosEnter()
 {
-    for (const char* control : {"FileSaveItem", "FileSaveAsItem", "spdguardar", "mnucalculos"})
-        main_->setControlEnabled(QString::fromLatin1(control), true);
+    // Save, Save As and the calculations menu, as the state table's column
+    // for the data grid says.
+    applyCommandStates(*main_, StateColumn::D);
     stgdatos->setCells(1, 0, epmedida->text());
 
     const int levels = wholeNumber(enivel->text());
