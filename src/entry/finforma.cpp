@@ -539,9 +539,10 @@ void TFinforma::stgdatosEnter()
     stgdatos->setCells(1, 0, epmedida->text());
 
     const int levels = wholeNumber(enivel->text());
+    const WidgetStudyView study(*this);
     std::vector<int> counts;
     for (int i = 1; i <= levels; ++i)
-        counts.push_back(wholeNumber(stgnivel->cells(i, 2)));
+        counts.push_back(toWholeNumber(replicateCountText(study, i)));
     // Replicate counts that would shift the rows or overflow the data grid
     // and the study file are refused on the levels page.
     if (const auto problem = replicateCountProblem(counts))
@@ -565,7 +566,7 @@ void TFinforma::stgdatosEnter()
     // further columns' counts are held to the same bounds, and summed in
     // 64 bits: no set of counts can wrap around to the rows built.
     for (int i = levels + 1; i <= stgnivel->colCount() - 1; ++i)
-        counts.push_back(wholeNumber(stgnivel->cells(i, 2)));
+        counts.push_back(toWholeNumber(replicateCountText(study, i)));
     if (const auto problem = replicateCountProblem(counts))
         return failWith(QString::fromStdString(*problem), stgnivel);
     long long all = 0;
