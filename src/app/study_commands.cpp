@@ -10,7 +10,6 @@
 #include "interaction.h"
 #include "report_text.h"
 #include "result_format.h"
-#include "string_grid.h"
 #include "study_file.h"
 #include "study_file_disk.h"
 #include "validation_window.h"
@@ -53,16 +52,6 @@ FileDialogOptions studyFileDialog(const QString& title)
     return options;
 }
 
-void copyGrid(const StudyRecord& study, StudyGrid which, StringGrid* grid)
-{
-    grid->setColCount(study.columnCount(which));
-    grid->setRowCount(study.rowCount(which));
-    const int columns = study.columnCount(which) + (which == StudyGrid::Data ? 1 : 0);
-    for (int col = 0; col < columns; ++col)
-        for (int row = 0; row < study.rowCount(which); ++row)
-            grid->setCells(col, row, QString::fromStdString(study.cell(which, col, row)));
-}
-
 } // namespace
 
 void TMainForm::FileOpen()
@@ -82,18 +71,8 @@ void TMainForm::FileOpen()
     const StudyRecord study = readStudyFile(QFile::encodeName(path).toStdString(), path.toStdString());
 
     auto* form = new TFinforma(this);
-    const auto text = [&study](StudyField field) { return QString::fromStdString(study.text(field)); };
-    form->showStoredText(form->esistema, text(StudyField::MethodName));
-    form->showStoredText(form->eanalista, text(StudyField::AnalystName));
-    form->showStoredText(form->efecha, text(StudyField::AnalysisDate));
-    form->showStoredText(form->ecanad, text(StudyField::QuantityUnits));
-    form->showStoredText(form->epmedida, text(StudyField::PropertyName));
-    form->showStoredText(form->eblanco, text(StudyField::BlankCount));
-    form->showStoredText(form->enivel, text(StudyField::LevelCount));
-    copyGrid(study, StudyGrid::Blanks, form->stgblanco);
-    copyGrid(study, StudyGrid::Levels, form->stgnivel);
-    copyGrid(study, StudyGrid::Data, form->stgdatos);
-    form->setWindowTitle(path);
+    // The caption is the file's path, as the decoded study names it.
+    form->loadStudy(study);
     currentFileName_ = path;
     form->setReadOnlyStudy();
     showStudyWindow(form, StateColumn::C);

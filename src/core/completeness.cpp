@@ -29,7 +29,7 @@ std::optional<std::string> replicateCountProblem(const StudyView& study, int lev
     for (int i = 1; i <= lastLevel; ++i) {
         int count = 0;
         try {
-            count = toWholeNumber(study.cell(StudyGrid::Levels, i, 2));
+            count = toWholeNumber(replicateCountText(study, i));
         } catch (const ConversionError&) {
         }
         counts.push_back(count);

@@ -208,7 +208,7 @@ void ComputeDetection(const StudyView& study, const std::string& sep, DetectionR
     const int levelCount = toWholeNumber(study.text(StudyField::LevelCount));
     std::vector<int> countsSoFar;
     for (int i = 1; i <= levelCount; ++i) {
-        const int replicates = toWholeNumber(study.cell(StudyGrid::Levels, i, 2));
+        const int replicates = toWholeNumber(replicateCountText(study, i));
         countsSoFar.push_back(replicates);
         if (replicates < 0 || replicates > kMaxDataRows - rowOffset) {
             auto problem = replicateCountProblem(study, levelCount);
@@ -227,14 +227,11 @@ void ComputeDetection(const StudyView& study, const std::string& sep, DetectionR
             ys.push_back(y);
             xs.push_back(x);
         }
-        rowOffset += toWholeNumber(study.cell(StudyGrid::Levels, i, 2));
+        rowOffset += toWholeNumber(replicateCountText(study, i));
     }
 
-    // Step 4: N, the replicate counts converted again.
-    std::int64_t points = 0;
-    const int levelsAgain = toWholeNumber(study.text(StudyField::LevelCount));
-    for (int i = 1; i <= levelsAgain; ++i)
-        points += toWholeNumber(study.cell(StudyGrid::Levels, i, 2));
+    // Step 4: N, the level count and the replicate counts converted again.
+    const std::int64_t points = totalReplicates(study);
 
     // Step 5: nb.
     const int nb = toWholeNumber(study.text(StudyField::BlankCount));

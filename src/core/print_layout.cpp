@@ -131,7 +131,7 @@ int replicatesOf(const StudyView& study, int levels)
 {
     std::vector<int> counts;
     for (int i = 1; i <= levels; ++i)
-        counts.push_back(toWholeNumber(study.cell(StudyGrid::Levels, i, 2)));
+        counts.push_back(toWholeNumber(replicateCountText(study, i)));
     if (const auto problem = replicateCountProblem(counts))
         throw StudyError(*problem);
     int total = 0;

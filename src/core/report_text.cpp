@@ -63,7 +63,7 @@ void buildReport(const StudyView& study, const std::string& decimalSeparator, De
         throw StudyError(*problem);
     for (int j = 1; j <= levels; ++j) {
         appendLine("Nivel " + std::to_string(j) + spaces(9) + study.cell(StudyGrid::Levels, j, 1) + spaces(14) +
-                   study.cell(StudyGrid::Levels, j, 2));
+                   replicateCountText(study, j));
     }
 
     appendLine("");
@@ -73,7 +73,7 @@ void buildReport(const StudyView& study, const std::string& decimalSeparator, De
     // lines above.
     std::vector<int> counts;
     for (int j = 1; j <= levels; ++j)
-        counts.push_back(toWholeNumber(study.cell(StudyGrid::Levels, j, 2)));
+        counts.push_back(toWholeNumber(replicateCountText(study, j)));
     if (const auto problem = replicateCountProblem(counts))
         throw StudyError(*problem);
     int dataRows = 0;

@@ -6,12 +6,14 @@
 
 namespace limdet {
 
+std::string replicateCountText(const StudyView& study, int level) { return study.cell(StudyGrid::Levels, level, 2); }
+
 std::int64_t totalReplicates(const StudyView& study)
 {
     const int levels = toWholeNumber(study.text(StudyField::LevelCount));
     std::int64_t total = 0;
     for (int i = 1; i <= levels; ++i)
-        total += toWholeNumber(study.cell(StudyGrid::Levels, i, 2));
+        total += toWholeNumber(replicateCountText(study, i));
     return total;
 }
 
@@ -19,7 +21,7 @@ std::int64_t dataRowOf(const StudyView& study, int level, int replicate)
 {
     std::int64_t row = 0;
     for (int i = 1; i < level; ++i)
-        row += toWholeNumber(study.cell(StudyGrid::Levels, i, 2));
+        row += toWholeNumber(replicateCountText(study, i));
     return row + replicate;
 }
 

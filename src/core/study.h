@@ -50,12 +50,18 @@ public:
     virtual int rowCount(StudyGrid grid) const = 0;
 };
 
-// N: the sum of the replicate counts of levels 1..L, each converted again.
+// The replicate count of level `level` (1-based) as typed: the levels
+// grid's cell (level, 2). Empty beyond the grid.
+std::string replicateCountText(const StudyView& study, int level);
+
+// N: the sum of the replicate counts of levels 1..L, each converted again
+// (the calculation's N).
 // Throws ConversionError on a count that is not a whole number. Summed in
 // 64 bits, so counts that no study can hold give their true sum.
 std::int64_t totalReplicates(const StudyView& study);
 
-// Data row of replicate j of level i: r1 + ... + r(i-1) + j, in 64 bits.
+// Data row of replicate j of level i: r1 + ... + r(i-1) + j, in 64 bits
+// (the rows the validation analysis reads, as the calculation consumed them).
 std::int64_t dataRowOf(const StudyView& study, int level, int replicate);
 
 // A grid of texts with a size; writes outside the size are dropped and a

@@ -180,14 +180,14 @@ std::string encodeStudyFile(const StudyView& study)
         refuseWrite(levels, "niveles", kMaxLevels);
     for (int j = 1; j <= levels; ++j) {
         out.line(study.cell(StudyGrid::Levels, j, 1), numbered("valor del nivel", j));
-        out.line(study.cell(StudyGrid::Levels, j, 2), numbered("replicación del nivel", j));
+        out.line(replicateCountText(study, j), numbered("replicación del nivel", j));
     }
 
     // A negative replicate count would move the data rows of the later
     // levels, so the study is refused rather than saved that way.
     long long rows = 0;
     for (int j = 1; j <= levels; ++j) {
-        const int replicates = toWholeNumber(study.cell(StudyGrid::Levels, j, 2));
+        const int replicates = toWholeNumber(replicateCountText(study, j));
         if (replicates < 0)
             throw StudyError(kCannotSave + "la replicación del nivel " + std::to_string(j) + " es negativa ("
                              + std::to_string(replicates) + ")");

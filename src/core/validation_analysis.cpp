@@ -63,9 +63,8 @@ StudyData readStudy(const StudyView& study, const std::string& sep)
     for (int k = 1; k <= blankCount; ++k)
         data.blanks.push_back(toReal(study.cell(StudyGrid::Blanks, 1, k), sep));
     const int levelCount = toWholeNumber(study.text(StudyField::LevelCount));
-    std::int64_t rowOffset = 0;
     for (int i = 1; i <= levelCount; ++i) {
-        const int replicates = toWholeNumber(study.cell(StudyGrid::Levels, i, 2));
+        const int replicates = toWholeNumber(replicateCountText(study, i));
         const double x = toReal(study.cell(StudyGrid::Levels, i, 1), sep);
         std::vector<double> responses;
         for (int j = 1; j <= replicates; ++j) {
@@ -73,12 +72,12 @@ StudyData readStudy(const StudyView& study, const std::string& sep)
             point.level = i;
             point.replicate = j;
             point.x = x;
-            point.y = toReal(study.cell(StudyGrid::Data, 1, static_cast<int>(rowOffset + j)), sep);
+            // The rows as the calculation consumes them, level after level.
+            point.y = toReal(study.cell(StudyGrid::Data, 1, static_cast<int>(dataRowOf(study, i, j))), sep);
             responses.push_back(point.y);
             data.points.push_back(point);
         }
         data.levelResponses.push_back(std::move(responses));
-        rowOffset += replicates; // as the calculation consumes the rows
     }
     return data;
 }

@@ -12,6 +12,7 @@
 #include "interaction.h"
 #include "main_form.h"
 #include "string_grid.h"
+#include "study.h"
 #include "widget_study_view.h"
 
 #include <QAction>
@@ -93,7 +94,6 @@ QString pasteDoesNotFitMessage(int rows, int columns, int roomRows, int roomColu
 TFinforma::TFinforma(TMainForm* mainForm, QWidget* parent) : QWidget(parent), main_(mainForm)
 {
     setObjectName(QStringLiteral("Finforma"));
-    setWindowTitle(QStringLiteral("Nuevo"));
     setFont(sansFont(13));
     resize(691, 382);
 
@@ -217,7 +217,6 @@ QWidget* TFinforma::buildBlanksPage()
 {
     auto* page = new QWidget;
     eblanco = addField(page, "eblanco", 16, 58, 33, 2);
-    eblanco->setText(QStringLiteral("5"));
     addLabel(page, "Lcondicion", QStringLiteral("Número de &determinaciones del blanco:"), 16, 38, eblanco);
     boton1 = addButton(page, "boton1", QStringLiteral("Aceptar número de &blancos"), 72, 80, 209, 33,
                        &TFinforma::boton1Click);
@@ -233,7 +232,6 @@ QWidget* TFinforma::buildLevelsPage()
 {
     auto* page = new QWidget;
     enivel = addField(page, "enivel", 16, 46, 33, 2);
-    enivel->setText(QStringLiteral("2"));
     addLabel(page, "lnivel", QStringLiteral("Número de niveles de cantidad adicionada:"), 16, 22, nullptr);
     bnivel = addButton(page, "bnivel", QStringLiteral("Aceptar niveles"), 192, 59, 177, 33, &TFinforma::bnivelClick);
     stgnivel = new StringGrid(4, 3, 0, page);
@@ -291,14 +289,32 @@ void TFinforma::connectGrid(StringGrid* grid, void (TFinforma::*onKey)(QChar))
 
 void TFinforma::FormCreate()
 {
-    stgblanco->setCells(1, 0, QStringLiteral("Blancos"));
-    for (int k = 1; k <= wholeNumber(eblanco->text()); ++k)
-        stgblanco->setCells(0, k, QString::number(k) + QStringLiteral(" >>"));
-    for (int k = 1; k <= wholeNumber(enivel->text()); ++k)
-        stgnivel->setCells(k, 0, QStringLiteral("Nivel ") + QString::number(k));
-    stgnivel->setCells(0, 1, QStringLiteral("Valor >>"));
-    stgnivel->setCells(0, 2, QStringLiteral("Replicación >>"));
     stgdatos->setColWidth(0, 140);
+    loadStudy(StudyRecord::newStudy());
+}
+
+void TFinforma::loadStudy(const StudyView& study)
+{
+    const auto text = [&study](StudyField field) { return QString::fromStdString(study.text(field)); };
+    showStoredText(esistema, text(StudyField::MethodName));
+    showStoredText(eanalista, text(StudyField::AnalystName));
+    showStoredText(efecha, text(StudyField::AnalysisDate));
+    showStoredText(ecanad, text(StudyField::QuantityUnits));
+    showStoredText(epmedida, text(StudyField::PropertyName));
+    showStoredText(eblanco, text(StudyField::BlankCount));
+    showStoredText(enivel, text(StudyField::LevelCount));
+    const std::pair<StudyGrid, StringGrid*> grids[] = {
+        {StudyGrid::Blanks, stgblanco}, {StudyGrid::Levels, stgnivel}, {StudyGrid::Data, stgdatos}};
+    for (const auto& [which, grid] : grids) {
+        grid->setColCount(study.columnCount(which));
+        grid->setRowCount(study.rowCount(which));
+        // The hidden columns (the data grid's stored text) come along.
+        const int columns = grid->colCount() + grid->hiddenColCount();
+        for (int col = 0; col < columns; ++col)
+            for (int row = 0; row < grid->rowCount(); ++row)
+                grid->setCells(col, row, QString::fromStdString(study.cell(which, col, row)));
+    }
+    setWindowTitle(text(StudyField::DocumentName));
 }
 
 void TFinforma::showStoredText(QLineEdit* field, const QString& text)
@@ -517,14 +533,16 @@ void TFinforma::stgnivelEnter()
 
 void TFinforma::stgdatosEnter()
 {
-    for (const char* control : {"FileSaveItem", "FileSaveAsItem", "spdguardar", "mnucalculos"})
-        main_->setControlEnabled(QString::fromLatin1(control), true);
+    // Save, Save As and the calculations menu, as the state table's column
+    // for the data grid says.
+    applyCommandStates(*main_, StateColumn::D);
     stgdatos->setCells(1, 0, epmedida->text());
 
     const int levels = wholeNumber(enivel->text());
+    const WidgetStudyView study(*this);
     std::vector<int> counts;
     for (int i = 1; i <= levels; ++i)
-        counts.push_back(wholeNumber(stgnivel->cells(i, 2)));
+        counts.push_back(toWholeNumber(replicateCountText(study, i)));
     // Replicate counts that would shift the rows or overflow the data grid
     // and the study file are refused on the levels page.
     if (const auto problem = replicateCountProblem(counts))
@@ -548,7 +566,7 @@ void TFinforma::stgdatosEnter()
     // further columns' counts are held to the same bounds, and summed in
     // 64 bits: no set of counts can wrap around to the rows built.
     for (int i = levels + 1; i <= stgnivel->colCount() - 1; ++i)
-        counts.push_back(wholeNumber(stgnivel->cells(i, 2)));
+        counts.push_back(toWholeNumber(replicateCountText(study, i)));
     if (const auto problem = replicateCountProblem(counts))
         return failWith(QString::fromStdString(*problem), stgnivel);
     long long all = 0;

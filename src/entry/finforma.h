@@ -19,6 +19,7 @@ namespace limdet {
 
 class FocusCoordinator;
 class StringGrid;
+class StudyView;
 class TMainForm;
 
 class TFinforma : public QWidget {
@@ -45,6 +46,13 @@ public:
     QAction* pmnudunet;
 
     FocusCoordinator& focus() { return *focus_; }
+
+    // The one way a study comes into the window: every field, every grid
+    // (its size, labels, cells and hidden texts) and the caption are set
+    // from `study`. A new window holds StudyRecord::newStudy(); Open loads
+    // the study read from its file over it. Nothing is marked modified and
+    // no check runs.
+    void loadStudy(const StudyView& study);
 
     // Shows a text of a stored study whole, however long: the field's limit
     // holds back typing only, never a text the study already has.

@@ -1,4 +1,5 @@
 #include "result_format.h"
+#include "study_builder.h"
 
 #include "fixture_text.h"
 
@@ -89,25 +90,12 @@ TEST(ResultFormat, FormatsValues)
     }
 }
 
-// The worked example's results, filled in by hand with more digits than shown.
+// The worked example's results as the calculation gives them (their
+// published values are checked in the calculation's tests).
 DetectionResult workedExampleResult()
 {
     DetectionResult r;
-    r.blankMean = 0.011;
-    r.blankSD = 0.0015811388300841897;
-    r.slope = 0.10033333333333333;
-    r.slopeUpper = 0.1023094621;
-    r.slopeLower = 0.0983572107;
-    r.slopeT = 4.3026527;      // not shown
-    r.regressionSD = 0.0020470705;
-    r.variationCoeff = 1.003456;
-    r.determinationCoeff = 0.999514588;
-    r.detectionLimit = 0.0520041827;
-    r.quantificationLimit = 0.15758854;
-    r.interceptSD = 0.0019051587; // not shown
-    r.intercept = 0.0033333333333;
-    r.interceptUpper = 0.0076022412;
-    r.interceptLower = -0.00093557812;
+    ComputeDetection(limdet::testing::workedExample(), ".", r);
     return r;
 }
 

@@ -58,6 +58,8 @@ TEST(StudyRecord, ReplicateCountsGiveRowsWithoutGaps)
     s.setCell(StudyGrid::Levels, 1, 2, "3");
     s.setCell(StudyGrid::Levels, 2, 2, "0");
     s.setCell(StudyGrid::Levels, 3, 2, " 2");
+    EXPECT_EQ(replicateCountText(s, 3), " 2");
+    EXPECT_EQ(replicateCountText(s, 4), ""); // beyond the levels grid
     EXPECT_EQ(totalReplicates(s), 5);
     EXPECT_EQ(dataRowOf(s, 1, 1), 1);
     EXPECT_EQ(dataRowOf(s, 1, 3), 3);

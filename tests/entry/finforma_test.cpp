@@ -8,6 +8,9 @@
 #include "focus_coordinator.h"
 #include "main_form.h"
 #include "string_grid.h"
+#include "study.h"
+#include "study_file_disk.h"
+#include "widget_study_view.h"
 
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -88,6 +91,34 @@ void clickCellAsTheMouseDoes(StringGrid* grid, int col, int row)
     clickAt(grid->viewport(), grid->visualRect(grid->model()->index(row, col)).center());
 }
 
+// Every text, size and cell (hidden ones included) of `shown` as in `expected`.
+void compareStudies(const StudyView& shown, const StudyView& expected, const QString& what)
+{
+    const auto where = [&what](const QString& item) { return qPrintable(what + QStringLiteral(": ") + item); };
+    for (StudyField field : {StudyField::MethodName, StudyField::AnalystName, StudyField::AnalysisDate,
+                             StudyField::PropertyName, StudyField::QuantityUnits, StudyField::BlankCount,
+                             StudyField::LevelCount, StudyField::DocumentName})
+        QVERIFY2(shown.text(field) == expected.text(field),
+                 where(QStringLiteral("field %1 \"%2\"").arg(int(field)).arg(QString::fromStdString(shown.text(field)))));
+    for (StudyGrid grid : {StudyGrid::Blanks, StudyGrid::Levels, StudyGrid::Data}) {
+        QVERIFY2(shown.columnCount(grid) == expected.columnCount(grid), where(QStringLiteral("columns of grid %1").arg(int(grid))));
+        QVERIFY2(shown.rowCount(grid) == expected.rowCount(grid), where(QStringLiteral("rows of grid %1").arg(int(grid))));
+        const int columns = expected.columnCount(grid) + (grid == StudyGrid::Data ? 1 : 0);
+        for (int col = 0; col < columns; ++col)
+            for (int row = 0; row < expected.rowCount(grid); ++row)
+                QVERIFY2(shown.cell(grid, col, row) == expected.cell(grid, col, row),
+                         where(QStringLiteral("grid %1 cell (%2, %3) \"%4\"")
+                                   .arg(int(grid)).arg(col).arg(row)
+                                   .arg(QString::fromStdString(shown.cell(grid, col, row)))));
+    }
+}
+
+StudyRecord fixture(const char* name)
+{
+    const std::string path = std::string(LIMDET_FIXTURES "/") + name;
+    return readStudyFile(path, path);
+}
+
 void replaceText(QLineEdit* field, const QString& text)
 {
     click(field);
@@ -108,6 +139,7 @@ private slots:
     void cleanup();
 
     void newStudyOpensOnTheGeneralPage();
+    void loadStudyShowsTheWholeStudy();
     void enterOrderAndMaximumLengths();
     void wholeNormalPathTypedByTheAnalyst();
     void workedExampleTypedAlongTheGuidedKeys();
@@ -213,6 +245,38 @@ void FinformaTest::newStudyOpensOnTheGeneralPage()
     QVERIFY(main_->controlEnabled("mnuclose"));
     QVERIFY(!main_->controlEnabled("FileSaveItem"));
     QVERIFY(!main_->controlEnabled("mnucalculos"));
+}
+
+// New and Open fill the window through loadStudy: a new window shows
+// exactly the new study's record, and a study loaded over another (larger
+// or smaller, with texts longer than the typing limits and the data grid's
+// hidden texts) shows exactly itself, with nothing left of the one before
+// and nothing marked modified.
+void FinformaTest::loadStudyShowsTheWholeStudy()
+{
+    TFinforma* f = openNew();
+    compareStudies(WidgetStudyView(*f), StudyRecord::newStudy(), "new");
+
+    StudyRecord hidden = fixture("five_blanks_two_levels.w8b");
+    for (int row = 1; row < hidden.rowCount(StudyGrid::Data); ++row)
+        hidden.setCell(StudyGrid::Data, kHiddenDataColumn, row, "oculto " + std::to_string(row));
+    const struct {
+        const char* name;
+        StudyRecord study;
+    } loads[] = {
+        {"thirty_data_rows.w8b", fixture("thirty_data_rows.w8b")},
+        {"five_blanks_two_levels.w8b with hidden texts", hidden},
+        {"long_texts.w8b", fixture("long_texts.w8b")},
+        {"worked_example.w8b", fixture("worked_example.w8b")},
+        {"new study", StudyRecord::newStudy()},
+    };
+    for (const auto& load : loads) {
+        f->loadStudy(load.study);
+        compareStudies(WidgetStudyView(*f), load.study, load.name);
+        QCOMPARE(main_->estado(), QString());
+    }
+    QCOMPARE(f->windowTitle(), QString("Nuevo"));
+    QVERIFY((*fake_)->shown.empty());
 }
 
 void FinformaTest::enterOrderAndMaximumLengths()
