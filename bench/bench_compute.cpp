@@ -3,6 +3,7 @@
 // show what the statistics cost over the conversions they need anyway.
 #include "conversions.h"
 #include "detection.h"
+#include "maximal_study.h"
 #include "study.h"
 #include "validation_analysis.h"
 
@@ -13,25 +14,7 @@
 namespace {
 
 using namespace limdet;
-
-StudyRecord maximalStudy()
-{
-    StudyRecord s = StudyRecord::newStudy();
-    s.setText(StudyField::BlankCount, "10");
-    s.setRowCount(StudyGrid::Blanks, 11);
-    for (int k = 1; k <= 10; ++k)
-        s.setCell(StudyGrid::Blanks, 1, k, "0.01" + std::to_string(k % 10));
-    s.setText(StudyField::LevelCount, "10");
-    s.setColumnCount(StudyGrid::Levels, 11);
-    s.setRowCount(StudyGrid::Data, 101);
-    for (int i = 1; i <= 10; ++i) {
-        s.setCell(StudyGrid::Levels, i, 1, std::to_string(i));
-        s.setCell(StudyGrid::Levels, i, 2, "10");
-        for (int j = 1; j <= 10; ++j)
-            s.setCell(StudyGrid::Data, 1, (i - 1) * 10 + j, "0." + std::to_string(100 * i + 3 * j));
-    }
-    return s;
-}
+using limdet::bench::maximalStudy;
 
 void BM_ComputeDetection(benchmark::State& state)
 {
