@@ -1,11 +1,11 @@
 // ComputeDetection on the largest study the file reader takes (10 blanks,
 // 10 levels of 10 replicates), beside converting the same texts alone, to
 // show what the statistics cost over the conversions they need anyway.
-#include "conversions.h"
-#include "detection.h"
+#include "core/conversions.h"
+#include "core/detection.h"
 #include "maximal_study.h"
-#include "study.h"
-#include "validation_analysis.h"
+#include "core/study.h"
+#include "core/validation_analysis.h"
 
 #include <benchmark/benchmark.h>
 

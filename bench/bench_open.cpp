@@ -4,13 +4,13 @@
 // file name is typed into it and Return pressed. Needs a display (Xvfb).
 // Prints the first Open (the dialog is built then), the medians of the
 // following ones and of New, and the goal.
-#include "error_guard.h"
-#include "finforma.h"
-#include "main_form.h"
-#include "program_windows.h"
+#include "ui/error_guard.h"
+#include "entry/study_entry_window.h"
+#include "app/main_window.h"
+#include "app/program_windows.h"
 #include "maximal_study.h"
-#include "study.h"
-#include "study_file.h"
+#include "core/study.h"
+#include "core/study_file.h"
 
 #include <QApplication>
 #include <QDir>
@@ -50,7 +50,7 @@ protected:
     {
         if (done_ && event->type() == QEvent::Paint && watched->isWidgetType()) {
             for (QWidget* w = static_cast<QWidget*>(watched); w; w = w->parentWidget()) {
-                if (qobject_cast<TFinforma*>(w)) {
+                if (qobject_cast<StudyEntryWindow*>(w)) {
                     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start_).count();
                     auto done = std::move(done_);
                     done_ = nullptr;
@@ -81,7 +81,7 @@ int main(int argc, char* argv[])
     GuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("limdet-bench"));
     const auto windows = showProgramWindows();
-    TMainForm& main = *windows->mainForm;
+    MainWindow& main = *windows->mainForm;
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("maximo.w8b"));
@@ -90,7 +90,7 @@ int main(int argc, char* argv[])
     StudyWindowPaint paint;
     std::vector<double> opens, news;
     std::function<void()> next;
-    const auto closeStudy = [&main] { main.mnucloseClick(); };
+    const auto closeStudy = [&main] { main.closeWindowCommand(); };
 
     // Types the name into the open file dialog once it is up, and presses Return.
     std::function<void()> answerDialog = [&] {
@@ -114,7 +114,7 @@ int main(int argc, char* argv[])
                 QTimer::singleShot(20, qApp, next);
             });
             QTimer::singleShot(0, qApp, answerDialog);
-            main.FileOpen();
+            main.openStudy();
             return;
         }
         if (static_cast<int>(news.size()) < runs) {
@@ -123,7 +123,7 @@ int main(int argc, char* argv[])
                 closeStudy();
                 QTimer::singleShot(20, qApp, next);
             });
-            main.FileNew();
+            main.newStudy();
             return;
         }
         const double first = opens.front();

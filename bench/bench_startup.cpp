@@ -10,9 +10,9 @@
 // <peak RSS kB>". The launching script (bench/startup.py) takes the wall
 // clock just before it starts the process, so dynamic loading is counted.
 #ifndef LIMDET_BARE_FRAME_ONLY
-#include "error_guard.h"
-#include "main_form.h"
-#include "program_windows.h"
+#include "ui/error_guard.h"
+#include "app/main_window.h"
+#include "app/program_windows.h"
 #endif
 
 #include <QAction>

@@ -2,7 +2,7 @@
 // replicates), shared by the benchmarks.
 #pragma once
 
-#include "study.h"
+#include "core/study.h"
 
 #include <string>
 

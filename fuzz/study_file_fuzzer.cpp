@@ -14,17 +14,17 @@
 // Anything else aborts, which the fuzzer reports. Built for libFuzzer with
 // -DLIMDET_FUZZ=ON (clang) and, with fuzz/replay_main.cpp, as a plain
 // program that the test suite runs over fuzz/corpus.
-#include "completeness.h"
-#include "conversions.h"
-#include "cp1252.h"
-#include "detection.h"
-#include "errors.h"
-#include "print_layout.h"
+#include "core/completeness.h"
+#include "core/conversions.h"
+#include "core/cp1252.h"
+#include "core/detection.h"
+#include "core/errors.h"
+#include "core/print_layout.h"
 #include "recording_canvas.h"
-#include "report_text.h"
-#include "result_format.h"
-#include "study.h"
-#include "study_file.h"
+#include "core/report_text.h"
+#include "core/result_format.h"
+#include "core/study.h"
+#include "core/study_file.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -8,9 +8,9 @@
 //   save_driver FILE COUNT       saves B, A, B, ... COUNT times into FILE;
 //                                writes "ready\n" first and one "." after
 //                                every completed save
-#include "study.h"
-#include "study_file.h"
-#include "study_file_disk.h"
+#include "core/study.h"
+#include "core/study_file.h"
+#include "core/study_file_disk.h"
 
 #include <QFile>
 #include <QFileInfo>

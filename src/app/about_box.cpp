@@ -1,8 +1,8 @@
-#include "about_box.h"
+#include "app/about_box.h"
 
-#include "fonts.h"
-#include "help_context.h"
-#include "product_picture.h"
+#include "ui/fonts.h"
+#include "ui/help_context.h"
+#include "ui/product_picture.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -12,7 +12,7 @@
 
 namespace limdet {
 
-TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent)
+AboutBox::AboutBox(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("AboutBox"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -44,17 +44,17 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent)
     tagline->setObjectName(QStringLiteral("Comments"));
     tagline->setGeometry(110, 110, 220, 24);
 
-    OKButton = new QPushButton(QStringLiteral("Aceptar"), this);
-    OKButton->setObjectName(QStringLiteral("OKButton"));
-    OKButton->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
-    OKButton->setGeometry((364 - 129) / 2, 212, 129, 27);
-    OKButton->setDefault(true);
-    connect(OKButton, &QPushButton::clicked, this, &TAboutBox::OKButtonClick);
+    okButton = new QPushButton(QStringLiteral("Aceptar"), this);
+    okButton->setObjectName(QStringLiteral("OKButton"));
+    okButton->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+    okButton->setGeometry((364 - 129) / 2, 212, 129, 27);
+    okButton->setDefault(true);
+    connect(okButton, &QPushButton::clicked, this, &AboutBox::okClicked);
 
     if (const QScreen* screen = this->screen())
         move(screen->availableGeometry().center() - rect().center());
 }
 
-void TAboutBox::OKButtonClick() { close(); }
+void AboutBox::okClicked() { close(); }
 
 } // namespace limdet

@@ -9,14 +9,14 @@ class QPushButton;
 
 namespace limdet {
 
-class TAboutBox : public QDialog {
+class AboutBox : public QDialog {
     Q_OBJECT
 public:
-    explicit TAboutBox(QWidget* parent = nullptr);
-    QPushButton* OKButton;
+    explicit AboutBox(QWidget* parent = nullptr);
+    QPushButton* okButton;
 
 public slots:
-    void OKButtonClick();
+    void okClicked();
 };
 
 } // namespace limdet

@@ -7,8 +7,8 @@
 
 namespace limdet {
 
-class TMainForm;
-using CommandHandler = void (TMainForm::*)();
+class MainWindow;
+using CommandHandler = void (MainWindow::*)();
 
 struct MenuEntry {
     const char* name;

@@ -1,7 +1,7 @@
-#include "program_windows.h"
+#include "app/program_windows.h"
 
-#include "main_form.h"
-#include "splash.h"
+#include "app/main_window.h"
+#include "app/splash_window.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -22,8 +22,8 @@ std::unique_ptr<ProgramWindows> showProgramWindows()
                                    QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&windows->qtTranslator);
 
-    windows->mainForm = std::make_unique<TMainForm>();
-    windows->splash = std::make_unique<TFshow>();
+    windows->mainForm = std::make_unique<MainWindow>();
+    windows->splash = std::make_unique<SplashWindow>();
     windows->splash->show();
     windows->mainForm->setSplash(windows->splash.get());
 
@@ -32,7 +32,7 @@ std::unique_ptr<ProgramWindows> showProgramWindows()
     windows->toprui->setObjectName(QStringLiteral("Toprui"));
 
     // Without a window manager "maximised" means nothing: fill the screen.
-    TMainForm& mainForm = *windows->mainForm;
+    MainWindow& mainForm = *windows->mainForm;
     if (const QScreen* screen = mainForm.screen())
         mainForm.setGeometry(screen->availableGeometry());
     mainForm.showMaximized();

@@ -11,15 +11,15 @@
 
 namespace limdet {
 
-class TMainForm;
-class TFshow;
+class MainWindow;
+class SplashWindow;
 
 struct ProgramWindows {
     ProgramWindows();
     ~ProgramWindows();
     QTranslator qtTranslator;
-    std::unique_ptr<TMainForm> mainForm;
-    std::unique_ptr<TFshow> splash;
+    std::unique_ptr<MainWindow> mainForm;
+    std::unique_ptr<SplashWindow> splash;
     std::unique_ptr<QWidget> toprui;
 };
 

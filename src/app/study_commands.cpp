@@ -1,19 +1,25 @@
-// The main window's commands on the study: Open, Save, Save As, and the
-// results and report windows.
-#include "main_form.h"
+#include "app/study_commands.h"
 
-#include "command_states.h"
-#include "errors.h"
-#include "finfo.h"
-#include "finforma.h"
-#include "frminforme.h"
-#include "interaction.h"
-#include "report_text.h"
-#include "result_format.h"
-#include "study_file.h"
-#include "study_file_disk.h"
-#include "validation_window.h"
-#include "widget_study_view.h"
+#include "app/main_window.h"
+#include "core/completeness.h"
+#include "core/regional_separator.h"
+#include "print/deskjet_print_dialog.h"
+#include "print/laser_print_dialog.h"
+#include "print/printer_type_dialog.h"
+#include "ui/child_window_layout.h"
+#include "ui/help_context.h"
+
+#include "core/errors.h"
+#include "results/results_window.h"
+#include "entry/study_entry_window.h"
+#include "results/report_window.h"
+#include "ui/interaction.h"
+#include "core/report_text.h"
+#include "core/result_format.h"
+#include "core/study_file.h"
+#include "core/study_file_disk.h"
+#include "results/validation_window.h"
+#include "entry/widget_study_view.h"
 
 #include <QApplication>
 #include <QFile>
@@ -54,11 +60,29 @@ FileDialogOptions studyFileDialog(const QString& title)
 
 } // namespace
 
-void TMainForm::FileOpen()
+StudyCommands::StudyCommands(MainWindow& window) : window_(window) {}
+
+void StudyCommands::newStudy()
+{
+    window_.setModified(false);
+    showStudyWindow(new StudyEntryWindow(&window_), CommandEvent::NewStudy);
+}
+
+void StudyCommands::showStudyWindow(StudyEntryWindow* form, CommandEvent event)
+{
+    setHelpContext(form, 2);
+    QMdiSubWindow* sub = window_.adoptDataEntryWindow(form);
+    window_.setClientSize(sub, QSize(691, 382));
+    window_.applyCommandEvent(event);
+    window_.mdiArea()->setActiveSubWindow(sub);
+    form->enterFirstField();
+}
+
+void StudyCommands::openStudy()
 {
     FileDialogOptions options = studyFileDialog(QStringLiteral("Abrir Documento"));
     options.mustExist = true;
-    const std::optional<QString> chosen = interaction().openFileName(this, options);
+    const std::optional<QString> chosen = interaction().openFileName(&window_, options);
     if (!chosen)
         return;
     BusyCursor busy;
@@ -70,39 +94,34 @@ void TMainForm::FileOpen()
     // a pipe or device (readStudyFile).
     const StudyRecord study = readStudyFile(QFile::encodeName(path).toStdString(), path.toStdString());
 
-    auto* form = new TFinforma(this);
+    auto* form = new StudyEntryWindow(&window_);
     // The caption is the file's path, as the decoded study names it.
     form->loadStudy(study);
     currentFileName_ = path;
     form->setReadOnlyStudy();
-    showStudyWindow(form, StateColumn::C);
+    showStudyWindow(form, CommandEvent::StudyOpened);
 }
 
-void TMainForm::FileSave() { saveStudy(); }
-void TMainForm::FileSaveAs() { saveStudyAs(); }
-
-bool TMainForm::saveStudy()
+bool StudyCommands::save()
 {
-    CheckStudyComplete();
-    if (studyIncomplete)
+    if (!window_.checkStudyComplete())
         return false;
-    if (studyWindow()->windowTitle() == kNewDocument) {
+    if (window_.studyWindow()->windowTitle() == kNewDocument) {
         currentFileName_ = kNewDocument;
-        return saveStudyAs();
+        return saveAs();
     }
     writeStudy(currentFileName_);
     return true;
 }
 
-bool TMainForm::saveStudyAs()
+bool StudyCommands::saveAs()
 {
-    CheckStudyComplete();
-    if (studyIncomplete)
+    if (!window_.checkStudyComplete())
         return false;
     FileDialogOptions options = studyFileDialog(QStringLiteral("Guardar como"));
     options.initialName = currentFileName_;
     options.overwritePrompt = true;
-    const std::optional<QString> chosen = interaction().saveFileName(this, options);
+    const std::optional<QString> chosen = interaction().saveFileName(&window_, options);
     if (!chosen)
         return false;
     QString path = QDir::toNativeSeparators(QFileInfo(*chosen).absoluteFilePath());
@@ -110,17 +129,17 @@ bool TMainForm::saveStudyAs()
         path += QStringLiteral(".w8b");
     currentFileName_ = path;
     writeStudy(path);
-    studyWindow()->setWindowTitle(path);
+    window_.studyWindow()->setWindowTitle(path);
     return true;
 }
 
-void TMainForm::writeStudy(const QString& path)
+void StudyCommands::writeStudy(const QString& path)
 {
     BusyCursor busy;
     const auto saveStart = std::chrono::system_clock::now();
     // The whole file is made first: a count that does not convert or a text
     // the code page cannot hold stops here, before the file is touched.
-    const std::string bytes = encodeStudyFile(WidgetStudyView(*studyWindow()));
+    const std::string bytes = encodeStudyFile(WidgetStudyView(*window_.studyWindow()));
     // Written beside the old file and put in its place only when complete,
     // so a failure never leaves a truncated study behind.
     QSaveFile file(path);
@@ -146,56 +165,53 @@ void TMainForm::writeStudy(const QString& path)
     // under a temporary name; those of earlier saves are cleared now. The
     // copies lie beside the real file when the path is a link.
     removeInterruptedSaveCopies(QFile::encodeName(QFileInfo(path).canonicalFilePath()).toStdString(), saveStart);
-    setEstado(QString());
+    window_.setModified(false);
 }
 
-void TMainForm::mnudunetClick()
+void StudyCommands::showResults()
 {
-    CheckStudyComplete();
-    if (studyIncomplete)
+    if (!window_.checkStudyComplete())
         return;
-    TFinforma* form = studyWindow();
-    const std::string separator = regionalDecimalSeparator();
+    StudyEntryWindow* form = window_.studyWindow();
+    const std::string separator = regionalDecimalSeparatorOfSystem();
     ComputeDetection(WidgetStudyView(*form), separator, result_);
-    auto* window = new TFinfo(this);
-    QMdiSubWindow* sub = addChildWindow(window);
-    setClientSize(sub, QSize(540, 291));
-    placeNewChildWindow(sub);
-    window->appendLines(resultsWindowLines(result_, form->ecanad->text().toStdString(), separator));
+    auto* window = new ResultsWindow(&window_);
+    QMdiSubWindow* sub = window_.addChildWindow(window);
+    window_.setClientSize(sub, QSize(540, 291));
+    window_.placeNewChildWindow(sub);
+    window->appendLines(resultsWindowLines(result_, form->unitsEdit->text().toStdString(), separator));
 }
 
 // The validation analysis of the study as the window shows it now, beside
 // the results: the same refusals, the same numbers.
-void TMainForm::mnuvalidacionClick()
+void StudyCommands::showValidationAnalysis()
 {
-    CheckStudyComplete();
-    if (studyIncomplete)
+    if (!window_.checkStudyComplete())
         return;
-    TFinforma* form = studyWindow();
-    const std::string separator = regionalDecimalSeparator();
+    StudyEntryWindow* form = window_.studyWindow();
+    const std::string separator = regionalDecimalSeparatorOfSystem();
     ValidationAnalysis analysis = AnalyseValidation(WidgetStudyView(*form), separator);
-    ValidationStudyHeading heading{form->esistema->text(), form->eanalista->text(), form->efecha->text(),
-                                   form->ecanad->text(), form->epmedida->text()};
-    auto* window = new ValidationWindow(this, std::move(analysis), std::move(heading), separator);
-    QMdiSubWindow* sub = addChildWindow(window);
-    setClientSize(sub, QSize(860, 600));
-    placeNewChildWindow(sub);
+    ValidationStudyHeading heading{form->methodEdit->text(), form->analystEdit->text(), form->dateEdit->text(),
+                                   form->unitsEdit->text(), form->propertyEdit->text()};
+    auto* window = new ValidationWindow(&window_, std::move(analysis), std::move(heading), separator);
+    QMdiSubWindow* sub = window_.addChildWindow(window);
+    window_.setClientSize(sub, QSize(860, 600));
+    window_.placeNewChildWindow(sub);
 }
 
-void TMainForm::mnuinformeClick()
+void StudyCommands::showReport()
 {
-    CheckStudyComplete();
-    if (studyIncomplete)
+    if (!window_.checkStudyComplete())
         return;
-    TFinforma* form = studyWindow();
-    auto* window = new Tfrminforme(this);
-    QMdiSubWindow* sub = addChildWindow(window);
-    setClientSize(sub, QSize(640, 420));
-    placeNewChildWindow(sub);
+    StudyEntryWindow* form = window_.studyWindow();
+    auto* window = new ReportWindow(&window_);
+    QMdiSubWindow* sub = window_.addChildWindow(window);
+    window_.setClientSize(sub, QSize(640, 420));
+    window_.placeNewChildWindow(sub);
     // A count that does not convert or a calculation fault leaves the
     // window with the lines written so far.
     try {
-        buildReport(WidgetStudyView(*form), regionalDecimalSeparator(), result_,
+        buildReport(WidgetStudyView(*form), regionalDecimalSeparatorOfSystem(), result_,
                     [window](const std::string& line) { window->appendLine(line); });
     } catch (...) {
         window->showFromTop();
@@ -203,5 +219,64 @@ void TMainForm::mnuinformeClick()
     }
     window->showFromTop();
 }
+
+// The print dialogs (laser options, printer type and margin, DeskJet
+// options) are made together when a print command first needs one, then
+// kept hidden between uses so their choices last for the run. Making them
+// at start-up would open the print system before the first window shows.
+void StudyCommands::ensurePrintDialogs() const
+{
+    if (laser_)
+        return;
+    laser_ = new LaserPrintDialog(&window_, &window_);
+    printerType_ = new PrinterTypeDialog(&window_);
+    deskJet_ = new DeskJetPrintDialog(&window_, printerType_, &window_);
+    printerType_->setPrintDialogs(deskJet_, laser_);
+}
+
+LaserPrintDialog* StudyCommands::laserDialog() const
+{
+    ensurePrintDialogs();
+    return laser_;
+}
+
+DeskJetPrintDialog* StudyCommands::deskJetDialog() const
+{
+    ensurePrintDialogs();
+    return deskJet_;
+}
+
+PrinterTypeDialog* StudyCommands::printerTypeDialog() const
+{
+    ensurePrintDialogs();
+    return printerType_;
+}
+
+namespace {
+void showPrintDialog(QDialog* dialog)
+{
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+}
+} // namespace
+
+void StudyCommands::printLaser()
+{
+    if (window_.checkStudyComplete())
+        showPrintDialog(laserDialog());
+}
+
+// The DeskJet path: its menu item and speed button are hidden, so this
+// runs only when a test or a future menu calls it; the analyst reaches the
+// DeskJet dialog through the printer-type dialog instead.
+void StudyCommands::printDeskJet()
+{
+    if (window_.checkStudyComplete())
+        showPrintDialog(deskJetDialog());
+}
+
+// Hidden in the menus as well; kept as the one way to the DeskJet path.
+void StudyCommands::choosePrinterType() { interaction().execDialog(*printerTypeDialog()); }
 
 } // namespace limdet

@@ -1,4 +1,4 @@
-#include "analysis_json.h"
+#include "calc/analysis_json.h"
 
 #include <charconv>
 #include <cmath>

@@ -3,7 +3,7 @@
 // null where a test does not apply.
 #pragma once
 
-#include "validation_analysis.h"
+#include "core/validation_analysis.h"
 
 #include <string>
 

@@ -1,14 +1,14 @@
-#include "calc_cli.h"
+#include "calc/calc_cli.h"
 
-#include "analysis_json.h"
-#include "completeness.h"
-#include "cp1252.h"
-#include "detection.h"
-#include "errors.h"
-#include "report_text.h"
-#include "result_format.h"
-#include "study_file_disk.h"
-#include "validation_report.h"
+#include "calc/analysis_json.h"
+#include "core/completeness.h"
+#include "core/cp1252.h"
+#include "core/detection.h"
+#include "core/errors.h"
+#include "core/report_text.h"
+#include "core/result_format.h"
+#include "core/study_file_disk.h"
+#include "core/validation_report.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,7 +1,7 @@
 // limdet-calc entry point: the decimal separator defaults to the system's
 // regional setting, read the same way as the desktop program reads it.
-#include "calc_cli.h"
-#include "regional_separator.h"
+#include "calc/calc_cli.h"
+#include "core/regional_separator.h"
 
 #include <cstdio>
 #include <iostream>

@@ -1,7 +1,7 @@
-#include "completeness.h"
+#include "core/completeness.h"
 
-#include "conversions.h"
-#include "errors.h"
+#include "core/conversions.h"
+#include "core/errors.h"
 
 #include <algorithm>
 

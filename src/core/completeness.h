@@ -3,7 +3,7 @@
 // and replicate counts that fit the data grid.
 #pragma once
 
-#include "study.h"
+#include "core/study.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,9 +1,9 @@
-#include "detection.h"
+#include "core/detection.h"
 
-#include "completeness.h"
-#include "conversions.h"
-#include "errors.h"
-#include "student_t.h"
+#include "core/completeness.h"
+#include "core/conversions.h"
+#include "core/errors.h"
+#include "core/student_t.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 // line with 95 % confidence limits, and the two limits.
 #pragma once
 
-#include "study.h"
+#include "core/study.h"
 
 #include <string>
 

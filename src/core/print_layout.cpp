@@ -1,9 +1,9 @@
-#include "print_layout.h"
+#include "core/print_layout.h"
 
-#include "completeness.h"
-#include "conversions.h"
-#include "errors.h"
-#include "result_format.h"
+#include "core/completeness.h"
+#include "core/conversions.h"
+#include "core/errors.h"
+#include "core/result_format.h"
 
 #include <cstdlib>
 #include <string>

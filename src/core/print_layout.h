@@ -5,8 +5,8 @@
 // per job at the header font.
 #pragma once
 
-#include "detection.h"
-#include "study.h"
+#include "core/detection.h"
+#include "core/study.h"
 
 #include <string>
 

@@ -1,9 +1,9 @@
-#include "report_text.h"
+#include "core/report_text.h"
 
-#include "completeness.h"
-#include "conversions.h"
-#include "errors.h"
-#include "result_format.h"
+#include "core/completeness.h"
+#include "core/conversions.h"
+#include "core/errors.h"
+#include "core/result_format.h"
 
 #include <vector>
 

@@ -2,8 +2,8 @@
 // computed results.
 #pragma once
 
-#include "detection.h"
-#include "study.h"
+#include "core/detection.h"
+#include "core/study.h"
 
 #include <functional>
 #include <string>

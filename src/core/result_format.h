@@ -2,7 +2,7 @@
 // the results window.
 #pragma once
 
-#include "detection.h"
+#include "core/detection.h"
 
 #include <string>
 #include <vector>

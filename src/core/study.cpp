@@ -1,6 +1,6 @@
-#include "study.h"
+#include "core/study.h"
 
-#include "conversions.h"
+#include "core/conversions.h"
 
 #include <algorithm>
 

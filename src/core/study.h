@@ -12,22 +12,22 @@
 namespace limdet {
 
 enum class StudyField {
-    MethodName,    // esistema
-    AnalystName,   // eanalista
-    AnalysisDate,  // efecha
-    PropertyName,  // epmedida
-    QuantityUnits, // ecanad
-    BlankCount,    // eblanco
-    LevelCount,    // enivel
+    MethodName,    // methodEdit
+    AnalystName,   // analystEdit
+    AnalysisDate,  // dateEdit
+    PropertyName,  // propertyEdit
+    QuantityUnits, // unitsEdit
+    BlankCount,    // blankCountEdit
+    LevelCount,    // levelCountEdit
     DocumentName,  // caption of the data-entry window
 };
 
 // The three grids, addressed (column, row) with row 0 and column 0 as the
 // fixed label row and column.
 enum class StudyGrid {
-    Blanks, // stgblanco: blank k in (1, k)
-    Levels, // stgnivel: level i in (i, 1), its replicate count in (i, 2)
-    Data,   // stgdatos: responses in (1, r); column 2 is stored text, never shown
+    Blanks, // blanksGrid: blank k in (1, k)
+    Levels, // levelsGrid: level i in (i, 1), its replicate count in (i, 2)
+    Data,   // responsesGrid: responses in (1, r); column 2 is stored text, never shown
 };
 
 // The column of the data grid that is kept only through the study file.

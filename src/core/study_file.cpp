@@ -1,9 +1,9 @@
-#include "study_file.h"
+#include "core/study_file.h"
 
-#include "completeness.h"
-#include "conversions.h"
-#include "cp1252.h"
-#include "errors.h"
+#include "core/completeness.h"
+#include "core/conversions.h"
+#include "core/cp1252.h"
+#include "core/errors.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -4,7 +4,7 @@
 // replicate count), N, N responses, N texts of the hidden data column.
 #pragma once
 
-#include "study.h"
+#include "core/study.h"
 
 #include <string>
 

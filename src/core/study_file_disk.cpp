@@ -1,7 +1,7 @@
-#include "study_file_disk.h"
+#include "core/study_file_disk.h"
 
-#include "errors.h"
-#include "study_file.h"
+#include "core/errors.h"
+#include "core/study_file.h"
 
 #include <cerrno>
 #include <csignal>

@@ -3,7 +3,7 @@
 // file system takes them).
 #pragma once
 
-#include "study.h"
+#include "core/study.h"
 
 #include <chrono>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "validation_analysis.h"
+#include "core/validation_analysis.h"
 
-#include "conversions.h"
+#include "core/conversions.h"
 
 #include <boost/math/distributions/fisher_f.hpp>
 #include <boost/math/distributions/students_t.hpp>

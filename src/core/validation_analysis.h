@@ -11,8 +11,8 @@
 // are the ones the results window shows.
 #pragma once
 
-#include "detection.h"
-#include "study.h"
+#include "core/detection.h"
+#include "core/study.h"
 
 #include <optional>
 #include <string>

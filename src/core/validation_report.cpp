@@ -1,6 +1,6 @@
-#include "validation_report.h"
+#include "core/validation_report.h"
 
-#include "result_format.h"
+#include "core/result_format.h"
 
 namespace limdet {
 

@@ -4,7 +4,7 @@
 // of limdet-calc and the pages of the analysis window).
 #pragma once
 
-#include "validation_analysis.h"
+#include "core/validation_analysis.h"
 
 #include <string>
 #include <vector>

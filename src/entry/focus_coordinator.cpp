@@ -1,6 +1,6 @@
-#include "focus_coordinator.h"
+#include "entry/focus_coordinator.h"
 
-#include "error_guard.h"
+#include "ui/error_guard.h"
 
 #include <QApplication>
 #include <QTabWidget>

@@ -1,4 +1,4 @@
-#include "string_grid.h"
+#include "entry/string_grid.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,25 +1,24 @@
-#include "widget_study_view.h"
+#include "entry/widget_study_view.h"
 
-#include "finforma.h"
-#include "regional_separator.h"
-#include "string_grid.h"
+#include "entry/study_entry_window.h"
+#include "entry/string_grid.h"
 
 #include <QLineEdit>
 
 namespace limdet {
 
 namespace {
-const StringGrid* gridOf(const TFinforma& form, StudyGrid grid)
+const StringGrid* gridOf(const StudyEntryWindow& form, StudyGrid grid)
 {
     switch (grid) {
     case StudyGrid::Blanks:
-        return form.stgblanco;
+        return form.blanksGrid;
     case StudyGrid::Levels:
-        return form.stgnivel;
+        return form.levelsGrid;
     case StudyGrid::Data:
         break;
     }
-    return form.stgdatos;
+    return form.responsesGrid;
 }
 } // namespace
 
@@ -27,19 +26,19 @@ std::string WidgetStudyView::text(StudyField field) const
 {
     switch (field) {
     case StudyField::MethodName:
-        return form_.esistema->text().toStdString();
+        return form_.methodEdit->text().toStdString();
     case StudyField::AnalystName:
-        return form_.eanalista->text().toStdString();
+        return form_.analystEdit->text().toStdString();
     case StudyField::AnalysisDate:
-        return form_.efecha->text().toStdString();
+        return form_.dateEdit->text().toStdString();
     case StudyField::PropertyName:
-        return form_.epmedida->text().toStdString();
+        return form_.propertyEdit->text().toStdString();
     case StudyField::QuantityUnits:
-        return form_.ecanad->text().toStdString();
+        return form_.unitsEdit->text().toStdString();
     case StudyField::BlankCount:
-        return form_.eblanco->text().toStdString();
+        return form_.blankCountEdit->text().toStdString();
     case StudyField::LevelCount:
-        return form_.enivel->text().toStdString();
+        return form_.levelCountEdit->text().toStdString();
     case StudyField::DocumentName:
         return form_.windowTitle().toStdString();
     }
@@ -53,8 +52,5 @@ std::string WidgetStudyView::cell(StudyGrid grid, int col, int row) const
 
 int WidgetStudyView::columnCount(StudyGrid grid) const { return gridOf(form_, grid)->colCount(); }
 int WidgetStudyView::rowCount(StudyGrid grid) const { return gridOf(form_, grid)->rowCount(); }
-
-// The same reading as limdet-calc's, so that a study computes alike in both.
-std::string regionalDecimalSeparator() { return regionalDecimalSeparatorOfSystem(); }
 
 } // namespace limdet

@@ -1,5 +1,5 @@
 // Reading the help file; the format is described in help_file.h.
-#include "help_file.h"
+#include "help/help_file.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
 // The help viewer window; see help_viewer.h.
-#include "help_viewer.h"
+#include "help/help_viewer.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

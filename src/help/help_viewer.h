@@ -11,7 +11,7 @@
 // to the topic shown before.
 #pragma once
 
-#include "help_file.h"
+#include "help/help_file.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "qt_print_canvas.h"
+#include "print/qt_print_canvas.h"
 
-#include "errors.h"
+#include "core/errors.h"
 
 #include <QFontMetrics>
 #include <QPrinter>

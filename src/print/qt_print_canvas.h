@@ -4,7 +4,7 @@
 // classic printer services do; the page width is the printable width.
 #pragma once
 
-#include "print_layout.h"
+#include "core/print_layout.h"
 
 #include <QPainter>
 #include <QPoint>

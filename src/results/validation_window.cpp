@@ -1,12 +1,12 @@
-#include "validation_window.h"
+#include "results/validation_window.h"
 
-#include "child_windows.h"
-#include "fonts.h"
-#include "help_context.h"
-#include "interaction.h"
-#include "main_form.h"
-#include "result_format.h"
-#include "validation_report.h"
+#include "results/text_lines.h"
+#include "ui/fonts.h"
+#include "ui/help_context.h"
+#include "ui/interaction.h"
+#include "ui/study_host.h"
+#include "core/result_format.h"
+#include "core/validation_report.h"
 
 #include <QBuffer>
 #include <QChart>
@@ -88,9 +88,9 @@ QString pdfTitle(const QString& section) { return QStringLiteral("Análisis de v
 
 } // namespace
 
-ValidationWindow::ValidationWindow(TMainForm* mainForm, ValidationAnalysis analysis, ValidationStudyHeading heading,
+ValidationWindow::ValidationWindow(StudyHost* host, ValidationAnalysis analysis, ValidationStudyHeading heading,
                                    std::string decimalSeparator, QWidget* parent)
-    : QWidget(parent), main_(mainForm), analysis_(std::move(analysis)), heading_(std::move(heading)),
+    : QWidget(parent), host_(host), analysis_(std::move(analysis)), heading_(std::move(heading)),
       separator_(std::move(decimalSeparator))
 {
     setObjectName(QStringLiteral("Fvalidacion"));
@@ -566,7 +566,7 @@ void ValidationWindow::exportCsvClick()
 
 void ValidationWindow::closeEvent(QCloseEvent* event)
 {
-    childWindowClosing(*main_, this);
+    host_->childWindowClosing(this);
     event->accept();
 }
 

@@ -4,7 +4,7 @@
 // window it shows the study as it was when the command ran.
 #pragma once
 
-#include "validation_analysis.h"
+#include "core/validation_analysis.h"
 
 #include <QWidget>
 
@@ -20,7 +20,7 @@ class QTabWidget;
 
 namespace limdet {
 
-class TMainForm;
+class StudyHost;
 
 // The study's general data printed at the head of the pages.
 struct ValidationStudyHeading {
@@ -34,7 +34,7 @@ struct ValidationStudyHeading {
 class ValidationWindow : public QWidget {
     Q_OBJECT
 public:
-    ValidationWindow(TMainForm* mainForm, ValidationAnalysis analysis, ValidationStudyHeading heading,
+    ValidationWindow(StudyHost* host, ValidationAnalysis analysis, ValidationStudyHeading heading,
                      std::string decimalSeparator, QWidget* parent = nullptr);
 
     QTabWidget* sections;
@@ -73,7 +73,7 @@ private:
     void markLimits();
     QString number(double value) const;
 
-    TMainForm* main_;
+    StudyHost* host_;
     ValidationAnalysis analysis_;
     ValidationStudyHeading heading_;
     std::string separator_;

@@ -3,16 +3,19 @@
 // chosen, keys typed, windows closed), and after each one every menu, menu
 // item and speed button read from the screen. Each row's command is run
 // through its own menu item or speed button.
-#include "error_guard.h"
+#include "ui/error_guard.h"
 #include "expected_command_states.h"
 #include "fake_interaction.h"
-#include "finfo.h"
-#include "finforma.h"
-#include "frminforme.h"
-#include "help_viewer.h"
-#include "main_form.h"
-#include "print_dialogs.h"
-#include "string_grid.h"
+#include "main_window_fixture.h"
+#include "results/results_window.h"
+#include "entry/study_entry_window.h"
+#include "results/report_window.h"
+#include "help/help_viewer.h"
+#include "app/main_window.h"
+#include "print/deskjet_print_dialog.h"
+#include "print/laser_print_dialog.h"
+#include "print/printer_type_dialog.h"
+#include "entry/string_grid.h"
 #include "worked_example_window.h"
 
 #include <QFile>
@@ -32,6 +35,7 @@ using limdet::testing::fillWorkedExample;
 using limdet::testing::kExpectedStates;
 using limdet::testing::realEnabled;
 using limdet::testing::ScopedFakeInteraction;
+using limdet::testing::modifiedMark;
 
 namespace {
 
@@ -53,7 +57,7 @@ public:
 
     // Every control on the screen as expected; the "&Archivo" menu always
     // usable, the "&Ventana" menu never.
-    QString mismatches(const TMainForm& form) const
+    QString mismatches(const MainWindow& form) const
     {
         QStringList wrong;
         for (const auto& [control, enabled] : enabled_) {
@@ -76,12 +80,12 @@ private:
     std::map<QString, bool> enabled_;
 };
 
-QToolButton* button(TMainForm& form, const char* name) { return form.findChild<QToolButton*>(name); }
-QAction* item(TMainForm& form, const char* name) { return form.findChild<QAction*>(name); }
+QToolButton* button(MainWindow& form, const char* name) { return form.findChild<QToolButton*>(name); }
+QAction* item(MainWindow& form, const char* name) { return form.findChild<QAction*>(name); }
 void click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(5, 5)); }
 
 template <typename W>
-int windowsOf(TMainForm& form)
+int windowsOf(MainWindow& form)
 {
     int count = 0;
     for (QMdiSubWindow* sub : form.mdiArea()->subWindowList())
@@ -110,7 +114,7 @@ void CommandStatesTest::everyEventAsTheAnalystMeetsIt()
 {
     ScopedFakeInteraction fake;
     QTemporaryDir dir;
-    TMainForm form;
+    MainWindow form;
     form.resize(1100, 800);
     form.show();
     form.activateWindow();
@@ -134,7 +138,7 @@ void CommandStatesTest::everyEventAsTheAnalystMeetsIt()
 
     // B: New, by its speed button.
     click(button(form, "spdnuevo"));
-    TFinforma* study = form.studyWindow();
+    StudyEntryWindow* study = form.studyWindow();
     QVERIFY(study);
     expected.apply('B');
     CHECK_SCREEN("New");
@@ -142,9 +146,9 @@ void CommandStatesTest::everyEventAsTheAnalystMeetsIt()
     // D: the analyst reaches the data grid: its page by the tab, a click in
     // a cell.
     fillWorkedExample(study);
-    QTest::mouseClick(study->Thojas->tabBar(), Qt::LeftButton, {}, study->Thojas->tabBar()->tabRect(3).center());
-    QTest::mouseClick(study->stgdatos->viewport(), Qt::LeftButton, {},
-                      study->stgdatos->visualRect(study->stgdatos->model()->index(1, 1)).center());
+    QTest::mouseClick(study->pages->tabBar(), Qt::LeftButton, {}, study->pages->tabBar()->tabRect(3).center());
+    QTest::mouseClick(study->responsesGrid->viewport(), Qt::LeftButton, {},
+                      study->responsesGrid->visualRect(study->responsesGrid->model()->index(1, 1)).center());
     QVERIFY(fake->shown.empty());
     expected.apply('D');
     CHECK_SCREEN("data grid entered");
@@ -153,9 +157,9 @@ void CommandStatesTest::everyEventAsTheAnalystMeetsIt()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); // no edit under way
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
-    QCOMPARE(form.estado(), QString());
+    QCOMPARE(modifiedMark(form), QString());
     QTest::keyClick(QApplication::focusWidget(), '5');
-    QCOMPARE(form.estado(), QString("Modificado"));
+    QCOMPARE(modifiedMark(form), QString("Modificado"));
     expected.apply('E');
     CHECK_SCREEN("key typed in the data grid");
 
@@ -170,15 +174,15 @@ void CommandStatesTest::everyEventAsTheAnalystMeetsIt()
     item(form, "FileSaveAsItem")->trigger();
     QVERIFY(QFile::exists(savedAs));
     item(form, "mnudunet")->trigger();
-    QCOMPARE(windowsOf<TFinfo>(form), 1);
+    QCOMPARE(windowsOf<ResultsWindow>(form), 1);
     item(form, "mnuinforme")->trigger();
-    QCOMPARE(windowsOf<Tfrminforme>(form), 1);
+    QCOMPARE(windowsOf<ReportWindow>(form), 1);
     click(button(form, "spdprint"));
     QVERIFY(form.laserDialog()->isVisible());
-    form.laserDialog()->BitBtn2->click();
+    form.laserDialog()->cancelButton->click();
     item(form, "PrintLasser")->trigger();
     QVERIFY(form.laserDialog()->isVisible());
-    form.laserDialog()->BitBtn2->click();
+    form.laserDialog()->cancelButton->click();
     QVERIFY(fake->texts("error").isEmpty() && fake->texts("message").isEmpty());
     CHECK_SCREEN("the study's commands");
 
@@ -200,7 +204,7 @@ void CommandStatesTest::everyEventAsTheAnalystMeetsIt()
     CHECK_SCREEN("Open");
     // An opened study's results and report, its windows arranged.
     item(form, "mnudunet")->trigger();
-    QCOMPARE(windowsOf<TFinfo>(form), 2);
+    QCOMPARE(windowsOf<ResultsWindow>(form), 2);
     click(button(form, "spdmosaico"));
     QCOMPARE(frameOf(study)->width(), form.mdiArea()->viewport()->width());
     item(form, "WindowCascadeItem")->trigger();

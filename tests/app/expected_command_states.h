@@ -2,7 +2,7 @@
 // command as the analyst sees it on the screen.
 #pragma once
 
-#include "main_form.h"
+#include "app/main_window.h"
 
 #include <QAction>
 #include <QMenu>
@@ -39,7 +39,7 @@ inline const std::vector<ExpectedRow> kExpectedStates = {
 
 // The state the analyst sees: the real widget of a speed button, and both
 // the menu bar's entry and the menu itself for a menu.
-inline bool realEnabled(const TMainForm& form, const QString& name)
+inline bool realEnabled(const MainWindow& form, const QString& name)
 {
     if (const auto* button = form.findChild<QToolButton*>(name))
         return button->isEnabled();

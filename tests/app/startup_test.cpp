@@ -1,9 +1,11 @@
 // What the main window leaves for later to start quickly, without changing
 // what the analyst sees: the print dialogs are made by the first print
 // command, and the speed-bar glyphs are drawn when first shown.
-#include "main_form.h"
-#include "print_dialogs.h"
-#include "svg_pixmap.h"
+#include "app/main_window.h"
+#include "print/deskjet_print_dialog.h"
+#include "print/laser_print_dialog.h"
+#include "print/printer_type_dialog.h"
+#include "ui/svg_pixmap.h"
 
 #include <QToolButton>
 #include <QtTest>
@@ -20,18 +22,18 @@ private slots:
 
 void StartupTest::printDialogsWaitForTheFirstPrintCommand()
 {
-    TMainForm main;
+    MainWindow main;
     QVERIFY(main.findChildren<PrintOptionsDialog*>().isEmpty());
-    QVERIFY(main.findChildren<TFOPPRT*>().isEmpty());
+    QVERIFY(main.findChildren<PrinterTypeDialog*>().isEmpty());
 
     // Made once, all three together, and kept: their choices last for the run.
-    TFoprt1* laser = main.laserDialog();
+    LaserPrintDialog* laser = main.laserDialog();
     QVERIFY(laser);
     QCOMPARE(main.findChildren<PrintOptionsDialog*>().size(), 2);
     QVERIFY(main.printerTypeDialog());
-    laser->setOpcionIndex(1);
+    laser->setChosenPage(1);
     QCOMPARE(main.laserDialog(), laser);
-    QCOMPARE(main.laserDialog()->opcionIndex(), 1);
+    QCOMPARE(main.laserDialog()->chosenPage(), 1);
 }
 
 void StartupTest::speedBarGlyphsMatchTheirPictures_data()
@@ -46,7 +48,7 @@ void StartupTest::speedBarGlyphsMatchTheirPictures()
 {
     QFETCH(QString, button);
     QFETCH(bool, ownDisabledGlyph);
-    TMainForm main;
+    MainWindow main;
     auto* tool = main.findChild<QToolButton*>(button);
     QVERIFY(tool);
     const QIcon icon = tool->icon();

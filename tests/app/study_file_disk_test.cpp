@@ -2,12 +2,13 @@
 // the file-size limit keeps the study, a save clears the copies that
 // interrupted saves left, and Open reads only study files (regular, of a
 // study's size, in Windows-1252 or UTF-8) and never waits.
-#include "error_guard.h"
+#include "ui/error_guard.h"
 #include "fake_interaction.h"
-#include "finforma.h"
-#include "main_form.h"
-#include "string_grid.h"
-#include "study_file_disk.h"
+#include "main_window_fixture.h"
+#include "entry/study_entry_window.h"
+#include "app/main_window.h"
+#include "entry/string_grid.h"
+#include "core/study_file_disk.h"
 #include "worked_example_window.h"
 
 #include <QDir>
@@ -28,7 +29,9 @@
 #include <csignal>
 
 using namespace limdet;
+using limdet::testing::MainWindowFixture;
 using limdet::testing::ScopedFakeInteraction;
+using limdet::testing::modifiedMark;
 using limdet::testing::fillWorkedExample;
 
 namespace {
@@ -68,7 +71,7 @@ QByteArray studyLines(const QList<QByteArray>& lines)
 
 } // namespace
 
-class StudyFileDiskTest : public QObject {
+class StudyFileDiskTest : public QObject, private MainWindowFixture {
     Q_OBJECT
 
 private slots:
@@ -83,30 +86,15 @@ private slots:
 
 private:
     void click(const char* button);
-    TFinforma* savedWorkedExample(const QString& path);
+    StudyEntryWindow* savedWorkedExample(const QString& path);
 
-    std::unique_ptr<ScopedFakeInteraction> fake_;
-    std::unique_ptr<TMainForm> main_;
-    std::unique_ptr<QTemporaryDir> dir_;
 };
 
-void StudyFileDiskTest::init()
-{
-    fake_ = std::make_unique<ScopedFakeInteraction>();
-    main_ = std::make_unique<TMainForm>();
-    main_->resize(1200, 900);
-    main_->show();
-    main_->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(main_.get()));
-    dir_ = std::make_unique<QTemporaryDir>();
-}
+void StudyFileDiskTest::init() { QVERIFY(openMainWindow(QSize(1200, 900))); }
 
 void StudyFileDiskTest::cleanup()
 {
-    main_->setEstado(QString());
-    main_.reset();
-    fake_.reset();
-    dir_.reset();
+    closeMainWindow();
 }
 
 void StudyFileDiskTest::click(const char* button)
@@ -119,14 +107,14 @@ void StudyFileDiskTest::click(const char* button)
 
 // The worked example typed in a new window, its data grid entered (which
 // makes Save available) and saved with the speed button at `path`.
-TFinforma* StudyFileDiskTest::savedWorkedExample(const QString& path)
+StudyEntryWindow* StudyFileDiskTest::savedWorkedExample(const QString& path)
 {
     click("spdnuevo");
-    TFinforma* f = main_->studyWindow();
+    StudyEntryWindow* f = main_->studyWindow();
     if (!f)
         return nullptr;
     fillWorkedExample(f);
-    f->stgdatos->setFocus();
+    f->responsesGrid->setFocus();
     (*fake_)->fileAnswers = {path};
     click("spdguardar");
     return f;
@@ -141,15 +129,15 @@ void StudyFileDiskTest::saveBeyondTheFileSizeLimitKeepsTheStudy()
     QVERIFY(action.sa_handler == SIG_DFL);
 
     const QString path = dir_->filePath("estudio.w8b");
-    TFinforma* f = savedWorkedExample(path);
+    StudyEntryWindow* f = savedWorkedExample(path);
     QVERIFY(f);
     const QByteArray saved = readBytes(path);
     QCOMPARE(saved, readBytes(fixture("worked_example.w8b")));
     QVERIFY((*fake_)->texts("error").isEmpty());
 
     // An edit, then Save in a process whose files may not pass 64 bytes.
-    f->stgdatos->setCells(1, 9, QStringLiteral("0.308"));
-    main_->setEstado(QStringLiteral("Modificado"));
+    f->responsesGrid->setCells(1, 9, QStringLiteral("0.308"));
+    main_->setModified(true);
     int report[2];
     QVERIFY(pipe(report) == 0);
     const pid_t child = fork();
@@ -161,8 +149,8 @@ void StudyFileDiskTest::saveBeyondTheFileSizeLimitKeepsTheStudy()
         QTest::mouseClick(main_->findChild<QToolButton*>(QStringLiteral("spdguardar")), Qt::LeftButton);
         const QStringList state = {(*fake_)->texts("error").join('|'),
                                    main_->studyWindow() ? main_->studyWindow()->windowTitle() : QString(),
-                                   main_->studyWindow() ? main_->studyWindow()->stgdatos->cells(1, 9) : QString(),
-                                   main_->estado()};
+                                   main_->studyWindow() ? main_->studyWindow()->responsesGrid->cells(1, 9) : QString(),
+                                   modifiedMark(*main_)};
         const QByteArray text = state.join('\n').toUtf8();
         [[maybe_unused]] ssize_t n = write(report[1], text.constData(), static_cast<size_t>(text.size()));
         _exit(0);
@@ -218,7 +206,7 @@ void StudyFileDiskTest::saveClearsOlderCopiesOfInterruptedSaves()
         setWritten(dir_->filePath(f.name), f.hours);
     }
 
-    TFinforma* f = savedWorkedExample(link);
+    StudyEntryWindow* f = savedWorkedExample(link);
     QVERIFY(f);
     QVERIFY((*fake_)->texts("error").isEmpty());
     QCOMPARE(f->windowTitle(), link);
@@ -230,7 +218,7 @@ void StudyFileDiskTest::saveClearsOlderCopiesOfInterruptedSaves()
     const QString later = dir_->filePath("real/estudio.w8b.LaTeR1");
     writeBytes(later, "copia\r\n");
     setWritten(later, -1);
-    f->stgdatos->setCells(1, 9, QStringLiteral("0.308"));
+    f->responsesGrid->setCells(1, 9, QStringLiteral("0.308"));
     click("spdguardar");
     QVERIFY(!QFile::exists(later));
     QVERIFY(readBytes(real).contains("0.308\r\n"));
@@ -285,7 +273,7 @@ void StudyFileDiskTest::openRefusesWhatIsNoStudyFile()
     }
 
     (*fake_)->fileAnswers = {path};
-    QVERIFY(!runGuarded(main_.get(), [this] { main_->FileOpen(); }));
+    QVERIFY(!runGuarded(main_.get(), [this] { main_->openStudy(); }));
     QCOMPARE((*fake_)->texts("error"), QStringList{message});
     QVERIFY(main_->mdiArea()->subWindowList().isEmpty());
     QVERIFY(main_->findChild<QToolButton*>("spdnuevo")->isEnabled()); // still the start-up states
@@ -300,11 +288,11 @@ void StudyFileDiskTest::openShowsAStudySavedAgainAsUtf8()
     const QString path = dir_->filePath("cafeina.w8b");
     QVERIFY(QFile::copy(fixture("worked_example_utf8_bom.w8b"), path));
     (*fake_)->fileAnswers = {path};
-    QVERIFY(runGuarded(main_.get(), [this] { main_->FileOpen(); }));
-    TFinforma* f = main_->studyWindow();
+    QVERIFY(runGuarded(main_.get(), [this] { main_->openStudy(); }));
+    StudyEntryWindow* f = main_->studyWindow();
     QVERIFY(f);
-    QCOMPARE(f->esistema->text(), QString("Valoración de cafeína"));
-    QCOMPARE(f->eanalista->text(), QString("Q. F. B. Ana López"));
+    QCOMPARE(f->methodEdit->text(), QString("Valoración de cafeína"));
+    QCOMPARE(f->analystEdit->text(), QString("Q. F. B. Ana López"));
     QFile::remove(path);
     QVERIFY(runGuarded(main_.get(), [this] { QVERIFY(main_->saveStudy()); }));
     QCOMPARE(readBytes(path), readBytes(fixture("worked_example.w8b")));
@@ -317,10 +305,10 @@ void StudyFileDiskTest::openShowsAStudySavedAgainAsUtf8()
     utf8.replace("Valoraci\xC3\xB3n de cafe\xC3\xADna", "\xCE\xB1-amilasa");
     writeBytes(path, utf8);
     (*fake_)->fileAnswers = {path};
-    QVERIFY(runGuarded(main_.get(), [this] { main_->FileOpen(); }));
+    QVERIFY(runGuarded(main_.get(), [this] { main_->openStudy(); }));
     f = main_->studyWindow();
     QVERIFY(f);
-    QCOMPARE(f->esistema->text(), QString("α-amilasa"));
+    QCOMPARE(f->methodEdit->text(), QString("α-amilasa"));
     QVERIFY(!runGuarded(main_.get(), [this] { main_->saveStudy(); }));
     const QStringList errors = (*fake_)->texts("error");
     QCOMPARE(errors.size(), 1);

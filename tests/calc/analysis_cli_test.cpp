@@ -2,10 +2,10 @@
 // the results mode, and agreement with an independent computation (plain
 // two-pass formulas, a bisection for the DIN quantification limit, Cramer's
 // rule for Mandel's quadratic) on many random valid studies.
-#include "calc_cli.h"
-#include "student_t.h"
+#include "calc/calc_cli.h"
+#include "core/student_t.h"
 #include "study_builder.h"
-#include "study_file.h"
+#include "core/study_file.h"
 
 #include <boost/math/distributions/fisher_f.hpp>
 #include <boost/math/distributions/students_t.hpp>

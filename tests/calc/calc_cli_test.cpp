@@ -1,6 +1,6 @@
-#include "calc_cli.h"
+#include "calc/calc_cli.h"
 #include "fixture_text.h"
-#include "regional_separator.h"
+#include "core/regional_separator.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "completeness.h"
-#include "errors.h"
+#include "core/completeness.h"
+#include "core/errors.h"
 #include "study_builder.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "conversions.h"
-#include "errors.h"
+#include "core/conversions.h"
+#include "core/errors.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "detection.h"
-#include "errors.h"
+#include "core/detection.h"
+#include "core/errors.h"
 #include "study_builder.h"
 
 #include <gtest/gtest.h>

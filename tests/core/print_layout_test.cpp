@@ -1,6 +1,6 @@
-#include "print_layout.h"
+#include "core/print_layout.h"
 
-#include "errors.h"
+#include "core/errors.h"
 #include "recording_canvas.h"
 #include "study_builder.h"
 

@@ -9,7 +9,7 @@
 //                a whole number of pixels.
 #pragma once
 
-#include "print_layout.h"
+#include "core/print_layout.h"
 
 #include <cmath>
 #include <optional>

@@ -1,6 +1,6 @@
-#include "report_text.h"
+#include "core/report_text.h"
 
-#include "errors.h"
+#include "core/errors.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "result_format.h"
+#include "core/result_format.h"
 #include "study_builder.h"
 
 #include "fixture_text.h"

@@ -1,4 +1,4 @@
-#include "student_t.h"
+#include "core/student_t.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "study_file_disk.h"
+#include "core/study_file_disk.h"
 
-#include "errors.h"
+#include "core/errors.h"
 
 #include <gtest/gtest.h>
 

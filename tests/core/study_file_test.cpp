@@ -1,7 +1,7 @@
-#include "study_file.h"
+#include "core/study_file.h"
 
-#include "errors.h"
-#include "study.h"
+#include "core/errors.h"
+#include "core/study.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "conversions.h"
-#include "errors.h"
-#include "study.h"
+#include "core/conversions.h"
+#include "core/errors.h"
+#include "core/study.h"
 
 #include <gtest/gtest.h>
 

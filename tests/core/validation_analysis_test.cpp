@@ -3,9 +3,9 @@
 // Analytical Chemistry: the fluorescence calibration of section 5.3 and the
 // nitrite determinations of the Grubbs example) and reference values
 // computed independently in R (lm, anova, qt, qf, uniroot).
-#include "errors.h"
+#include "core/errors.h"
 #include "study_builder.h"
-#include "validation_analysis.h"
+#include "core/validation_analysis.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The validation analysis in words: verdicts that match their numbers and
 // every section in the text.
 #include "study_builder.h"
-#include "validation_report.h"
+#include "core/validation_report.h"
 
 #include <gtest/gtest.h>
 

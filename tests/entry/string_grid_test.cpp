@@ -1,7 +1,7 @@
 // The string grid: counts and texts (hidden columns, resizing), the editor
 // kept open on the current cell, keys typed, Enter, Tab in both settings,
 // arrows, clicks, focus, a disabled grid, and sizes.
-#include "string_grid.h"
+#include "entry/string_grid.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -2,7 +2,7 @@
 // (bin/ -> share/limdet/), also after the installation is moved, else the
 // copy beside the program in a build tree; never a folder fixed when the
 // program was built.
-#include "help_file.h"
+#include "help/help_file.h"
 
 #include <QDir>
 #include <QFile>

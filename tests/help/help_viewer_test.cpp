@@ -1,7 +1,7 @@
 // Tests of the help file reader and of the help viewer, on small inline help
 // texts and on the program's own AYUDA8B.HLP.
-#include "help_file.h"
-#include "help_viewer.h"
+#include "help/help_file.h"
+#include "help/help_viewer.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,13 +1,16 @@
 // Printing from the windows: the print commands and their dialogs, the
 // system print dialog before every page, and real pages written to PDF.
-#include "error_guard.h"
+#include "ui/error_guard.h"
 #include "fake_interaction.h"
+#include "main_window_fixture.h"
 #include "worked_example_window.h"
-#include "finfo.h"
-#include "finforma.h"
-#include "main_form.h"
-#include "print_dialogs.h"
-#include "string_grid.h"
+#include "results/results_window.h"
+#include "entry/study_entry_window.h"
+#include "app/main_window.h"
+#include "print/deskjet_print_dialog.h"
+#include "print/laser_print_dialog.h"
+#include "print/printer_type_dialog.h"
+#include "entry/string_grid.h"
 
 #include <QButtonGroup>
 #include <QFile>
@@ -25,7 +28,9 @@
 #include <cstring>
 
 using namespace limdet;
+using limdet::testing::MainWindowFixture;
 using limdet::testing::ScopedFakeInteraction;
+using limdet::testing::modifiedMark;
 using limdet::testing::fillWorkedExample;
 
 namespace {
@@ -42,7 +47,7 @@ QString pdfText(const QString& path)
 
 } // namespace
 
-class PrintTest : public QObject {
+class PrintTest : public QObject, private MainWindowFixture {
     Q_OBJECT
 
 private slots:
@@ -60,67 +65,54 @@ private slots:
     void printerTypeDialogOpensTheChosenPath();
 
 private:
-    TFinforma* openWorkedExample();
-    std::unique_ptr<ScopedFakeInteraction> fake_;
-    std::unique_ptr<TMainForm> main_;
-    std::unique_ptr<QTemporaryDir> dir_;
+    StudyEntryWindow* openWorkedExample();
 };
 
-void PrintTest::init()
-{
-    fake_ = std::make_unique<ScopedFakeInteraction>();
-    main_ = std::make_unique<TMainForm>();
-    main_->resize(1000, 700);
-    main_->show();
-    dir_ = std::make_unique<QTemporaryDir>();
-}
+void PrintTest::init() { QVERIFY(openMainWindow(QSize(1000, 700), false)); }
 
 void PrintTest::cleanup()
 {
-    main_->setEstado(QString());
-    main_.reset();
-    fake_.reset();
-    dir_.reset();
+    closeMainWindow();
 }
 
-TFinforma* PrintTest::openWorkedExample()
+StudyEntryWindow* PrintTest::openWorkedExample()
 {
-    main_->FileNew();
-    TFinforma* f = main_->studyWindow();
+    main_->newStudy();
+    StudyEntryWindow* f = main_->studyWindow();
     fillWorkedExample(f);
     return f;
 }
 
 void PrintTest::printCommandsCheckTheStudyFirst()
 {
-    TFinforma* f = openWorkedExample();
-    f->enivel->setText(QString());
-    main_->PrintLasserClick();
+    StudyEntryWindow* f = openWorkedExample();
+    f->levelCountEdit->setText(QString());
+    main_->printLaser();
     QCOMPARE((*fake_)->texts("message"), QStringList{"Falta capturar el número de niveles."});
     QVERIFY(!main_->laserDialog()->isVisible());
 
-    f->enivel->setText(QStringLiteral("3"));
-    main_->PrintLasserClick();
+    f->levelCountEdit->setText(QStringLiteral("3"));
+    main_->printLaser();
     QVERIFY(main_->laserDialog()->isVisible());
     QVERIFY(!main_->laserDialog()->isModal());
     QCOMPARE(main_->laserDialog()->windowTitle(), QString("opciones"));
-    QCOMPARE(main_->laserDialog()->opcion->title(), QString("Imprimir en Lasser :"));
-    QCOMPARE(main_->laserDialog()->opcionIndex(), 0);
-    main_->FilePrint();
+    QCOMPARE(main_->laserDialog()->pageChoice->title(), QString("Imprimir en Lasser :"));
+    QCOMPARE(main_->laserDialog()->chosenPage(), 0);
+    main_->printDeskJet();
     QVERIFY(main_->deskJetDialog()->isVisible());
-    QCOMPARE(main_->deskJetDialog()->opcion->title(), QString("Imprimir:"));
-    QTest::mouseClick(main_->laserDialog()->BitBtn2, Qt::LeftButton);
+    QCOMPARE(main_->deskJetDialog()->pageChoice->title(), QString("Imprimir:"));
+    QTest::mouseClick(main_->laserDialog()->cancelButton, Qt::LeftButton);
     QVERIFY(!main_->laserDialog()->isVisible());
 }
 
 void PrintTest::cancelledPrintDialogPrintsNothing()
 {
     openWorkedExample();
-    main_->PrintLasserClick();
+    main_->printLaser();
     bool prepared = false;
     (*fake_)->onPrint = [&](QPrinter&) { prepared = true; };
     (*fake_)->printAnswers = {false};
-    QTest::mouseClick(main_->laserDialog()->BitBtn1, Qt::LeftButton);
+    QTest::mouseClick(main_->laserDialog()->acceptButton, Qt::LeftButton);
     QCOMPARE((*fake_)->texts("print").size(), 1);
     QVERIFY(!prepared);
     QVERIFY(main_->laserDialog()->isVisible());
@@ -144,8 +136,8 @@ void PrintTest::resultsPageToPdf()
     openWorkedExample();
     PrintOptionsDialog* dialog = laser ? static_cast<PrintOptionsDialog*>(main_->laserDialog())
                                        : static_cast<PrintOptionsDialog*>(main_->deskJetDialog());
-    laser ? main_->PrintLasserClick() : main_->FilePrint();
-    dialog->setOpcionIndex(1);
+    laser ? main_->printLaser() : main_->printDeskJet();
+    dialog->setChosenPage(1);
     const QString pdf = dir_->filePath(QStringLiteral("results_%1.pdf").arg(dpi));
     (*fake_)->printAnswers = {true};
     (*fake_)->onPrint = [&](QPrinter& printer) {
@@ -153,7 +145,7 @@ void PrintTest::resultsPageToPdf()
         printer.setOutputFileName(pdf);
         printer.setResolution(dpi);
     };
-    QTest::mouseClick(dialog->BitBtn1, Qt::LeftButton);
+    QTest::mouseClick(dialog->acceptButton, Qt::LeftButton);
     QVERIFY((*fake_)->texts("error").isEmpty());
     QVERIFY(QFile::exists(pdf));
     if (QStandardPaths::findExecutable("pdftotext").isEmpty())
@@ -198,16 +190,16 @@ void PrintTest::resultsPageToPdf()
 
 void PrintTest::twoPressesGiveTwoJobsAndLeaveTheWindowsAlone()
 {
-    TFinforma* f = openWorkedExample();
-    main_->mnudunetClick();
+    StudyEntryWindow* f = openWorkedExample();
+    main_->showResults();
     const DetectionResult shown = main_->detectionResult();
-    auto* results = qobject_cast<TFinfo*>(main_->mdiArea()->subWindowList().last()->widget());
+    auto* results = qobject_cast<ResultsWindow*>(main_->mdiArea()->subWindowList().last()->widget());
     QVERIFY(results);
-    const QString shownText = results->memo->toPlainText();
+    const QString shownText = results->linesView->toPlainText();
 
     // An edit after the results window: the printed page uses it, the window does not.
-    f->stgdatos->setCells(1, 9, QStringLiteral("0.400"));
-    main_->PrintLasserClick();
+    f->responsesGrid->setCells(1, 9, QStringLiteral("0.400"));
+    main_->printLaser();
     QStringList files;
     (*fake_)->printAnswers = {true, true};
     (*fake_)->onPrint = [&](QPrinter& printer) {
@@ -215,24 +207,24 @@ void PrintTest::twoPressesGiveTwoJobsAndLeaveTheWindowsAlone()
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(files.last());
     };
-    main_->laserDialog()->setOpcionIndex(0);
-    QTest::mouseClick(main_->laserDialog()->BitBtn1, Qt::LeftButton);
-    main_->laserDialog()->setOpcionIndex(1);
-    QTest::mouseClick(main_->laserDialog()->BitBtn1, Qt::LeftButton);
+    main_->laserDialog()->setChosenPage(0);
+    QTest::mouseClick(main_->laserDialog()->acceptButton, Qt::LeftButton);
+    main_->laserDialog()->setChosenPage(1);
+    QTest::mouseClick(main_->laserDialog()->acceptButton, Qt::LeftButton);
     QCOMPARE((*fake_)->texts("print").size(), 2);
     QCOMPARE(files.size(), 2);
     QVERIFY(QFile::exists(files[0]) && QFile::exists(files[1]));
     QVERIFY(main_->laserDialog()->isVisible());
     QVERIFY(std::memcmp(&shown, &main_->detectionResult(), sizeof shown) == 0);
-    QCOMPARE(results->memo->toPlainText(), shownText);
+    QCOMPARE(results->linesView->toPlainText(), shownText);
     QVERIFY(main_->laserDialog()->result().slope > shown.slope);
 }
 
 void PrintTest::abandonedGeneralPageLetsLaterJobsPrint()
 {
-    TFinforma* f = openWorkedExample();
-    main_->PrintLasserClick();
-    f->stgnivel->setCells(2, 2, QStringLiteral("2.5")); // edited while the dialog is open
+    StudyEntryWindow* f = openWorkedExample();
+    main_->printLaser();
+    f->levelsGrid->setCells(2, 2, QStringLiteral("2.5")); // edited while the dialog is open
     const QString first = dir_->filePath("abandoned.pdf");
     const QString second = dir_->filePath("later.pdf");
     QStringList targets = {first, second};
@@ -241,11 +233,11 @@ void PrintTest::abandonedGeneralPageLetsLaterJobsPrint()
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(targets.takeFirst());
     };
-    QTest::mouseClick(main_->laserDialog()->BitBtn1, Qt::LeftButton);
+    QTest::mouseClick(main_->laserDialog()->acceptButton, Qt::LeftButton);
     QCOMPARE((*fake_)->texts("error"), QStringList{"'2.5' is not a valid integer value."});
 
-    f->stgnivel->setCells(2, 2, QStringLiteral("3"));
-    QTest::mouseClick(main_->laserDialog()->BitBtn1, Qt::LeftButton);
+    f->levelsGrid->setCells(2, 2, QStringLiteral("3"));
+    QTest::mouseClick(main_->laserDialog()->acceptButton, Qt::LeftButton);
     QCOMPARE((*fake_)->texts("error").size(), 1);
     QVERIFY(QFile::exists(second));
     QVERIFY(QFile(second).size() > 0);
@@ -254,11 +246,11 @@ void PrintTest::abandonedGeneralPageLetsLaterJobsPrint()
 void PrintTest::noStudyNoPrint()
 {
     openWorkedExample();
-    main_->PrintLasserClick();
+    main_->printLaser();
     QVERIFY(main_->mdiArea()->subWindowList().first()->close());
     QTRY_VERIFY(!main_->studyWindow());
     QVERIFY(main_->laserDialog()->isVisible()); // the dialog outlives the study window
-    QTest::mouseClick(main_->laserDialog()->BitBtn1, Qt::LeftButton);
+    QTest::mouseClick(main_->laserDialog()->acceptButton, Qt::LeftButton);
     QCOMPARE((*fake_)->texts("message"), QStringList{"No hay ningún estudio abierto para imprimir."});
     QVERIFY((*fake_)->texts("print").isEmpty());
 }
@@ -266,19 +258,19 @@ void PrintTest::noStudyNoPrint()
 void PrintTest::aceptarChecksTheStudyOpenAtThatMoment()
 {
     // Both dialogs stay open while the analyst goes on working.
-    TFinforma* f = openWorkedExample();
-    main_->PrintLasserClick();
-    main_->FilePrint();
+    StudyEntryWindow* f = openWorkedExample();
+    main_->printLaser();
+    main_->printDeskJet();
     (*fake_)->printAnswers = {true, true, true, true};
     (*fake_)->onPrint = [this](QPrinter& printer) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(dir_->filePath(QStringLiteral("page.pdf")));
     };
     // The study edited after the dialog opened: the count is missing now.
-    f->enivel->setText(QString());
+    f->levelCountEdit->setText(QString());
     for (PrintOptionsDialog* dialog : {static_cast<PrintOptionsDialog*>(main_->laserDialog()),
                                        static_cast<PrintOptionsDialog*>(main_->deskJetDialog())}) {
-        QTest::mouseClick(dialog->BitBtn1, Qt::LeftButton);
+        QTest::mouseClick(dialog->acceptButton, Qt::LeftButton);
         QVERIFY(dialog->isVisible());
     }
     QCOMPARE((*fake_)->texts("message"),
@@ -286,13 +278,13 @@ void PrintTest::aceptarChecksTheStudyOpenAtThatMoment()
     QVERIFY((*fake_)->texts("print").isEmpty());
 
     // That study closed and a new, empty one begun: it is the one checked.
-    main_->setEstado(QString());
+    main_->setModified(false);
     QVERIFY(main_->mdiArea()->subWindowList().first()->close());
     QTRY_VERIFY(!main_->studyWindow());
-    main_->FileNew();
+    main_->newStudy();
     QVERIFY(main_->laserDialog()->isVisible());
     (*fake_)->shown.clear();
-    QTest::mouseClick(main_->laserDialog()->BitBtn1, Qt::LeftButton);
+    QTest::mouseClick(main_->laserDialog()->acceptButton, Qt::LeftButton);
     QCOMPARE((*fake_)->texts("message"),
              QStringList{"El número de celdas de captura para los niveles, no coincide con el número de niveles "
                          "especificado."});
@@ -301,7 +293,7 @@ void PrintTest::aceptarChecksTheStudyOpenAtThatMoment()
 
     // Once complete, Aceptar prints it.
     fillWorkedExample(main_->studyWindow());
-    QTest::mouseClick(main_->laserDialog()->BitBtn1, Qt::LeftButton);
+    QTest::mouseClick(main_->laserDialog()->acceptButton, Qt::LeftButton);
     QCOMPARE((*fake_)->texts("print").size(), 1);
     QVERIFY(QFile::exists(dir_->filePath(QStringLiteral("page.pdf"))));
     QVERIFY((*fake_)->texts("error").isEmpty());
@@ -310,23 +302,23 @@ void PrintTest::aceptarChecksTheStudyOpenAtThatMoment()
 void PrintTest::printerTypeDialogOpensTheChosenPath()
 {
     openWorkedExample();
-    TFOPPRT* type = main_->printerTypeDialog();
+    PrinterTypeDialog* type = main_->printerTypeDialog();
     QCOMPARE(type->windowTitle(), QString("Opciones de impresión"));
     QCOMPARE(type->printerType(), PrinterType::DeskJet);
     QCOMPARE(type->marginButtons->checkedId(), 1);
     (*fake_)->onDialog = [type](QDialog&) {
         type->printerButtons->button(1)->setChecked(true);
-        type->BitBtn1Click();
+        type->acceptClicked();
         return 1;
     };
-    main_->mnuoprtClick();
+    main_->choosePrinterType();
     QCOMPARE((*fake_)->texts("dialog"), QStringList{"Opciones de impresión"});
     QVERIFY(main_->laserDialog()->isVisible());
     QVERIFY(!main_->deskJetDialog()->isVisible());
     QCOMPARE(type->printerType(), PrinterType::LaserJet);
 
     type->printerButtons->button(0)->setChecked(true);
-    type->BitBtn1Click();
+    type->acceptClicked();
     QVERIFY(main_->deskJetDialog()->isVisible());
 }
 

@@ -1,15 +1,16 @@
 // Results and report windows and the study file commands, end to end:
 // what the windows show must be what limdet-calc computes from the saved
 // file, and no failure may lose or damage a saved study.
-#include "calc_cli.h"
-#include "error_guard.h"
+#include "calc/calc_cli.h"
+#include "ui/error_guard.h"
 #include "fake_interaction.h"
+#include "main_window_fixture.h"
 #include "worked_example_window.h"
-#include "finfo.h"
-#include "finforma.h"
-#include "frminforme.h"
-#include "main_form.h"
-#include "string_grid.h"
+#include "results/results_window.h"
+#include "entry/study_entry_window.h"
+#include "results/report_window.h"
+#include "app/main_window.h"
+#include "entry/string_grid.h"
 
 #include <QAction>
 #include <QMenu>
@@ -28,7 +29,9 @@
 #include <unistd.h>
 
 using namespace limdet;
+using limdet::testing::MainWindowFixture;
 using limdet::testing::ScopedFakeInteraction;
+using limdet::testing::modifiedMark;
 using limdet::testing::fillWorkedExample;
 
 namespace {
@@ -59,7 +62,7 @@ QStringList linesOf(const std::string& text)
 }
 
 template <typename W>
-QList<W*> windowsOf(TMainForm& main)
+QList<W*> windowsOf(MainWindow& main)
 {
     QList<W*> result;
     for (QMdiSubWindow* sub : main.mdiArea()->subWindowList())
@@ -70,7 +73,7 @@ QList<W*> windowsOf(TMainForm& main)
 
 } // namespace
 
-class StudyWindowsTest : public QObject {
+class StudyWindowsTest : public QObject, private MainWindowFixture {
     Q_OBJECT
 
 private slots:
@@ -99,36 +102,21 @@ private slots:
     void damagedFilesOpenNoWindow();
 
 private:
-    TFinforma* newWorkedExample();
+    StudyEntryWindow* newWorkedExample();
 
-    std::unique_ptr<ScopedFakeInteraction> fake_;
-    std::unique_ptr<TMainForm> main_;
-    std::unique_ptr<QTemporaryDir> dir_;
 };
 
-void StudyWindowsTest::init()
-{
-    fake_ = std::make_unique<ScopedFakeInteraction>();
-    main_ = std::make_unique<TMainForm>();
-    main_->resize(1200, 900);
-    main_->show();
-    main_->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(main_.get()));
-    dir_ = std::make_unique<QTemporaryDir>();
-}
+void StudyWindowsTest::init() { QVERIFY(openMainWindow(QSize(1200, 900))); }
 
 void StudyWindowsTest::cleanup()
 {
-    main_->setEstado(QString());
-    main_.reset();
-    fake_.reset();
-    dir_.reset();
+    closeMainWindow();
 }
 
-TFinforma* StudyWindowsTest::newWorkedExample()
+StudyEntryWindow* StudyWindowsTest::newWorkedExample()
 {
-    main_->FileNew();
-    TFinforma* f = main_->studyWindow();
+    main_->newStudy();
+    StudyEntryWindow* f = main_->studyWindow();
     fillWorkedExample(f);
     return f;
 }
@@ -138,24 +126,24 @@ void StudyWindowsTest::resultsWindowsMatchLimdetCalc()
     newWorkedExample();
     const QString path = dir_->filePath("cafeina.w8b");
     (*fake_)->fileAnswers = {path};
-    main_->FileSaveAs();
+    main_->saveAs();
     QVERIFY(QFile::exists(path));
 
     for (int run = 0; run < 3; ++run)
-        main_->mnudunetClick();
-    QList<TFinfo*> windows = windowsOf<TFinfo>(*main_);
+        main_->showResults();
+    QList<ResultsWindow*> windows = windowsOf<ResultsWindow>(*main_);
     QCOMPARE(windows.size(), 3);
     const CalcOutcome calc = runCalc({path.toStdString()}, ".");
     QCOMPARE(calc.exitCode, 0);
-    QCOMPARE(windows[2]->memo->toPlainText().split('\n'), linesOf(calc.out));
+    QCOMPARE(windows[2]->linesView->toPlainText().split('\n'), linesOf(calc.out));
     QCOMPARE(windows[2]->windowTitle(), QString("Límite de detección y cuantificación del sistema"));
-    QVERIFY(windows[2]->memo->isReadOnly());
-    QVERIFY(!windows[2]->memo->isEnabled());
+    QVERIFY(windows[2]->linesView->isReadOnly());
+    QVERIFY(!windows[2]->linesView->isEnabled());
 
     windows[0]->parentWidget()->close();
     windows[1]->parentWidget()->close();
-    QTRY_COMPARE(windowsOf<TFinfo>(*main_).size(), 1);
-    QCOMPARE(windowsOf<TFinfo>(*main_).first()->memo->toPlainText().split('\n'), linesOf(calc.out));
+    QTRY_COMPARE(windowsOf<ResultsWindow>(*main_).size(), 1);
+    QCOMPARE(windowsOf<ResultsWindow>(*main_).first()->linesView->toPlainText().split('\n'), linesOf(calc.out));
     QVERIFY((*fake_)->texts("error").isEmpty());
 }
 
@@ -164,50 +152,50 @@ void StudyWindowsTest::reportMatchesLimdetCalcAndClosesOnAKey()
     newWorkedExample();
     const QString path = dir_->filePath("cafeina.w8b");
     (*fake_)->fileAnswers = {path};
-    main_->FileSaveAs();
-    main_->mnuinformeClick();
-    main_->mnuinformeClick();
-    QList<Tfrminforme*> reports = windowsOf<Tfrminforme>(*main_);
+    main_->saveAs();
+    main_->showReport();
+    main_->showReport();
+    QList<ReportWindow*> reports = windowsOf<ReportWindow>(*main_);
     QCOMPARE(reports.size(), 2);
     QCOMPARE(reports[0]->windowTitle(), QString("Informe"));
     const CalcOutcome calc = runCalc({"--report", path.toStdString()}, ".");
     QCOMPARE(calc.exitCode, 0);
-    QCOMPARE(reports[0]->mminforme->toPlainText().split('\n'), linesOf(calc.out));
+    QCOMPARE(reports[0]->reportView->toPlainText().split('\n'), linesOf(calc.out));
 
     // The first key in the text closes that report; the other stays.
-    QPointer<Tfrminforme> first = reports[0];
-    QTest::keyClick(first->mminforme, Qt::Key_Down);
+    QPointer<ReportWindow> first = reports[0];
+    QTest::keyClick(first->reportView, Qt::Key_Down);
     QTRY_VERIFY(first.isNull());
-    QCOMPARE(windowsOf<Tfrminforme>(*main_).size(), 1);
-    QPointer<Tfrminforme> second = reports[1];
-    QTest::mouseClick(second->mminforme->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
+    QCOMPARE(windowsOf<ReportWindow>(*main_).size(), 1);
+    QPointer<ReportWindow> second = reports[1];
+    QTest::mouseClick(second->reportView->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
     QTRY_VERIFY(second.isNull());
 }
 
 void StudyWindowsTest::reportKeepsItsLinesWhenACountDoesNotConvert()
 {
-    TFinforma* f = newWorkedExample();
-    f->stgnivel->setCells(2, 2, QStringLiteral("2.5"));
-    runGuarded(main_.get(), [this] { main_->mnuinformeClick(); });
+    StudyEntryWindow* f = newWorkedExample();
+    f->levelsGrid->setCells(2, 2, QStringLiteral("2.5"));
+    runGuarded(main_.get(), [this] { main_->showReport(); });
     QCOMPARE((*fake_)->texts("error"), QStringList{"'2.5' is not a valid integer value."});
-    const QList<Tfrminforme*> reports = windowsOf<Tfrminforme>(*main_);
+    const QList<ReportWindow*> reports = windowsOf<ReportWindow>(*main_);
     QCOMPARE(reports.size(), 1);
-    const QStringList lines = reports[0]->mminforme->toPlainText().split('\n');
+    const QStringList lines = reports[0]->reportView->toPlainText().split('\n');
     QCOMPARE(lines.last(), QString(47, ' ') + "Absorbancia");
     QVERIFY(!lines.contains("PENDIENTE = 0.10033333"));
 
     // The results command makes no window when the calculation stops.
     (*fake_)->shown.clear();
-    runGuarded(main_.get(), [this] { main_->mnudunetClick(); });
+    runGuarded(main_.get(), [this] { main_->showResults(); });
     QCOMPARE((*fake_)->texts("error"), QStringList{"'2.5' is not a valid integer value."});
-    QCOMPARE(windowsOf<TFinfo>(*main_).size(), 0);
+    QCOMPARE(windowsOf<ResultsWindow>(*main_).size(), 0);
 }
 
 void StudyWindowsTest::lastChildWindowClosingRestoresNewAndOpen()
 {
     newWorkedExample();
-    main_->mnudunetClick();
-    main_->mnuinformeClick();
+    main_->showResults();
+    main_->showReport();
     // The study window closes first: the results and report stay, the
     // study commands go off, and with no study window New and Open are
     // usable again.
@@ -217,11 +205,11 @@ void StudyWindowsTest::lastChildWindowClosingRestoresNewAndOpen()
     QVERIFY(main_->controlEnabled("FileOpenItem"));
     QVERIFY(!main_->controlEnabled("mnudunet"));
     QVERIFY(main_->controlEnabled("mnuclose"));
-    windowsOf<Tfrminforme>(*main_).first()->parentWidget()->close();
+    windowsOf<ReportWindow>(*main_).first()->parentWidget()->close();
     QTRY_COMPARE(main_->mdiArea()->subWindowList().size(), 1);
     QVERIFY(main_->controlEnabled("FileOpenItem"));
     // The last one closing gives the state without a study.
-    windowsOf<TFinfo>(*main_).first()->parentWidget()->close();
+    windowsOf<ResultsWindow>(*main_).first()->parentWidget()->close();
     QVERIFY(main_->controlEnabled("FileNewItem"));
     QVERIFY(main_->controlEnabled("spdabrir"));
     QVERIFY(!main_->controlEnabled("mnuclose"));
@@ -230,11 +218,11 @@ void StudyWindowsTest::lastChildWindowClosingRestoresNewAndOpen()
 
 void StudyWindowsTest::popupItemRunsTheResultsCommand()
 {
-    TFinforma* f = newWorkedExample();
-    f->pmnudunet->setEnabled(true);
-    f->pmnudunet->trigger();
-    QCOMPARE(windowsOf<TFinfo>(*main_).size(), 1);
-    QCOMPARE(f->pmnudunet->statusTip(), QString("Límite de detección y cuantificación del sistema"));
+    StudyEntryWindow* f = newWorkedExample();
+    f->gridResultsAction->setEnabled(true);
+    f->gridResultsAction->trigger();
+    QCOMPARE(windowsOf<ResultsWindow>(*main_).size(), 1);
+    QCOMPARE(f->gridResultsAction->statusTip(), QString("Límite de detección y cuantificación del sistema"));
 }
 
 void StudyWindowsTest::openIsUsableWheneverNoStudyWindowIsOpen()
@@ -253,7 +241,7 @@ void StudyWindowsTest::openIsUsableWheneverNoStudyWindowIsOpen()
     QVERIFY(!open->isEnabled());
 
     // An opened study closed with its close box while its results stay.
-    main_->mnudunetClick();
+    main_->showResults();
     main_->mdiArea()->setActiveSubWindow(main_->mdiArea()->subWindowList().first());
     QVERIFY(main_->mdiArea()->subWindowList().first()->close());
     QTRY_VERIFY(!main_->studyWindow());
@@ -278,7 +266,7 @@ void StudyWindowsTest::openedStudyShowsItsResultsAndReport()
     QVERIFY(QFile::copy(fixture("worked_example.w8b"), path));
     const QByteArray original = readBytes(path);
     (*fake_)->fileAnswers = {path};
-    main_->FileOpen();
+    main_->openStudy();
     QVERIFY(main_->studyWindow());
 
     auto* results = main_->findChild<QAction*>("mnudunet");
@@ -287,17 +275,17 @@ void StudyWindowsTest::openedStudyShowsItsResultsAndReport()
     QVERIFY(results->isEnabled() && report->isEnabled());
     results->trigger();
     report->trigger();
-    QCOMPARE(windowsOf<TFinfo>(*main_).size(), 1);
-    QCOMPARE(windowsOf<Tfrminforme>(*main_).size(), 1);
+    QCOMPARE(windowsOf<ResultsWindow>(*main_).size(), 1);
+    QCOMPARE(windowsOf<ReportWindow>(*main_).size(), 1);
     const CalcOutcome calc = runCalc({path.toStdString()}, ".");
     QCOMPARE(calc.exitCode, 0);
-    QCOMPARE(windowsOf<TFinfo>(*main_).first()->memo->toPlainText().split('\n'), linesOf(calc.out));
-    const QStringList reportLines = windowsOf<Tfrminforme>(*main_).first()->mminforme->toPlainText().split('\n');
+    QCOMPARE(windowsOf<ResultsWindow>(*main_).first()->linesView->toPlainText().split('\n'), linesOf(calc.out));
+    const QStringList reportLines = windowsOf<ReportWindow>(*main_).first()->reportView->toPlainText().split('\n');
     QCOMPARE(reportLines.first(), QString("LÍMITE DE DETECCIÓN Y CUANTIFICACIÓN DEL SISTEMA"));
     QVERIFY(reportLines.contains("Nombre del Método: Valoración de cafeína"));
     QVERIFY(reportLines.last().startsWith("LÍMITE DE CUANTIFICACIÓN \"Blancos\" = 0.157589"));
     // Showing changes nothing in the study.
-    QCOMPARE(main_->estado(), QString());
+    QCOMPARE(modifiedMark(*main_), QString());
     QCOMPARE(readBytes(path), original);
     QVERIFY((*fake_)->texts("error").isEmpty() && (*fake_)->texts("message").isEmpty());
 }
@@ -306,7 +294,7 @@ void StudyWindowsTest::newWindowsLeaveTheWindowsBelowReachable()
 {
     newWorkedExample();
     for (const bool results : {false, true, true, false, true})
-        results ? main_->mnudunetClick() : main_->mnuinformeClick();
+        results ? main_->showResults() : main_->showReport();
     const QList<QMdiSubWindow*> subs = main_->mdiArea()->subWindowList(QMdiArea::CreationOrder);
     QCOMPARE(subs.size(), 6);
     QWidget* viewport = main_->mdiArea()->viewport();
@@ -330,11 +318,11 @@ void StudyWindowsTest::newWindowsLeaveTheWindowsBelowReachable()
 void StudyWindowsTest::reportClickedTwiceClosesOnce()
 {
     newWorkedExample();
-    main_->mnuinformeClick();
-    auto* report = windowsOf<Tfrminforme>(*main_).first();
-    QTest::mouseClick(report->mminforme->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
-    QTest::keyClick(report->mminforme, Qt::Key_A);
-    QTRY_COMPARE(windowsOf<Tfrminforme>(*main_).size(), 0);
+    main_->showReport();
+    auto* report = windowsOf<ReportWindow>(*main_).first();
+    QTest::mouseClick(report->reportView->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::keyClick(report->reportView, Qt::Key_A);
+    QTRY_COMPARE(windowsOf<ReportWindow>(*main_).size(), 0);
     QTest::qWait(50);
     // The study window is still open, and so are its commands.
     QVERIFY(main_->studyWindow());
@@ -345,34 +333,33 @@ void StudyWindowsTest::reportClickedTwiceClosesOnce()
 void StudyWindowsTest::exitAsksTheStudyFirst()
 {
     newWorkedExample();
-    main_->mnudunetClick();
-    main_->setEstado("Modificado");
+    main_->showResults();
+    main_->setModified(true);
     (*fake_)->yesNoAnswers = {std::nullopt}; // the question dismissed: the study stays
-    main_->FileExit();
+    main_->exitProgram();
     QVERIFY(main_->isVisible());
     QVERIFY(main_->studyWindow());
-    QCOMPARE(windowsOf<TFinfo>(*main_).size(), 1); // nothing closed before the study's answer
+    QCOMPARE(windowsOf<ResultsWindow>(*main_).size(), 1); // nothing closed before the study's answer
 }
 
 void StudyWindowsTest::studyCommandsWithoutAStudyDoNothing()
 {
-    main_->CheckStudyComplete();
-    QVERIFY(main_->studyIncomplete);
-    main_->mnudunetClick();
-    main_->mnuinformeClick();
-    main_->FileSave();
-    main_->FileSaveAs();
+    QVERIFY(!main_->checkStudyComplete());
+    main_->showResults();
+    main_->showReport();
+    main_->save();
+    main_->saveAs();
     QVERIFY(main_->mdiArea()->subWindowList().isEmpty());
     QVERIFY((*fake_)->shown.empty());
 }
 
 void StudyWindowsTest::saveAsThenSaveWritesInPlace()
 {
-    TFinforma* f = newWorkedExample();
-    main_->setEstado("Modificado");
+    StudyEntryWindow* f = newWorkedExample();
+    main_->setModified(true);
     // Save on a new study asks for a name, proposing "Nuevo".
     (*fake_)->fileAnswers = {dir_->filePath("Nuevo")};
-    main_->FileSave();
+    main_->save();
     QCOMPARE((*fake_)->shown.size(), std::size_t(1));
     const auto& dialog = (*fake_)->shown.front();
     QCOMPARE(dialog.kind, QString("save"));
@@ -384,24 +371,24 @@ void StudyWindowsTest::saveAsThenSaveWritesInPlace()
     const QString path = dir_->filePath("Nuevo.w8b");
     QVERIFY(QFile::exists(path));
     QCOMPARE(f->windowTitle(), path);
-    QCOMPARE(main_->estado(), QString());
+    QCOMPARE(modifiedMark(*main_), QString());
     QCOMPARE(readBytes(path), readBytes(fixture("worked_example.w8b")));
 
     // A later Save writes in place, without a dialog.
     (*fake_)->shown.clear();
-    f->stgdatos->setCells(1, 9, QStringLiteral("0.308"));
-    main_->setEstado("Modificado");
-    main_->FileSave();
+    f->responsesGrid->setCells(1, 9, QStringLiteral("0.308"));
+    main_->setModified(true);
+    main_->save();
     QVERIFY((*fake_)->shown.empty());
     QCOMPARE(f->windowTitle(), path);
     QVERIFY(readBytes(path).contains("0.308\r\n"));
-    QCOMPARE(main_->estado(), QString());
+    QCOMPARE(modifiedMark(*main_), QString());
 
     // A cancelled Save As changes nothing.
-    main_->setEstado("Modificado");
-    main_->FileSaveAs();
+    main_->setModified(true);
+    main_->saveAs();
     QCOMPARE(f->windowTitle(), path);
-    QCOMPARE(main_->estado(), QString("Modificado"));
+    QCOMPARE(modifiedMark(*main_), QString("Modificado"));
 }
 
 void StudyWindowsTest::openedStudiesSaveBackByteForByte_data()
@@ -420,13 +407,13 @@ void StudyWindowsTest::openedStudiesSaveBackByteForByte()
     QVERIFY(QFile::copy(fixture(name.toLatin1().constData()), path));
     const QByteArray original = readBytes(path);
     (*fake_)->fileAnswers = {path};
-    main_->setEstado("Modificado");
-    main_->FileOpen();
-    TFinforma* f = main_->studyWindow();
+    main_->setModified(true);
+    main_->openStudy();
+    StudyEntryWindow* f = main_->studyWindow();
     QVERIFY(f);
     QCOMPARE(f->windowTitle(), path);
     QCOMPARE(main_->currentFileName(), path);
-    QCOMPARE(main_->estado(), QString("Modificado")); // Open leaves it
+    QCOMPARE(modifiedMark(*main_), QString("Modificado")); // Open leaves it
     const auto& dialog = (*fake_)->shown.front();
     QCOMPARE(dialog.text, QString("Abrir Documento"));
     QVERIFY(dialog.fileOptions.mustExist);
@@ -440,17 +427,17 @@ void StudyWindowsTest::openedStudiesSaveBackByteForByte()
 void StudyWindowsTest::openedStudyIsReadOnlyWithItsLabels()
 {
     (*fake_)->fileAnswers = {fixture("worked_example.w8b")};
-    main_->FileOpen();
-    TFinforma* f = main_->studyWindow();
+    main_->openStudy();
+    StudyEntryWindow* f = main_->studyWindow();
     QVERIFY(f);
-    QVERIFY(f->esistema->isReadOnly());
-    QVERIFY(f->stgdatos->isReadOnly()); // looked at, scrolled, never changed
-    QCOMPARE(f->esistema->text(), QString("Valoración de cafeína"));
-    QCOMPARE(f->stgnivel->cells(2, 0), QString("     Nivel 2"));
-    QCOMPARE(f->stgblanco->cells(0, 3), QString("3 >>"));
-    QCOMPARE(f->stgdatos->cells(0, 4), QString("Nivel 2 , Replica 1"));
-    QCOMPARE(f->stgdatos->cells(1, 0), QString());
-    QCOMPARE(f->stgdatos->rowCount(), 10);
+    QVERIFY(f->methodEdit->isReadOnly());
+    QVERIFY(f->responsesGrid->isReadOnly()); // looked at, scrolled, never changed
+    QCOMPARE(f->methodEdit->text(), QString("Valoración de cafeína"));
+    QCOMPARE(f->levelsGrid->cells(2, 0), QString("     Nivel 2"));
+    QCOMPARE(f->blanksGrid->cells(0, 3), QString("3 >>"));
+    QCOMPARE(f->responsesGrid->cells(0, 4), QString("Nivel 2 , Replica 1"));
+    QCOMPARE(f->responsesGrid->cells(1, 0), QString());
+    QCOMPARE(f->responsesGrid->rowCount(), 10);
     // Column C: viewed and printed, not saved.
     for (const char* on : {"mnuclose", "spdprint", "FilePrintItem", "PrintLasser", "WindowTileItem", "spdcascada"})
         QVERIFY2(main_->controlEnabled(on), on);
@@ -481,13 +468,13 @@ void StudyWindowsTest::failedWritesLeaveTheOldFile()
     const QString old = dir_->filePath("old.w8b");
     writeBytes(old, "previous study\r\n");
 
-    TFinforma* f = newWorkedExample();
-    f->stgnivel->setCells(2, 2, replicates);
+    StudyEntryWindow* f = newWorkedExample();
+    f->levelsGrid->setCells(2, 2, replicates);
     if (!text.isEmpty())
-        f->esistema->setText(text);
-    main_->setEstado("Modificado");
+        f->methodEdit->setText(text);
+    main_->setModified(true);
     (*fake_)->fileAnswers = {path};
-    QVERIFY(!runGuarded(main_.get(), [this] { main_->FileSaveAs(); }));
+    QVERIFY(!runGuarded(main_.get(), [this] { main_->saveAs(); }));
     const QStringList errors = (*fake_)->texts("error");
     QCOMPARE(errors.size(), 1);
     if (!message.isEmpty())
@@ -495,7 +482,7 @@ void StudyWindowsTest::failedWritesLeaveTheOldFile()
     QVERIFY(errors.first().endsWith('.'));
     QCOMPARE(readBytes(old), QByteArray("previous study\r\n"));
     QCOMPARE(QDir(dir_->path()).entryList(QDir::Files), QStringList{"old.w8b"}); // no half-written file
-    QCOMPARE(main_->estado(), QString("Modificado"));
+    QCOMPARE(modifiedMark(*main_), QString("Modificado"));
     QCOMPARE(f->windowTitle(), QString("Nuevo"));
     QVERIFY(main_->controlEnabled("mnuclose"));
     QCOMPARE(QApplication::overrideCursor(), nullptr);
@@ -517,7 +504,7 @@ void StudyWindowsTest::fullDiskLeavesTheOldFile()
         std::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{64, 64};
         setrlimit(RLIMIT_FSIZE, &limit);
-        const bool written = runGuarded(main_.get(), [this] { main_->FileSaveAs(); });
+        const bool written = runGuarded(main_.get(), [this] { main_->saveAs(); });
         const QByteArray error = (*fake_)->texts("error").join('|').toUtf8();
         [[maybe_unused]] ssize_t n = write(pipeFd[1], error.constData(), static_cast<size_t>(error.size()));
         _exit(written ? 0 : 1);
@@ -554,7 +541,7 @@ void StudyWindowsTest::damagedFilesOpenNoWindow()
     const QString path = dir_->filePath("damaged.w8b");
     writeBytes(path, bytes);
     (*fake_)->fileAnswers = {path};
-    QVERIFY(!runGuarded(main_.get(), [this] { main_->FileOpen(); }));
+    QVERIFY(!runGuarded(main_.get(), [this] { main_->openStudy(); }));
     const QStringList errors = (*fake_)->texts("error");
     QCOMPARE(errors.size(), 1);
     if (!message.isEmpty())

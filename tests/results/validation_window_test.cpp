@@ -1,11 +1,11 @@
 // The validation analysis window: its tables and plots hold the core's
 // numbers, and its PDF and CSV files hold what it shows.
 #include "fake_interaction.h"
-#include "finforma.h"
-#include "main_form.h"
-#include "study.h"
-#include "validation_analysis.h"
-#include "validation_window.h"
+#include "entry/study_entry_window.h"
+#include "app/main_window.h"
+#include "core/study.h"
+#include "core/validation_analysis.h"
+#include "results/validation_window.h"
 
 #include <QAbstractSeries>
 #include <QAction>
@@ -85,7 +85,7 @@ private slots:
     void opensFromTheMenuForAnOpenedStudy();
 
 private:
-    std::unique_ptr<TMainForm> main_;
+    std::unique_ptr<MainWindow> main_;
     std::unique_ptr<ValidationWindow> window_;
     ValidationAnalysis analysis_;
     std::unique_ptr<ScopedFakeInteraction> fake_;
@@ -105,7 +105,7 @@ private:
 void ValidationWindowTest::init()
 {
     fake_ = std::make_unique<ScopedFakeInteraction>();
-    main_ = std::make_unique<TMainForm>();
+    main_ = std::make_unique<MainWindow>();
     openWindow(workedExampleStudy());
 }
 

@@ -3,7 +3,7 @@
 // dialog.
 #pragma once
 
-#include "interaction.h"
+#include "ui/interaction.h"
 
 #include <QDialog>
 #include <QStringList>

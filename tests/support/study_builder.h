@@ -2,7 +2,7 @@
 // window holds them once every grid has been sized.
 #pragma once
 
-#include "study.h"
+#include "core/study.h"
 
 #include <string>
 #include <utility>

@@ -3,13 +3,13 @@
 // worked example of the core tests, loaded through the window's own door.
 #pragma once
 
-#include "finforma.h"
+#include "entry/study_entry_window.h"
 #include "study_builder.h"
 
 namespace limdet::testing {
 
 // The window keeps its caption (a new study's or an opened file's).
-inline void fillWorkedExample(TFinforma* f)
+inline void fillWorkedExample(StudyEntryWindow* f)
 {
     StudyRecord example = workedExample();
     example.setText(StudyField::DocumentName, f->windowTitle().toStdString());

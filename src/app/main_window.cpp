@@ -1,0 +1,565 @@
+#include "app/main_window.h"
+
+#include "app/about_box.h"
+#include "app/command_table.h"
+#include "app/splash_window.h"
+#include "app/study_commands.h"
+#include "core/completeness.h"
+#include "entry/focus_coordinator.h"
+#include "entry/string_grid.h"
+#include "entry/study_entry_window.h"
+#include "entry/widget_study_view.h"
+#include "help/help_viewer.h"
+#include "print/deskjet_print_dialog.h"
+#include "print/laser_print_dialog.h"
+#include "print/printer_type_dialog.h"
+#include "ui/child_window_layout.h"
+#include "ui/error_guard.h"
+#include "ui/fonts.h"
+#include "ui/help_context.h"
+#include "ui/hints.h"
+#include "ui/interaction.h"
+#include "ui/svg_pixmap.h"
+
+#include <algorithm>
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProxyStyle>
+#include <QStatusTipEvent>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWindow>
+
+namespace limdet {
+
+namespace {
+
+constexpr int kBarHeight = 33;
+constexpr int kStatusLineWidth = 336;
+constexpr int kModifiedPanelWidth = 132;
+// The status-bar panel of a study with unsaved changes.
+const char* const kModifiedMark = "Modificado";
+// The command state as the table set it: a hidden action reports itself
+// disabled, whatever its state.
+const char* const kEnabled = "commandEnabled";
+
+// Menus let a disabled item be highlighted, so its hint and its help topic
+// are still at hand.
+class MenuStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == QStyle::SH_Menu_AllowActiveAndDisabled)
+            return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+// The program's window keys, taken before any shortcut or control sees them:
+// F1 anywhere in the program's windows opens the topic of the control that
+// has the focus (or of its window), of the highlighted menu item or of the
+// open menu, or the contents; Ctrl+F4 in the main window closes the active
+// child window, wherever the focus is.
+class WindowKeyFilter : public QObject {
+public:
+    explicit WindowKeyFilter(MainWindow* form) : QObject(form), form_(form) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        const bool help = key->key() == Qt::Key_F1 && modifiers == Qt::NoModifier;
+        const bool closeChild = key->key() == Qt::Key_F4 && modifiers == Qt::ControlModifier;
+        if (!help && !closeChild)
+            return false;
+        QWidget* widget = qobject_cast<QWidget*>(watched);
+        // A window without a focused control gets the key itself.
+        if (auto* window = qobject_cast<QWindow*>(watched)) {
+            for (QWidget* topLevel : QApplication::topLevelWidgets()) {
+                if (topLevel->windowHandle() == window)
+                    widget = topLevel;
+            }
+        }
+        if (!widget || !ownedByForm(widget->window()))
+            return false;
+        // A modal box or dialog keeps its keys: help could not be used
+        // while it is up.
+        if (QApplication::activeModalWidget())
+            return false;
+        if (closeChild && widget->window() != form_)
+            return false;
+        event->accept();
+        if (event->type() == QEvent::KeyPress && !key->isAutoRepeat()) {
+            if (help)
+                form_->contextHelp(widget);
+            else
+                form_->closeActiveChildWindow();
+        }
+        return true;
+    }
+
+private:
+    bool ownedByForm(const QWidget* window) const
+    {
+        for (const QWidget* w = window; w; w = w->parentWidget()) {
+            if (w == form_)
+                return true;
+        }
+        return false;
+    }
+    MainWindow* form_;
+};
+
+QLabel* sunkenPanel(QWidget* parent, const char* name)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    label->setContentsMargins(4, 0, 4, 0);
+    return label;
+}
+
+} // namespace
+
+MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowTitle(QStringLiteral("Límite de Detección y Cuantificación del Sistema (Blancos)"));
+    setWindowIcon(svgIcon(QStringLiteral(":/limdet.svg")));
+
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto* speedBar = new QFrame(central);
+    speedBar->setObjectName(QStringLiteral("SpeedBar"));
+    speedBar->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    speedBar->setFixedHeight(kBarHeight);
+    layout->addWidget(speedBar);
+
+    mdiArea_ = new QMdiArea(central);
+    mdiArea_->setObjectName(QStringLiteral("ClientArea"));
+    layout->addWidget(mdiArea_, 1);
+    layout->addWidget(buildStatusBar());
+    setCentralWidget(central);
+
+    commands_ = std::make_unique<StudyCommands>(*this);
+    buildMenus();
+    buildSpeedBar(speedBar);
+    // Hints of menus, items and buttons reach the status line through
+    // status-tip events; showHint is their one handler.
+    showHint(QString());
+    applyCommandEvent(CommandEvent::Startup);
+
+    qApp->installEventFilter(new WindowKeyFilter(this));
+}
+
+MainWindow::~MainWindow() = default;
+
+LaserPrintDialog* MainWindow::laserDialog() const { return commands_->laserDialog(); }
+DeskJetPrintDialog* MainWindow::deskJetDialog() const { return commands_->deskJetDialog(); }
+PrinterTypeDialog* MainWindow::printerTypeDialog() const { return commands_->printerTypeDialog(); }
+QString MainWindow::currentFileName() const { return commands_->currentFileName(); }
+const DetectionResult& MainWindow::detectionResult() const { return commands_->detectionResult(); }
+
+void MainWindow::connectCommand(QAction* action, void (MainWindow::*handler)())
+{
+    connect(action, &QAction::triggered, this, [this, handler] { runGuarded(this, [this, handler] { (this->*handler)(); }); });
+}
+
+void MainWindow::buildMenus()
+{
+    menuStyle_ = new MenuStyle;
+    menuStyle_->setParent(this);
+    QMenuBar* bar = menuBar();
+    for (const MenuEntry& entry : menuEntries()) {
+        QMenu* menu = bar->addMenu(QString::fromUtf8(entry.caption));
+        menu->setObjectName(QString::fromLatin1(entry.name));
+        applyHint(menu->menuAction(), QString::fromUtf8(entry.hint));
+        setHelpContext(menu->menuAction(), entry.helpContext);
+        menu->installEventFilter(this);
+        menu->setStyle(menuStyle_);
+        menus_.insert(menu->objectName(), menu);
+        setControlEnabled(menu->objectName(), entry.enabled);
+    }
+    for (const MenuItemEntry& entry : menuItemEntries()) {
+        QMenu* menu = menus_.value(QString::fromLatin1(entry.menu));
+        if (!entry.name) {
+            menu->addSeparator();
+            continue;
+        }
+        const QString name = QString::fromLatin1(entry.name);
+        QAction* action = nullptr;
+        if (entry.isSubmenu) {
+            QMenu* submenu = menu->addMenu(QString::fromUtf8(entry.caption));
+            submenu->setObjectName(name);
+            submenu->installEventFilter(this);
+            submenu->setStyle(menuStyle_);
+            menus_.insert(name, submenu);
+            action = submenu->menuAction();
+        } else {
+            action = menu->addAction(QString::fromUtf8(entry.caption));
+            action->setObjectName(name);
+            actions_.insert(name, action);
+            connectCommand(action, entry.handler);
+        }
+        if (entry.hint)
+            applyHint(action, QString::fromUtf8(entry.hint));
+        if (entry.shortcut)
+            action->setShortcut(QKeySequence(QString::fromLatin1(entry.shortcut)));
+        setHelpContext(action, entry.helpContext);
+        action->setVisible(entry.visible);
+        setControlEnabled(name, entry.enabled);
+    }
+}
+
+void MainWindow::buildSpeedBar(QWidget* bar)
+{
+    for (const SpeedButtonEntry& entry : speedButtonEntries()) {
+        const QString name = QString::fromLatin1(entry.name);
+        auto* button = new QToolButton(bar);
+        button->setObjectName(name);
+        button->setAutoRaise(false);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setGeometry(entry.left, (kBarHeight - entry.size) / 2, entry.size, entry.size);
+        button->setIcon(entry.disabledGlyph
+                            ? svgIcon(QStringLiteral(":/glyphs/%1.svg").arg(name),
+                                      QStringLiteral(":/glyphs/%1_disabled.svg").arg(name))
+                            : svgIcon(QStringLiteral(":/glyphs/%1.svg").arg(name)));
+        button->setIconSize(QSize(entry.size - 7, entry.size - 7));
+        // The button keeps its own hint; the command and its state are the
+        // shared action's.
+        const Hint hint = splitHint(QString::fromUtf8(entry.hint));
+        button->setToolTip(hint.shortText);
+        button->setStatusTip(hint.longText);
+        QAction* action = entry.action ? actions_.value(QString::fromLatin1(entry.action)) : nullptr;
+        if (!action) {
+            action = new QAction(this);
+            action->setObjectName(name);
+            actions_.insert(name, action);
+            connectCommand(action, entry.handler);
+            action->setVisible(entry.visible);
+            setControlEnabled(name, entry.enabled);
+        }
+        const auto sync = [button, action] {
+            button->setEnabled(action->isEnabled());
+            button->setVisible(action->isVisible());
+        };
+        connect(action, &QAction::changed, button, sync);
+        sync();
+        connect(button, &QToolButton::clicked, action, &QAction::trigger);
+        actions_.insert(name, action);
+        buttons_.insert(name, button);
+    }
+}
+
+QWidget* MainWindow::buildStatusBar()
+{
+    auto* bar = new QFrame(this);
+    bar->setObjectName(QStringLiteral("StatusBar"));
+    bar->setFixedHeight(kBarHeight);
+    bar->setFont(sansFont(11, true));
+    auto* layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(2, 3, 2, 3);
+    layout->setSpacing(2);
+    statusLine_ = sunkenPanel(bar, "StatusLine");
+    statusLine_->setFixedWidth(kStatusLineWidth);
+    helpKeyPanel_ = sunkenPanel(bar, "Paneld");
+    helpKeyPanel_->setText(QStringLiteral("F1 <Ayuda>"));
+    modifiedPanel_ = sunkenPanel(bar, "estado");
+    modifiedPanel_->setFixedWidth(kModifiedPanelWidth);
+    layout->addWidget(statusLine_);
+    layout->addWidget(helpKeyPanel_, 1);
+    layout->addWidget(modifiedPanel_);
+    return bar;
+}
+
+void MainWindow::setControlEnabled(const QString& name, bool enabled)
+{
+    if (QMenu* menu = menus_.value(name)) {
+        menu->menuAction()->setEnabled(enabled);
+        menu->menuAction()->setProperty(kEnabled, enabled);
+        menu->setEnabled(enabled);
+    } else if (QAction* action = actions_.value(name)) {
+        action->setEnabled(enabled);
+        action->setProperty(kEnabled, enabled);
+    }
+}
+
+bool MainWindow::controlEnabled(const QString& name) const
+{
+    if (QMenu* menu = menus_.value(name))
+        return menu->menuAction()->property(kEnabled).toBool();
+    QAction* action = actions_.value(name);
+    return action && action->property(kEnabled).toBool();
+}
+
+bool MainWindow::controlVisible(const QString& name) const
+{
+    if (QMenu* menu = menus_.value(name))
+        return menu->menuAction()->isVisible();
+    if (QToolButton* button = buttons_.value(name))
+        return !button->isHidden();
+    QAction* action = actions_.value(name);
+    return action && action->isVisible();
+}
+
+bool MainWindow::isModified() const { return modified_; }
+
+void MainWindow::setModified(bool modified)
+{
+    modified_ = modified;
+    modifiedPanel_->setText(modified ? QString::fromLatin1(kModifiedMark) : QString());
+}
+
+void MainWindow::applyCommandEvent(CommandEvent event)
+{
+    for (const ControlState& state : commandStatesAfter(event, dataEntry_ != nullptr))
+        setControlEnabled(QString::fromLatin1(state.control), state.enabled);
+}
+
+std::unique_ptr<StudyView> MainWindow::currentStudy() const
+{
+    if (StudyEntryWindow* form = studyWindow())
+        return std::make_unique<WidgetStudyView>(*form);
+    return nullptr;
+}
+
+bool MainWindow::saveStudy() { return commands_->save(); }
+bool MainWindow::saveStudyAs() { return commands_->saveAs(); }
+QString MainWindow::statusLine() const { return statusLine_->text(); }
+
+void MainWindow::showHint(const QString& hint) { statusLine_->setText(hint); }
+
+QMdiSubWindow* MainWindow::addChildWindow(QWidget* child)
+{
+    QMdiSubWindow* sub = mdiArea_->addSubWindow(child);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    child->show();
+    return sub;
+}
+
+void MainWindow::setClientSize(QMdiSubWindow* sub, const QSize& size) { limdet::setClientSize(mdiArea_, sub, size); }
+
+void MainWindow::placeNewChildWindow(QMdiSubWindow* sub) { placeBelowOthers(mdiArea_, sub); }
+
+QWidget* MainWindow::dataEntryWindow() const { return dataEntry_; }
+
+StudyEntryWindow* MainWindow::studyWindow() const { return qobject_cast<StudyEntryWindow*>(dataEntry_.data()); }
+
+bool MainWindow::isLastChildWindow(const QWidget* closing) const
+{
+    for (QMdiSubWindow* sub : mdiArea_->subWindowList()) {
+        if (sub->widget() != closing && sub->isVisible())
+            return false;
+    }
+    return true;
+}
+
+void MainWindow::childWindowClosing(const QWidget* closing)
+{
+    if (isLastChildWindow(closing))
+        applyCommandEvent(CommandEvent::LastWindowClosed);
+}
+
+void MainWindow::studyWindowClosing(const QWidget* closing)
+{
+    applyCommandEvent(isLastChildWindow(closing) ? CommandEvent::LastWindowClosed : CommandEvent::StudyWindowClosed);
+    if (dataEntry_ == closing)
+        dataEntry_ = nullptr;
+}
+
+void MainWindow::watchMenu(QMenu* menu)
+{
+    menu->installEventFilter(this);
+    menu->setStyle(menuStyle_);
+}
+
+QMdiSubWindow* MainWindow::adoptDataEntryWindow(QWidget* window)
+{
+    dataEntry_ = window;
+    return addChildWindow(window);
+}
+
+bool MainWindow::event(QEvent* event)
+{
+    if (event->type() == QEvent::StatusTip) {
+        showHint(static_cast<QStatusTipEvent*>(event)->tip());
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
+void MainWindow::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        startSplashTimer();
+    QMainWindow::changeEvent(event);
+}
+
+void MainWindow::startSplashTimer()
+{
+    if (splash_)
+        splash_->hideTimer->start();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* menu = qobject_cast<QMenu*>(watched);
+    // A menu opened on its own sends its items' hints to itself.
+    if (menu && event->type() == QEvent::StatusTip) {
+        showHint(static_cast<QStatusTipEvent*>(event)->tip());
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    // Every child window's close query runs first, the study's before the
+    // others; one that refuses keeps the program open.
+    for (QMdiSubWindow* sub : mdiArea_->subWindowList()) {
+        if (sub->widget() == dataEntry_ && !sub->close()) {
+            event->ignore();
+            return;
+        }
+    }
+    for (QMdiSubWindow* sub : mdiArea_->subWindowList()) {
+        if (!sub->close()) {
+            event->ignore();
+            return;
+        }
+    }
+    for (QWidget* window : findChildren<QWidget*>()) {
+        if (window->isWindow() && window->isVisible())
+            window->close();
+    }
+    event->accept();
+}
+
+void MainWindow::newStudy() { commands_->newStudy(); }
+void MainWindow::openStudy() { commands_->openStudy(); }
+void MainWindow::save() { commands_->save(); }
+void MainWindow::saveAs() { commands_->saveAs(); }
+void MainWindow::showResults() { commands_->showResults(); }
+void MainWindow::showValidationAnalysis() { commands_->showValidationAnalysis(); }
+void MainWindow::showReport() { commands_->showReport(); }
+void MainWindow::printLaser() { commands_->printLaser(); }
+void MainWindow::printDeskJet() { commands_->printDeskJet(); }
+void MainWindow::choosePrinterType() { commands_->choosePrinterType(); }
+
+bool MainWindow::checkStudyComplete()
+{
+    StudyEntryWindow* form = studyWindow();
+    // The study commands need the study window.
+    if (!form)
+        return false;
+    const auto failure = checkStudyCounts(WidgetStudyView(*form));
+    if (!failure)
+        return true;
+    interaction().showMessage(this, QString::fromStdString(failure->message));
+    QWidget* control = failure->focus == StudyControl::BlankCount   ? static_cast<QWidget*>(form->blankCountEdit)
+                       : failure->focus == StudyControl::LevelCount ? static_cast<QWidget*>(form->levelCountEdit)
+                                                                    : static_cast<QWidget*>(form->levelsGrid);
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget()))
+        mdiArea_->setActiveSubWindow(sub);
+    form->focus().run([form, control] { form->focus().fail(control); });
+    return false;
+}
+
+
+void MainWindow::closeWindowCommand()
+{
+    QMdiSubWindow* active = mdiArea_->activeSubWindow();
+    if (!active)
+        return;
+    if (!dataEntry_ || active->widget() != dataEntry_) {
+        active->close();
+        return;
+    }
+    // The data-entry window's close query may offer to save the study; the
+    // states change only when it really closed.
+    if (active->close())
+        applyCommandEvent(CommandEvent::StudyClosedByCommand);
+}
+
+void MainWindow::exitProgram() { close(); }
+
+void MainWindow::tileWindows() { tileChildWindows(mdiArea_); }
+
+void MainWindow::cascadeWindows() { cascadeChildWindows(mdiArea_); }
+
+void MainWindow::closeActiveChildWindow()
+{
+    // As its close box does, so a study window still asks before its
+    // changes are lost.
+    runGuarded(this, [this] {
+        if (QMdiSubWindow* active = mdiArea_->activeSubWindow())
+            active->close();
+    });
+}
+
+void MainWindow::contextHelp(QWidget* target)
+{
+    runGuarded(this, [this, target] {
+        int context = 0;
+        if (auto* menu = qobject_cast<QMenu*>(target)) {
+            // The highlighted item's topic, else the open menu's own.
+            context = helpContext(menu->activeAction());
+            if (context <= 0)
+                context = helpContext(menu->menuAction());
+            // A popup menu of a window without topics of its own: the window's.
+            if (context <= 0)
+                context = helpContextAround(menu->parentWidget());
+            while (auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
+                popup->close();
+        } else if (auto* bar = qobject_cast<QMenuBar*>(target)) {
+            context = helpContext(bar->activeAction());
+        } else if (qobject_cast<HelpViewer*>(target->window())) {
+            helpHowToUse();
+            return;
+        } else {
+            context = helpContextAround(target);
+            // With the focus on none of its controls, the active child
+            // window is the one the analyst is working in.
+            if (context <= 0 && target->window() == this && mdiArea_->activeSubWindow())
+                context = helpContextAround(mdiArea_->activeSubWindow()->widget());
+        }
+        if (context > 0)
+            showHelpContext(context);
+        else
+            helpContents();
+    });
+}
+
+void MainWindow::helpContents() { HelpViewer::invoke(this, helpFilePath(), HelpCommand::Contents); }
+void MainWindow::helpSearch() { HelpViewer::invoke(this, helpFilePath(), HelpCommand::PartialKey, 0, QString()); }
+void MainWindow::helpHowToUse() { HelpViewer::invoke(this, helpFilePath(), HelpCommand::HelpOnHelp); }
+void MainWindow::showHelpContext(int context)
+{
+    HelpViewer::invoke(this, helpFilePath(), HelpCommand::Context, context);
+}
+
+void MainWindow::helpAbout()
+{
+    auto* box = new AboutBox(this);
+    box->show();
+}
+
+} // namespace limdet

@@ -1,0 +1,155 @@
+// The main window: a multiple-document frame with the menu bar, the speed
+// bar, the three-panel status bar, and the dispatch of every command. It is
+// the host of the child windows: they know it only as a StudyHost.
+#pragma once
+
+#include <QHash>
+#include <QMainWindow>
+#include <QPointer>
+
+#include "core/detection.h"
+#include "ui/command_states.h"
+#include "ui/study_host.h"
+#include "app/splash_window.h"
+
+#include <memory>
+
+class QAction;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QToolButton;
+
+namespace limdet {
+
+class DeskJetPrintDialog;
+class LaserPrintDialog;
+class PrinterTypeDialog;
+class SplashWindow;
+class StudyCommands;
+class StudyEntryWindow;
+
+class MainWindow : public QMainWindow, public StudyHost {
+    Q_OBJECT
+public:
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // The splash window whose timer starts when this window becomes active.
+    void setSplash(SplashWindow* splash) { splash_ = splash; }
+
+    // Command states, by control name (menu, menu item or speed button).
+    // Set through applyCommandEvent from the state table, and at start-up
+    // from the menu table.
+    void setControlEnabled(const QString& name, bool enabled);
+    bool controlEnabled(const QString& name) const;
+    bool controlVisible(const QString& name) const;
+
+    // The hint line of the status bar.
+    QString statusLine() const;
+
+    QMdiArea* mdiArea() const { return mdiArea_; }
+    QMdiSubWindow* addChildWindow(QWidget* child);
+    // Sizes a child window so that its client area has `size`.
+    void setClientSize(QMdiSubWindow* sub, const QSize& size);
+    // Places a new results or report window one title bar below and to the
+    // right of the other child windows, inside the client area.
+    void placeNewChildWindow(QMdiSubWindow* sub);
+    // The study window, while one is open (at most one exists).
+    QWidget* dataEntryWindow() const;
+    QMdiSubWindow* adoptDataEntryWindow(QWidget* window);
+
+    // The study window, when the data-entry window is one (tests may adopt
+    // a plain widget in its place).
+    StudyEntryWindow* studyWindow() const;
+
+    // True when `closing` is the only child window still open (windows
+    // already closed wait in the list until they are freed).
+    bool isLastChildWindow(const QWidget* closing) const;
+
+    // Hint handler: the long part of the current hint on the status line.
+    void showHint(const QString& hint);
+
+    // StudyHost
+    std::unique_ptr<StudyView> currentStudy() const override;
+    bool isModified() const override;
+    void setModified(bool modified) override;
+    void applyCommandEvent(CommandEvent event) override;
+    bool checkStudyComplete() override;
+    bool saveStudy() override;
+    void showResults() override;
+    void watchMenu(QMenu* menu) override;
+    void childWindowClosing(const QWidget* closing) override;
+    void studyWindowClosing(const QWidget* closing) override;
+
+    // Save As as the closing question would run it: true when written.
+    bool saveStudyAs();
+
+    // The path Save writes to, shared by the windows opened one after another.
+    QString currentFileName() const;
+
+    // The print dialogs, made when first asked for.
+    LaserPrintDialog* laserDialog() const;
+    DeskJetPrintDialog* deskJetDialog() const;
+    PrinterTypeDialog* printerTypeDialog() const;
+
+    // The result record of the results and report commands.
+    const DetectionResult& detectionResult() const;
+
+public slots:
+    // The commands of the menus and the speed bar.
+    void newStudy();
+    void openStudy();
+    void save();
+    void saveAs();
+    void printDeskJet();
+    void printLaser();
+    void showValidationAnalysis();
+    void showReport();
+    void closeWindowCommand();
+    void exitProgram();
+    void tileWindows();
+    void cascadeWindows();
+    void helpContents();
+    void helpSearch();
+    void helpHowToUse();
+    void helpAbout();
+    void choosePrinterType();
+
+    // The help topic of a help context number.
+    void showHelpContext(int context);
+    // F1 on `target`: the topic of the highlighted menu item or of the open
+    // menu, of the control or its window, or else the contents.
+    void contextHelp(QWidget* target);
+    // Ctrl+F4: closes the active child window through its close query.
+    void closeActiveChildWindow();
+
+protected:
+    bool event(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void startSplashTimer();
+    void buildMenus();
+    void buildSpeedBar(QWidget* bar);
+    QWidget* buildStatusBar();
+    void connectCommand(QAction* action, void (MainWindow::*handler)());
+
+    QMdiArea* mdiArea_ = nullptr;
+    QLabel* statusLine_ = nullptr;
+    QLabel* helpKeyPanel_ = nullptr;
+    QLabel* modifiedPanel_ = nullptr;
+    bool modified_ = false;
+    QHash<QString, QAction*> actions_; // menu items, and speed buttons by their shared action
+    QHash<QString, QMenu*> menus_;
+    QHash<QString, QToolButton*> buttons_;
+    QPointer<QWidget> dataEntry_;
+    QPointer<SplashWindow> splash_;
+    std::unique_ptr<StudyCommands> commands_;
+    class QStyle* menuStyle_ = nullptr;
+};
+
+} // namespace limdet

@@ -1,0 +1,707 @@
+#include "entry/study_entry_window.h"
+
+#include "ui/command_states.h"
+#include "core/completeness.h"
+#include "core/conversions.h"
+#include "ui/error_guard.h"
+#include "core/errors.h"
+#include "core/regional_separator.h"
+#include "entry/focus_coordinator.h"
+#include "ui/fonts.h"
+#include "ui/hints.h"
+#include "ui/interaction.h"
+#include "ui/study_host.h"
+#include "entry/string_grid.h"
+#include "core/study.h"
+#include "entry/widget_study_view.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMdiArea>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace limdet {
+
+namespace {
+
+
+int wholeNumber(const QString& text) { return toWholeNumber(text.toStdString()); }
+
+bool isNumber(const QString& text)
+{
+    try {
+        toReal(text.toStdString(), regionalDecimalSeparatorOfSystem());
+        return true;
+    } catch (const ConversionError&) {
+        return false;
+    }
+}
+
+bool isWholeNumber(const QString& text)
+{
+    try {
+        wholeNumber(text);
+        return true;
+    } catch (const ConversionError&) {
+        return false;
+    }
+}
+
+// A key press that produces a character in a field: printable characters,
+// Enter and Backspace.
+QChar typedCharacter(const QKeyEvent* key)
+{
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+        return QChar('\r');
+    if (key->key() == Qt::Key_Backspace)
+        return QChar('\b');
+    const QString text = key->text();
+    if (text.size() == 1 && text[0].isPrint())
+        return text[0];
+    return QChar();
+}
+
+QString rowsAndColumns(int rows, int columns)
+{
+    return QStringLiteral("%1 %2 por %3 %4")
+        .arg(rows)
+        .arg(rows == 1 ? QStringLiteral("fila") : QStringLiteral("filas"))
+        .arg(columns)
+        .arg(columns == 1 ? QStringLiteral("columna") : QStringLiteral("columnas"));
+}
+
+QString pasteDoesNotFitMessage(int rows, int columns, int roomRows, int roomColumns)
+{
+    return QStringLiteral("Los datos pegados (%1) no caben en la tabla a partir de la celda actual, que deja lugar "
+                          "para %2. No se pegó nada.")
+        .arg(rowsAndColumns(rows, columns), rowsAndColumns(roomRows, roomColumns));
+}
+
+} // namespace
+
+StudyEntryWindow::StudyEntryWindow(StudyHost* host, QWidget* parent) : QWidget(parent), host_(host)
+{
+    setObjectName(QStringLiteral("Finforma"));
+    setFont(sansFont(13));
+    resize(691, 382);
+
+    pages = new QTabWidget(this);
+    pages->setObjectName(QStringLiteral("Thojas"));
+    pages->tabBar()->setUsesScrollButtons(false);
+    // Pages change by mouse or Ctrl+PageDown/PageUp. A click on a tab does
+    // not take the focus, which would count as leaving the control being
+    // typed in; the notebook holds it only when given it ("Aceptar replicas
+    // por nivel") or by Tab from the control before it.
+    pages->tabBar()->setFocusPolicy(Qt::NoFocus);
+    pages->tabBar()->setFont(sansFont(11));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(pages);
+    pages->addTab(buildGeneralPage(), QStringLiteral("Información General"));
+    pages->addTab(buildBlanksPage(), QStringLiteral("Información de los blancos"));
+    pages->addTab(buildLevelsPage(), QStringLiteral("Información de niveles"));
+    pages->addTab(buildDataPage(), QStringLiteral("Captura de Datos"));
+
+    focus_ = new FocusCoordinator(this, pages);
+    // Page changes by the analyst go through the focus steps too, so the
+    // checks they set off run once the new page is in front.
+    pages->tabBar()->installEventFilter(this);
+    pages->installEventFilter(this);
+    focus_->addControl(blankCountEdit, nullptr, [this] { checkBlankCountOnExit(); });
+    focus_->addControl(levelCountEdit, [this] { enterLevelCount(); }, [this] { checkLevelCountOnExit(); });
+    // A read-only grid (an opened study) is only looked at: entering and
+    // leaving it check and build nothing.
+    const auto unlessReadOnly = [](StringGrid* grid, std::function<void()> handler) {
+        return [grid, handler] {
+            if (!grid->isReadOnly())
+                handler();
+        };
+    };
+    focus_->addControl(blanksGrid, unlessReadOnly(blanksGrid, [this] { enterBlanksGrid(); }),
+                       unlessReadOnly(blanksGrid, [this] { checkBlanksOnExit(); }));
+    focus_->addControl(levelsGrid, unlessReadOnly(levelsGrid, [this] { enterLevelsGrid(); }),
+                       unlessReadOnly(levelsGrid, [this] { checkLevelsOnExit(); }));
+    focus_->addControl(responsesGrid, unlessReadOnly(responsesGrid, [this] { enterResponsesGrid(); }),
+                       unlessReadOnly(responsesGrid, [this] { checkResponsesOnExit(); }));
+    for (QWidget* control : std::initializer_list<QWidget*>{methodEdit, analystEdit, dateEdit, propertyEdit, unitsEdit, acceptBlanksButton,
+                                                            acceptLevelsButton, acceptReplicatesButton})
+        focus_->addControl(control, nullptr, nullptr);
+
+    fieldKeyHandlers_ = {
+        {methodEdit, &StudyEntryWindow::methodKeyPress}, {analystEdit, &StudyEntryWindow::analystKeyPress},
+        {dateEdit, &StudyEntryWindow::dateKeyPress},     {propertyEdit, &StudyEntryWindow::propertyKeyPress},
+        {unitsEdit, &StudyEntryWindow::unitsKeyPress},     {blankCountEdit, &StudyEntryWindow::blankCountKeyPress},
+        {levelCountEdit, &StudyEntryWindow::levelCountKeyPress},
+    };
+
+    // Tab follows the designed order of each page.
+    setTabOrder(methodEdit, analystEdit);
+    setTabOrder(analystEdit, dateEdit);
+    setTabOrder(dateEdit, propertyEdit);
+    setTabOrder(propertyEdit, unitsEdit);
+    setTabOrder(blankCountEdit, acceptBlanksButton);
+    setTabOrder(acceptBlanksButton, blanksGrid);
+    setTabOrder(levelCountEdit, acceptLevelsButton);
+    setTabOrder(acceptLevelsButton, levelsGrid);
+    setTabOrder(levelsGrid, acceptReplicatesButton);
+
+    setUpWindow();
+}
+
+QLineEdit* StudyEntryWindow::addField(QWidget* page, const char* name, int left, int top, int width, int maxLength)
+{
+    auto* field = new QLineEdit(page);
+    field->setObjectName(QString::fromLatin1(name));
+    field->setGeometry(left, top, width, 24);
+    field->setMaxLength(maxLength);
+    typingLimits_.insert(field, maxLength);
+    field->installEventFilter(this);
+    // Any change the analyst makes (a paste, an undo, an input method)
+    // marks the study, not only the keys that type a character.
+    connect(field, &QLineEdit::textEdited, this, [this] { markModified(); });
+    return field;
+}
+
+QLabel* StudyEntryWindow::addLabel(QWidget* page, const char* name, const QString& caption, int left, int top,
+                            QWidget* buddy)
+{
+    auto* label = new QLabel(caption, page);
+    label->setObjectName(QString::fromLatin1(name));
+    label->move(left, top);
+    label->adjustSize();
+    if (buddy)
+        label->setBuddy(buddy);
+    return label;
+}
+
+QPushButton* StudyEntryWindow::addButton(QWidget* page, const char* name, const QString& caption, int left, int top,
+                                  int width, int height, void (StudyEntryWindow::*handler)())
+{
+    auto* button = new QPushButton(caption, page);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setGeometry(left, top, width, height);
+    button->setAutoDefault(true); // Enter on the focused button presses it
+    connect(button, &QPushButton::clicked, this, [this, handler] { handle([this, handler] { (this->*handler)(); }); });
+    return button;
+}
+
+QWidget* StudyEntryWindow::buildGeneralPage()
+{
+    auto* page = new QWidget;
+    methodEdit = addField(page, "esistema", 16, 34, 577, 60);
+    analystEdit = addField(page, "eanalista", 16, 99, 577, 60);
+    dateEdit = addField(page, "efecha", 16, 164, 225, 20);
+    propertyEdit = addField(page, "epmedida", 16, 224, 577, 60);
+    unitsEdit = addField(page, "ecanad", 16, 288, 113, 5);
+    addLabel(page, "Lmetodo", QStringLiteral("Nombre del &método:"), 16, 14, methodEdit);
+    addLabel(page, "Lanalista", QStringLiteral("Nombre del A&nalista:"), 16, 79, analystEdit);
+    addLabel(page, "Lfecha", QStringLiteral("&Fecha:"), 16, 144, dateEdit);
+    addLabel(page, "Lpmed", QStringLiteral("Nombre de la &propiedad medida"), 16, 204, propertyEdit);
+    addLabel(page, "Lucad", QStringLiteral("&Unidades de la cantidad adicionada:"), 16, 268, unitsEdit);
+    return page;
+}
+
+QWidget* StudyEntryWindow::buildBlanksPage()
+{
+    auto* page = new QWidget;
+    blankCountEdit = addField(page, "eblanco", 16, 58, 33, 2);
+    addLabel(page, "Lcondicion", QStringLiteral("Número de &determinaciones del blanco:"), 16, 38, blankCountEdit);
+    acceptBlanksButton = addButton(page, "boton1", QStringLiteral("Aceptar número de &blancos"), 72, 80, 209, 33,
+                       &StudyEntryWindow::acceptBlankCount);
+    blanksGrid = new StringGrid(2, 6, 0, page);
+    blanksGrid->setObjectName(QStringLiteral("stgblanco"));
+    blanksGrid->setGeometry(312, 24, 225, 153);
+    blanksGrid->setDefaultSizes(100, 24);
+    connectGrid(blanksGrid, &StudyEntryWindow::blanksGridKeyPress);
+    return page;
+}
+
+QWidget* StudyEntryWindow::buildLevelsPage()
+{
+    auto* page = new QWidget;
+    levelCountEdit = addField(page, "enivel", 16, 46, 33, 2);
+    addLabel(page, "lnivel", QStringLiteral("Número de niveles de cantidad adicionada:"), 16, 22, nullptr);
+    acceptLevelsButton = addButton(page, "bnivel", QStringLiteral("Aceptar niveles"), 192, 59, 177, 33, &StudyEntryWindow::acceptLevelCount);
+    levelsGrid = new StringGrid(4, 3, 0, page);
+    levelsGrid->setObjectName(QStringLiteral("stgnivel"));
+    levelsGrid->setGeometry(16, 108, 545, 101);
+    levelsGrid->setDefaultSizes(100, 24);
+    connectGrid(levelsGrid, &StudyEntryWindow::levelsGridKeyPress);
+    acceptReplicatesButton = addButton(page, "botonr", QStringLiteral("Aceptar replicas por nivel"), 192, 227, 177, 33,
+                       &StudyEntryWindow::acceptReplicateCounts);
+    return page;
+}
+
+QWidget* StudyEntryWindow::buildDataPage()
+{
+    auto* page = new QWidget;
+    responsesGrid = new StringGrid(2, 10, 1, page);
+    responsesGrid->setObjectName(QStringLiteral("stgdatos"));
+    responsesGrid->setGeometry(120, 16, 297, 260);
+    responsesGrid->setDefaultSizes(130, 24);
+    // Its hint, like every other: tooltip and status line.
+    const Hint hint = splitHint(QStringLiteral("opciones botón derecho"));
+    responsesGrid->setToolTip(hint.shortText);
+    responsesGrid->setStatusTip(hint.longText);
+    connectGrid(responsesGrid, &StudyEntryWindow::responsesGridKeyPress);
+    // Nothing else on the data page takes the focus: Tab out of the last
+    // cell leaves for the notebook and comes back, checking the data.
+    connect(responsesGrid, &StringGrid::tabFoundNoControl, this, [this] { handle([this] { checkResponsesOnExit(); }); });
+
+    gridMenu = new QMenu(this);
+    gridMenu->setObjectName(QStringLiteral("pmenu"));
+    gridResultsAction = gridMenu->addAction(QStringLiteral("&Detección y Cuantificación"));
+    gridResultsAction->setObjectName(QStringLiteral("pmnudunet"));
+    gridResultsAction->setToolTip(QStringLiteral("Cálculos"));
+    gridResultsAction->setStatusTip(QStringLiteral("Límite de detección y cuantificación del sistema"));
+    gridResultsAction->setEnabled(false);
+    connect(gridResultsAction, &QAction::triggered, this, [this] { runGuarded(this, [this] { gridResultsClicked(); }); });
+    host_->watchMenu(gridMenu);
+    responsesGrid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(responsesGrid, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { gridMenu->popup(responsesGrid->viewport()->mapToGlobal(at)); });
+    return page;
+}
+
+void StudyEntryWindow::connectGrid(StringGrid* grid, void (StudyEntryWindow::*onKey)(QChar))
+{
+    // Grids are created with Tab moving from cell to cell.
+    grid->setTabSetting(StringGrid::TabSetting::CellToCell);
+    connect(grid, &StringGrid::keyTyped, this,
+            [this, onKey](QChar key) { handle([this, onKey, key] { (this->*onKey)(key); }); });
+    connect(grid, &StringGrid::cellEdited, this, [this] { markModified(); });
+    connect(grid, &StringGrid::pasteDoesNotFit, this, [this](int rows, int columns, int roomRows, int roomColumns) {
+        handle([=] { message(pasteDoesNotFitMessage(rows, columns, roomRows, roomColumns)); });
+    });
+}
+
+void StudyEntryWindow::setUpWindow()
+{
+    responsesGrid->setColWidth(0, 140);
+    loadStudy(StudyRecord::newStudy());
+}
+
+void StudyEntryWindow::loadStudy(const StudyView& study)
+{
+    const auto text = [&study](StudyField field) { return QString::fromStdString(study.text(field)); };
+    showStoredText(methodEdit, text(StudyField::MethodName));
+    showStoredText(analystEdit, text(StudyField::AnalystName));
+    showStoredText(dateEdit, text(StudyField::AnalysisDate));
+    showStoredText(unitsEdit, text(StudyField::QuantityUnits));
+    showStoredText(propertyEdit, text(StudyField::PropertyName));
+    showStoredText(blankCountEdit, text(StudyField::BlankCount));
+    showStoredText(levelCountEdit, text(StudyField::LevelCount));
+    const std::pair<StudyGrid, StringGrid*> grids[] = {
+        {StudyGrid::Blanks, blanksGrid}, {StudyGrid::Levels, levelsGrid}, {StudyGrid::Data, responsesGrid}};
+    for (const auto& [which, grid] : grids) {
+        grid->setColCount(study.columnCount(which));
+        grid->setRowCount(study.rowCount(which));
+        // The hidden columns (the data grid's stored text) come along.
+        const int columns = grid->colCount() + grid->hiddenColCount();
+        for (int col = 0; col < columns; ++col)
+            for (int row = 0; row < grid->rowCount(); ++row)
+                grid->setCells(col, row, QString::fromStdString(study.cell(which, col, row)));
+    }
+    setWindowTitle(text(StudyField::DocumentName));
+}
+
+void StudyEntryWindow::showStoredText(QLineEdit* field, const QString& text)
+{
+    // A line edit cuts what it is given to its maximum length; a study read
+    // from a file may hold longer texts (the file has no limits), which are
+    // kept and saved back as they are.
+    field->setMaxLength(std::max(typingLimits_.value(field, field->maxLength()), int(text.size())));
+    field->setText(text);
+}
+
+// Before each edit: a stored text longer than the field's limit may be
+// shortened, and typing never makes it longer than it is, nor than the
+// limit once it is within it.
+void StudyEntryWindow::fitTypingLimit(QLineEdit* field)
+{
+    const int limit = std::max(typingLimits_.value(field, field->maxLength()), int(field->text().size()));
+    if (limit >= field->maxLength())
+        return;
+    // Setting the length puts the text in again: keep the caret and selection.
+    const int cursor = field->cursorPosition();
+    const int selectionStart = field->selectionStart();
+    const int selectionLength = field->selectionLength();
+    field->setMaxLength(limit);
+    if (selectionStart >= 0 && selectionLength > 0) {
+        const bool caretAtStart = cursor == selectionStart;
+        field->setSelection(caretAtStart ? selectionStart + selectionLength : selectionStart,
+                            caretAtStart ? -selectionLength : selectionLength);
+    } else {
+        field->setCursorPosition(cursor);
+    }
+}
+
+void StudyEntryWindow::setReadOnlyStudy()
+{
+    for (QLineEdit* field : {methodEdit, analystEdit, dateEdit, unitsEdit, propertyEdit, blankCountEdit, levelCountEdit})
+        field->setReadOnly(true);
+    // The grids stay reachable: they take the focus and scroll, so every
+    // value of the study can be looked at, but no cell can be changed.
+    for (StringGrid* grid : {blanksGrid, levelsGrid, responsesGrid})
+        grid->setReadOnly(true);
+}
+
+void StudyEntryWindow::enterFirstField()
+{
+    if (firstFocusDone_)
+        return;
+    firstFocusDone_ = true;
+    focus_->start(methodEdit);
+}
+
+// Every handler runs inside the error guard and as one focus step.
+void StudyEntryWindow::handle(const std::function<void()>& handler)
+{
+    runGuarded(this, [this, &handler] { focus_->run(handler); });
+}
+
+void StudyEntryWindow::message(const QString& text) { interaction().showMessage(this, text); }
+
+void StudyEntryWindow::failWith(const QString& text, QWidget* control)
+{
+    message(text);
+    focus_->fail(control);
+}
+
+void StudyEntryWindow::markModified() { host_->setModified(true); }
+
+// ---- Field keys ------------------------------------------------------------
+
+bool StudyEntryWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == pages->tabBar() && event->type() == QEvent::MouseButtonPress) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        const int index = pages->tabBar()->tabAt(mouse->position().toPoint());
+        if (mouse->button() == Qt::LeftButton && index >= 0) {
+            if (index != pages->currentIndex())
+                handle([this, index] { focus_->showPage(index); });
+            return true;
+        }
+    }
+    if (watched == pages && event->type() == QEvent::KeyPress) {
+        // Ctrl+PageDown and Ctrl+PageUp (Ctrl+Tab where the frame leaves it)
+        // turn the pages.
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool forward = key->key() == Qt::Key_PageDown ||
+                             (key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
+        const bool backward = key->key() == Qt::Key_PageUp || key->key() == Qt::Key_Backtab ||
+                              (key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ShiftModifier));
+        if ((forward || backward) && (key->modifiers() & Qt::ControlModifier)) {
+            const int step = forward ? 1 : -1;
+            const int index = (pages->currentIndex() + step + pages->count()) % pages->count();
+            handle([this, index] { focus_->showPage(index); });
+            return true;
+        }
+    }
+    if (auto* field = qobject_cast<QLineEdit*>(watched); field && typingLimits_.contains(field)) {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::InputMethod:
+        case QEvent::ContextMenu:
+        case QEvent::Drop:
+            fitTypingLimit(field);
+            break;
+        default:
+            break;
+        }
+    }
+    if (event->type() == QEvent::KeyPress) {
+        auto* field = qobject_cast<QLineEdit*>(watched);
+        const QChar key = field ? typedCharacter(static_cast<QKeyEvent*>(event)) : QChar();
+        if (!key.isNull()) {
+            if (const auto handler = fieldKeyHandlers_.value(field)) {
+                handle([this, handler, key] { (this->*handler)(key); });
+                // Enter has done its work; every other key goes on to the field.
+                return key == QChar('\r');
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void StudyEntryWindow::fieldKeyPress(QLineEdit* field, QChar key, QWidget* successor)
+{
+    markModified();
+    if (key == QChar('\r') && !field->text().isEmpty())
+        focus_->moveFocus(successor);
+}
+
+void StudyEntryWindow::methodKeyPress(QChar key) { fieldKeyPress(methodEdit, key, analystEdit); }
+void StudyEntryWindow::analystKeyPress(QChar key) { fieldKeyPress(analystEdit, key, dateEdit); }
+void StudyEntryWindow::dateKeyPress(QChar key) { fieldKeyPress(dateEdit, key, unitsEdit); }
+void StudyEntryWindow::unitsKeyPress(QChar key) { fieldKeyPress(unitsEdit, key, propertyEdit); }
+void StudyEntryWindow::propertyKeyPress(QChar key) { fieldKeyPress(propertyEdit, key, unitsEdit); }
+void StudyEntryWindow::blankCountKeyPress(QChar key) { fieldKeyPress(blankCountEdit, key, acceptBlanksButton); }
+void StudyEntryWindow::levelCountKeyPress(QChar key) { fieldKeyPress(levelCountEdit, key, acceptLevelsButton); }
+
+// ---- Count fields ------------------------------------------------------------
+
+void StudyEntryWindow::checkBlankCountOnExit()
+{
+    const QString text = blankCountEdit->text();
+    if (text.isEmpty())
+        return failWith(QStringLiteral("Falta capturar el número de determinaciones del blanco"), blankCountEdit);
+    if (!isWholeNumber(text))
+        return failWith(QStringLiteral("El valor de captura no es un valor numérico."), blankCountEdit);
+    const int count = wholeNumber(text);
+    if (count < 2 || count > 10)
+        return failWith(QStringLiteral("Datos fuera de rango, 2-10 determinaciones del blanco"), blankCountEdit);
+    focus_->moveFocus(acceptBlanksButton);
+}
+
+void StudyEntryWindow::checkLevelCountOnExit()
+{
+    const QString text = levelCountEdit->text();
+    if (text.isEmpty())
+        return failWith(QStringLiteral("Falta capturar el número de niveles."), levelCountEdit);
+    if (!isWholeNumber(text))
+        return failWith(QStringLiteral("El valor de captura no es un valor numérico."), levelCountEdit);
+    const int count = wholeNumber(text);
+    if (count < 2 || count > 10)
+        return failWith(QStringLiteral("Datos fuera de rango, 2-10 número de niveles"), levelCountEdit);
+    focus_->moveFocus(acceptLevelsButton);
+}
+
+// ---- Accept buttons ------------------------------------------------------------
+
+void StudyEntryWindow::acceptBlankCount()
+{
+    const int count = wholeNumber(blankCountEdit->text());
+    blanksGrid->setRowCount(count + 1);
+    for (int k = 1; k <= count; ++k)
+        blanksGrid->setCells(0, k, QString::number(k) + QStringLiteral(" >>"));
+    if (blanksGrid->isEnabled() && !blanksGrid->isReadOnly())
+        focus_->moveFocus(blanksGrid);
+}
+
+void StudyEntryWindow::acceptLevelCount()
+{
+    const int count = wholeNumber(levelCountEdit->text());
+    levelsGrid->setColCount(count + 1);
+    for (int k = 1; k <= count; ++k)
+        levelsGrid->setCells(k, 0, QStringLiteral("Nivel ") + QString::number(k));
+    if (levelsGrid->isEnabled() && !levelsGrid->isReadOnly())
+        focus_->moveFocus(levelsGrid);
+}
+
+void StudyEntryWindow::acceptReplicateCounts()
+{
+    // The data page comes to the front and the focus goes to the notebook;
+    // Tab (or a click) then enters the data grid, which is built as it is
+    // entered, on its first datum.
+    focus_->showPage(3);
+    // Given by a command, the focus is shown on the page's tab.
+    pages->setFocus(Qt::ShortcutFocusReason);
+}
+
+// ---- Entry checks ------------------------------------------------------------
+
+void StudyEntryWindow::enterBlanksGrid()
+{
+    if (wholeNumber(blankCountEdit->text()) != blanksGrid->rowCount() - 1)
+        failWith(QStringLiteral("El número de celdas de captura para los blancos, no coincide con el número de "
+                                "blancos especificado."),
+                 blankCountEdit);
+}
+
+void StudyEntryWindow::enterLevelCount() { enterBlanksGrid(); }
+
+void StudyEntryWindow::enterLevelsGrid()
+{
+    if (wholeNumber(levelCountEdit->text()) != levelsGrid->colCount() - 1)
+        failWith(QStringLiteral("El número de celdas de captura para los niveles, no coincide con el número de "
+                                "niveles especificado."),
+                 levelCountEdit);
+}
+
+void StudyEntryWindow::enterResponsesGrid()
+{
+    // Save, Save As and the calculations menu, as the state table's column
+    // for the data grid says.
+    host_->applyCommandEvent(CommandEvent::ResponsesGridEntered);
+    responsesGrid->setCells(1, 0, propertyEdit->text());
+
+    const int levels = wholeNumber(levelCountEdit->text());
+    const WidgetStudyView study(*this);
+    std::vector<int> counts;
+    for (int i = 1; i <= levels; ++i)
+        counts.push_back(toWholeNumber(replicateCountText(study, i)));
+    // Replicate counts that would shift the rows or overflow the data grid
+    // and the study file are refused on the levels page.
+    if (const auto problem = replicateCountProblem(counts))
+        return failWith(QString::fromStdString(*problem), levelsGrid);
+    int rows = 0;
+    for (int count : counts)
+        rows += count;
+    responsesGrid->setRowCount(rows + 1);
+
+    int offset = 0;
+    for (int i = 1; i <= levels; ++i) {
+        const int replicates = counts[static_cast<std::size_t>(i - 1)];
+        for (int j = 1; j <= replicates; ++j)
+            responsesGrid->setCells(0, offset + j,
+                               QStringLiteral("Nivel %1 , Replica %2").arg(i).arg(j));
+        offset += replicates;
+    }
+
+    // Every level column of the grid counts here, whatever the level count
+    // says, so a count changed without "Aceptar niveles" is caught. The
+    // further columns' counts are held to the same bounds, and summed in
+    // 64 bits: no set of counts can wrap around to the rows built.
+    for (int i = levels + 1; i <= levelsGrid->colCount() - 1; ++i)
+        counts.push_back(toWholeNumber(replicateCountText(study, i)));
+    if (const auto problem = replicateCountProblem(counts))
+        return failWith(QString::fromStdString(*problem), levelsGrid);
+    long long all = 0;
+    for (int count : counts)
+        all += count;
+    if (all != responsesGrid->rowCount() - 1)
+        failWith(QStringLiteral("El número de celdas de captura, no coincide con el número de replicas por nivel."),
+                 levelsGrid);
+}
+
+// ---- Grid keys ------------------------------------------------------------
+
+void StudyEntryWindow::followCurrentCell(StringGrid* grid)
+{
+    if (grid->col() != grid->colCount() - 1)
+        return;
+    grid->setTabSetting(grid->row() == grid->rowCount() - 1 ? StringGrid::TabSetting::LeaveGrid
+                                                             : StringGrid::TabSetting::CellToCell);
+}
+
+void StudyEntryWindow::blanksGridKeyPress(QChar key)
+{
+    markModified();
+    followCurrentCell(blanksGrid);
+    const bool lastCell = blanksGrid->col() == blanksGrid->colCount() - 1 && blanksGrid->row() == blanksGrid->rowCount() - 1;
+    if (key == QChar('\r') && lastCell) {
+        blanksGrid->setTabSetting(StringGrid::TabSetting::LeaveGrid);
+        focus_->showPage(2);
+        focus_->moveFocus(levelCountEdit);
+    }
+}
+
+void StudyEntryWindow::levelsGridKeyPress(QChar key)
+{
+    markModified();
+    followCurrentCell(levelsGrid);
+    const bool lastCell = levelsGrid->col() == levelsGrid->colCount() - 1 && levelsGrid->row() == levelsGrid->rowCount() - 1;
+    if (key == QChar('\r') && lastCell) {
+        levelsGrid->setTabSetting(StringGrid::TabSetting::LeaveGrid);
+        focus_->moveFocus(acceptReplicatesButton);
+    }
+}
+
+void StudyEntryWindow::responsesGridKeyPress(QChar)
+{
+    markModified();
+    followCurrentCell(responsesGrid);
+    host_->applyCommandEvent(CommandEvent::ResponseTyped);
+    gridResultsAction->setEnabled(true);
+}
+
+// ---- Exit checks ------------------------------------------------------------
+
+void StudyEntryWindow::checkBlanksOnExit()
+{
+    blanksGrid->setTabSetting(StringGrid::TabSetting::CellToCell);
+    blanksGrid->setCurrentCellAt(1, 1);
+    for (int k = 1; k <= blanksGrid->rowCount() - 1; ++k) {
+        const QString value = blanksGrid->cells(1, k);
+        if (value.isEmpty())
+            return failWith(QStringLiteral("Falta capturar el %1 º dato de los blancos.").arg(k), blanksGrid);
+        if (!isNumber(value))
+            return failWith(QStringLiteral("El dato del control negativo %1 no es un valor numérico.").arg(k),
+                            blanksGrid);
+    }
+}
+
+void StudyEntryWindow::checkLevelsOnExit()
+{
+    levelsGrid->setTabSetting(StringGrid::TabSetting::CellToCell);
+    levelsGrid->setCurrentCellAt(1, 1);
+    for (int i = 1; i <= levelsGrid->colCount() - 1; ++i) {
+        for (int row = 1; row <= 2; ++row) {
+            const QString value = levelsGrid->cells(i, row);
+            if (value.isEmpty())
+                return failWith(QStringLiteral("Falta capturar algún dato"), levelsGrid);
+            if (!isNumber(value))
+                return failWith(QStringLiteral("Algún dato no es un valor numérico."), levelsGrid);
+        }
+    }
+    focus_->moveFocus(acceptReplicatesButton);
+}
+
+void StudyEntryWindow::checkResponsesOnExit()
+{
+    responsesGrid->setTabSetting(StringGrid::TabSetting::CellToCell);
+    responsesGrid->setCurrentCellAt(1, 1);
+    for (int k = 1; k <= responsesGrid->rowCount() - 1; ++k) {
+        const QString value = responsesGrid->cells(1, k);
+        if (value.isEmpty())
+            return failWith(QStringLiteral("Falta capturar el %1 º dato .").arg(k), responsesGrid);
+        if (!isNumber(value))
+            return failWith(QStringLiteral("El dato %1 no es un valor numérico.").arg(k), responsesGrid);
+    }
+    // Complete data keep the focus in the grid, unless the analyst went to
+    // another page.
+    if (pages->currentIndex() == 3)
+        focus_->moveFocus(responsesGrid);
+}
+
+// ---- Popup menu, closing ------------------------------------------------------
+
+void StudyEntryWindow::gridResultsClicked() { host_->showResults(); }
+
+bool StudyEntryWindow::maybeSave()
+{
+    if (!host_->isModified())
+        return true;
+    const std::optional<bool> yes = interaction().askYesNo(
+        this, QStringLiteral("Se realizaron cambios!\nQuiere guardar su información?"),
+        QStringLiteral("Guardar archivo?"), QMessageBox::Question, true);
+    // A box dismissed without an answer loses nothing: the window stays.
+    if (!yes)
+        return false;
+    if (!*yes) {
+        host_->setModified(false);
+        return true;
+    }
+    // A study that was not written stays open instead of being lost.
+    return host_->saveStudy();
+}
+
+void StudyEntryWindow::windowClosing()
+{
+    host_->studyWindowClosing(this);
+}
+
+void StudyEntryWindow::closeEvent(QCloseEvent* event)
+{
+    bool mayClose = false;
+    if (!runGuarded(this, [&] { mayClose = maybeSave(); }) || !mayClose) {
+        event->ignore();
+        return;
+    }
+    runGuarded(this, [this] { windowClosing(); });
+    event->accept();
+}
+
+} // namespace limdet

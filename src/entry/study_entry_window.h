@@ -1,0 +1,126 @@
+// The data-entry window: the study typed on four notebook pages (general
+// information, blanks, levels, data), guided field by field and checked
+// when the focus enters or leaves each count and grid.
+#pragma once
+
+#include <QHash>
+#include <QWidget>
+
+#include <functional>
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTabWidget;
+
+namespace limdet {
+
+class FocusCoordinator;
+class StringGrid;
+class StudyView;
+class StudyHost;
+
+class StudyEntryWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit StudyEntryWindow(StudyHost* host, QWidget* parent = nullptr);
+
+    // Controls, by the names the other windows and the file commands use.
+    QTabWidget* pages;
+    QLineEdit* methodEdit;
+    QLineEdit* analystEdit;
+    QLineEdit* dateEdit;
+    QLineEdit* propertyEdit;
+    QLineEdit* unitsEdit;
+    QLineEdit* blankCountEdit;
+    QLineEdit* levelCountEdit;
+    QPushButton* acceptBlanksButton;
+    QPushButton* acceptLevelsButton;
+    QPushButton* acceptReplicatesButton;
+    StringGrid* blanksGrid;
+    StringGrid* levelsGrid;
+    StringGrid* responsesGrid;
+    QMenu* gridMenu;
+    QAction* gridResultsAction;
+
+    FocusCoordinator& focus() { return *focus_; }
+
+    // The one way a study comes into the window: every field, every grid
+    // (its size, labels, cells and hidden texts) and the caption are set
+    // from `study`. A new window holds StudyRecord::newStudy(); Open loads
+    // the study read from its file over it. Nothing is marked modified and
+    // no check runs.
+    void loadStudy(const StudyView& study);
+
+    // Shows a text of a stored study whole, however long: the field's limit
+    // holds back typing only, never a text the study already has.
+    void showStoredText(QLineEdit* field, const QString& text);
+
+    // An opened study: the seven edits and the three grids read-only.
+    void setReadOnlyStudy();
+
+    // The first focus of the window: page 0, caret in the method name.
+    void enterFirstField();
+
+    // Handlers, named after their control and event.
+    void methodKeyPress(QChar key);
+    void analystKeyPress(QChar key);
+    void dateKeyPress(QChar key);
+    void propertyKeyPress(QChar key);
+    void unitsKeyPress(QChar key);
+    void blankCountKeyPress(QChar key);
+    void levelCountKeyPress(QChar key);
+    void checkBlankCountOnExit();
+    void enterLevelCount();
+    void checkLevelCountOnExit();
+    void acceptBlankCount();
+    void acceptLevelCount();
+    void acceptReplicateCounts();
+    void enterBlanksGrid();
+    void blanksGridKeyPress(QChar key);
+    void checkBlanksOnExit();
+    void enterLevelsGrid();
+    void levelsGridKeyPress(QChar key);
+    void checkLevelsOnExit();
+    void enterResponsesGrid();
+    void responsesGridKeyPress(QChar key);
+    void checkResponsesOnExit();
+    void gridResultsClicked();
+    bool maybeSave();
+    void windowClosing();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void setUpWindow();
+    QWidget* buildGeneralPage();
+    QWidget* buildBlanksPage();
+    QWidget* buildLevelsPage();
+    QWidget* buildDataPage();
+    QLineEdit* addField(QWidget* page, const char* name, int left, int top, int width, int maxLength);
+    QLabel* addLabel(QWidget* page, const char* name, const QString& caption, int left, int top, QWidget* buddy);
+    QPushButton* addButton(QWidget* page, const char* name, const QString& caption, int left, int top, int width,
+                           int height, void (StudyEntryWindow::*handler)());
+    void connectGrid(StringGrid* grid, void (StudyEntryWindow::*onKey)(QChar));
+    void fieldKeyPress(QLineEdit* field, QChar key, QWidget* successor);
+    void fitTypingLimit(QLineEdit* field);
+    void markModified();
+    void followCurrentCell(StringGrid* grid);
+    void message(const QString& text);
+    void failWith(const QString& text, QWidget* control);
+    void handle(const std::function<void()>& handler);
+
+    StudyHost* host_;
+    FocusCoordinator* focus_;
+    // The key handler of each of the seven edits.
+    QHash<QLineEdit*, void (StudyEntryWindow::*)(QChar)> fieldKeyHandlers_;
+    // The most characters the analyst may type into each of the seven edits.
+    QHash<QLineEdit*, int> typingLimits_;
+    bool firstFocusDone_ = false;
+};
+
+} // namespace limdet

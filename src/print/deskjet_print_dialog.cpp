@@ -1,0 +1,24 @@
+#include "print/deskjet_print_dialog.h"
+
+#include "print/printer_type_dialog.h"
+
+namespace limdet {
+
+DeskJetPrintDialog::DeskJetPrintDialog(StudyHost* host, PrinterTypeDialog* printerType, QWidget* parent)
+    : PrintOptionsDialog(host, QStringLiteral("Imprimir:"), parent), printerType_(printerType)
+{
+    setObjectName(QStringLiteral("Foprt"));
+}
+
+void DeskJetPrintDialog::printGeneralPage(PrintCanvas& canvas, const StudyView& study)
+{
+    printout_.DeskJetGeneralPage(canvas, study, printerType_->printerType());
+}
+
+void DeskJetPrintDialog::printResultsPage(PrintCanvas& canvas, const StudyView& study, const DetectionResult& result,
+                              const std::string& separator)
+{
+    printout_.DeskJetResultsPage(canvas, study, result, separator, printerType_->printerType());
+}
+
+} // namespace limdet

@@ -1,0 +1,54 @@
+#include "ui/command_states.h"
+
+namespace limdet {
+
+namespace {
+constexpr Setting on = Setting::On;
+constexpr Setting off = Setting::Off;
+constexpr Setting keep = Setting::Keep;
+} // namespace
+
+const std::vector<CommandStateRow>& commandStateTable()
+{
+    // New and Open are usable whenever no data-entry window is open, however
+    // it closed; a study opened from a file can be shown and reported at
+    // once (it changes nothing in it); help is at hand at all times.
+    //                                                                         A    B     C     D     E     F     G     H
+    static const std::vector<CommandStateRow> table = {
+        {"New", {"FileNewItem", "spdnuevo"}, {on, off, off, keep, keep, on, on, on}, false},
+        {"Open", {"FileOpenItem", "spdabrir"}, {on, off, off, keep, keep, on, on, on}, false},
+        {"Close", {"mnuclose", "spdclose"}, {off, on, on, keep, keep, off, keep, off}, false},
+        {"Save", {"FileSaveItem", "spdguardar"}, {off, off, off, on, on, off, off, off}, true},
+        {"Save As", {"FileSaveAsItem"}, {off, off, off, on, on, off, off, off}, true},
+        {"Print menu", {"FilePrintItem"}, {off, keep, on, keep, on, off, off, off}, true},
+        {"Print, laser", {"PrintLasser", "spdprint"}, {off, keep, on, keep, on, off, off, off}, true},
+        {"Print, DeskJet", {"PrintDeskjet", "spdprint1"}, {off, keep, on, keep, on, off, off, off}, true},
+        {"Calculations menu", {"mnucalculos"}, {off, keep, on, on, on, keep, keep, keep}, true},
+        {"Detection and quantification", {"mnudunet", "mnuvalidacion"}, {off, keep, on, keep, on, off, off, off}, true},
+        {"Report", {"mnuinforme"}, {off, keep, on, keep, on, off, off, off}, true},
+        {"Tile", {"WindowTileItem", "spdmosaico"}, {off, keep, on, keep, keep, off, keep, off}, false},
+        {"Cascade", {"WindowCascadeItem", "spdcascada"}, {off, keep, on, keep, keep, off, keep, off}, false},
+        {"Exit", {"FileExitItem", "spdexit"}, {on, keep, keep, keep, keep, keep, keep, keep}, false},
+        {"Help",
+         {"HelpMenu", "HelpContentsItem", "spdcontenido", "HelpSearchItem", "HelpHowToUseItem", "HelpAboutItem"},
+         {on, keep, keep, keep, keep, keep, keep, keep},
+         false},
+    };
+    return table;
+}
+
+std::vector<ControlState> commandStatesAfter(CommandEvent event, bool studyOpen)
+{
+    std::vector<ControlState> states;
+    for (const CommandStateRow& row : commandStateTable()) {
+        const Setting setting = row.settings[static_cast<std::size_t>(event)];
+        if (setting == Setting::Keep)
+            continue;
+        const bool enabled = setting == Setting::On && (studyOpen || !row.needsStudy);
+        for (const char* control : row.controls)
+            states.push_back({control, enabled});
+    }
+    return states;
+}
+
+} // namespace limdet

@@ -1,0 +1,155 @@
+#include "ui/interaction.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+
+namespace limdet {
+
+namespace {
+
+std::unique_ptr<Interaction>& current()
+{
+    static std::unique_ptr<Interaction> instance = std::make_unique<QtInteraction>();
+    return instance;
+}
+
+// After a modal dialog the window that was active gets the keyboard back;
+// some platforms leave no window active otherwise.
+class ActiveWindowKeeper {
+public:
+    ActiveWindowKeeper() : previous_(QApplication::activeWindow()) {}
+    ~ActiveWindowKeeper()
+    {
+        if (previous_) {
+            previous_->activateWindow();
+            QApplication::setActiveWindow(previous_);
+        }
+    }
+
+private:
+    QPointer<QWidget> previous_;
+};
+
+QFileDialog::Options dialogOptions(const FileDialogOptions& options)
+{
+    QFileDialog::Options result;
+    if (!options.overwritePrompt)
+        result |= QFileDialog::DontConfirmOverwrite;
+    return result;
+}
+
+// One file dialog for the run, as the program's other dialogs: it opens at
+// once after the first time, keeps the folder last used, and its settings
+// are written once, when the program ends, not on every Open.
+QFileDialog& fileDialog(QWidget* parent)
+{
+    static QPointer<QFileDialog> dialog;
+    QWidget* owner = parent ? parent->window() : nullptr;
+    if (!dialog) {
+        dialog = new QFileDialog(owner);
+        dialog->resize(760, 480); // room for whole names, sizes and dates
+    } else if (dialog->parentWidget() != owner) {
+        dialog->setParent(owner, dialog->windowFlags());
+    }
+    return *dialog;
+}
+
+std::optional<QString> runFileDialog(QWidget* parent, const FileDialogOptions& options, QFileDialog::AcceptMode mode)
+{
+    ActiveWindowKeeper keeper;
+    QFileDialog& dialog = fileDialog(parent);
+    dialog.setWindowTitle(options.title);
+    dialog.setAcceptMode(mode);
+    dialog.setOptions(dialogOptions(options));
+    dialog.setNameFilter(options.filter);
+    dialog.setDefaultSuffix(options.defaultSuffix);
+    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    if (!options.initialName.isEmpty()) {
+        dialog.selectFile(options.initialName);
+    } else if (auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+        name->clear(); // no name left over from the last use
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().constFirst();
+}
+
+} // namespace
+
+QString applicationTitle() { return QStringLiteral("Límite de Detección y Cuantificación del Sistema"); }
+
+Interaction& interaction() { return *current(); }
+
+std::unique_ptr<Interaction> setInteraction(std::unique_ptr<Interaction> replacement)
+{
+    std::unique_ptr<Interaction> previous = std::move(current());
+    current() = replacement ? std::move(replacement) : std::make_unique<QtInteraction>();
+    return previous;
+}
+
+void QtInteraction::showMessage(QWidget* parent, const QString& text)
+{
+    ActiveWindowKeeper keeper;
+    QMessageBox box(QMessageBox::NoIcon, applicationTitle(), text, QMessageBox::Ok, parent);
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("Aceptar"));
+    box.exec();
+}
+
+void QtInteraction::showError(QWidget* parent, const QString& text)
+{
+    ActiveWindowKeeper keeper;
+    QMessageBox box(QMessageBox::Critical, applicationTitle(), text, QMessageBox::Ok, parent);
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("Aceptar"));
+    box.exec();
+}
+
+std::optional<bool> QtInteraction::askYesNo(QWidget* parent, const QString& text, const QString& caption,
+                                           QMessageBox::Icon icon, bool yesIsDefault)
+{
+    ActiveWindowKeeper keeper;
+    QMessageBox box(icon, caption, text, QMessageBox::Yes | QMessageBox::No, parent);
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("&Sí"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("&No"));
+    box.setDefaultButton(yesIsDefault ? QMessageBox::Yes : QMessageBox::No);
+    // Esc and the close box are not taken for No: a hidden button stands
+    // for "no answer".
+    QPushButton* dismissed = box.addButton(QMessageBox::Cancel);
+    dismissed->hide();
+    box.setEscapeButton(dismissed);
+    box.exec();
+    if (box.clickedButton() == box.button(QMessageBox::Yes))
+        return true;
+    if (box.clickedButton() == box.button(QMessageBox::No))
+        return false;
+    return std::nullopt;
+}
+
+std::optional<QString> QtInteraction::openFileName(QWidget* parent, const FileDialogOptions& options)
+{
+    return runFileDialog(parent, options, QFileDialog::AcceptOpen);
+}
+
+std::optional<QString> QtInteraction::saveFileName(QWidget* parent, const FileDialogOptions& options)
+{
+    return runFileDialog(parent, options, QFileDialog::AcceptSave);
+}
+
+int QtInteraction::execDialog(QDialog& dialog)
+{
+    ActiveWindowKeeper keeper;
+    return dialog.exec();
+}
+
+bool QtInteraction::runPrintDialog(QWidget* parent, QPrinter& printer)
+{
+    ActiveWindowKeeper keeper;
+    QPrintDialog dialog(&printer, parent);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+} // namespace limdet

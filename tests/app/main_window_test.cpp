@@ -1,0 +1,749 @@
+// The main window: start-up state, hints, the command-state table, the
+// splash and About windows, Close, Exit, Tile, Cascade and the error box.
+#include "app/about_box.h"
+#include "results/results_window.h"
+#include "results/report_window.h"
+#include "ui/command_states.h"
+#include "ui/error_guard.h"
+#include "fake_interaction.h"
+#include "main_window_fixture.h"
+#include "help/help_viewer.h"
+#include "app/main_window.h"
+#include "expected_command_states.h"
+#include "entry/study_entry_window.h"
+#include "print/deskjet_print_dialog.h"
+#include "print/laser_print_dialog.h"
+#include "print/printer_type_dialog.h"
+#include "app/splash_window.h"
+#include "worked_example_window.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+#include <stdexcept>
+
+using namespace limdet;
+using limdet::testing::ScopedFakeInteraction;
+using limdet::testing::modifiedMark;
+using limdet::testing::fillWorkedExample;
+using limdet::testing::kExpectedStates;
+using limdet::testing::ExpectedRow;
+using limdet::testing::realEnabled;
+
+namespace {
+
+// Every control the state table governs, and the others of the menus.
+const QStringList kAllControls = {
+    "FileMenu", "FileNewItem", "spdnuevo", "FileOpenItem", "spdabrir", "mnuclose", "spdclose", "FileSaveItem",
+    "spdguardar", "FileSaveAsItem", "FilePrintItem", "PrintLasser", "spdprint", "PrintDeskjet", "spdprint1",
+    "mnucalculos", "mnudunet", "mnuinforme", "WindowMenu", "WindowTileItem", "spdmosaico", "WindowCascadeItem",
+    "spdcascada", "FileExitItem", "spdexit", "spdcontenido", "HelpMenu",
+};
+
+void setAll(MainWindow& form, bool enabled)
+{
+    for (const ExpectedRow& row : kExpectedStates)
+        for (const QString& control : row.controls)
+            form.setControlEnabled(control, enabled);
+}
+
+// A child window whose close can be refused, standing in for a study window.
+class RefusingWindow : public QWidget {
+public:
+    bool refuse = false;
+    int closeQueries = 0;
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        ++closeQueries;
+        if (refuse)
+            event->ignore();
+        else
+            event->accept();
+    }
+};
+
+// A widget whose event handler fails: the error must not cross the event loop.
+class ThrowingWidget : public QWidget {
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::User)
+            throw std::runtime_error("Fallo en el manejador");
+        return QWidget::event(event);
+    }
+};
+
+// Shows the main window with its "&Archivo" menu open.
+QMenu* openFileMenu(MainWindow& form)
+{
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form))
+        return nullptr;
+    auto* fileMenu = form.findChild<QMenu*>("FileMenu");
+    fileMenu->popup(form.mapToGlobal(QPoint(10, 10)));
+    return QTest::qWaitForWindowExposed(fileMenu) ? fileMenu : nullptr;
+}
+
+} // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void startUpIsColumnA();
+    void menusHaveTheirCaptionsShortcutsAndHelpContexts();
+    void speedButtonsSitInOrder();
+    void hintsSplitIntoTooltipAndStatusLine();
+    void menuHighlightShowsTheLongHint();
+    void stateTableColumns_data();
+    void stateTableColumns();
+    void studyCommandsNeedADataEntryWindow();
+    void splashHidesAfterTheFirstActivation();
+    void aboutBoxIsNewEachTimeAndFreedOnOk();
+    void closeActsOnTheActiveChildOnly();
+    void exitRunsEveryCloseQuery();
+    void tileStacksWindowsAndCascadeOverlaps();
+    void errorGuardShowsTheTextWithAFullStop();
+    void errorInAnEventHandlerIsShownAndTheProgramGoesOn();
+    void f1OnAHighlightedMenuItemOpensItsTopic();
+    void f1OpensTheTopicOfWhatHasTheFocus();
+    void f1OnAnOpenMenuWithNothingHighlightedOpensTheMenusTopic();
+    void helpMenuAndButtonAreUsableWithoutAStudy();
+    void ctrlF4ClosesTheActiveChildThroughItsCloseQuery();
+    void cascadeKeepsTheStudyWindowUsable();
+    void helpCommandsReachTheViewer();
+    void realMessageBoxIsAnsweredByItsButton();
+};
+
+void MainWindowTest::startUpIsColumnA()
+{
+    MainWindow form;
+    form.show();
+    // New, Open, Exit and help: what can be done without a study.
+    const QStringList usable = {"FileMenu", "FileNewItem", "spdnuevo", "FileOpenItem", "spdabrir", "FileExitItem",
+                                "spdexit", "HelpMenu", "spdcontenido"};
+    for (const QString& control : kAllControls) {
+        QVERIFY2(form.controlEnabled(control) == usable.contains(control), qPrintable(control));
+        QVERIFY2(realEnabled(form, control) == (usable.contains(control) && form.controlVisible(control)),
+                 qPrintable(control));
+    }
+    for (const char* item : {"HelpContentsItem", "HelpSearchItem", "HelpHowToUseItem", "HelpAboutItem"})
+        QVERIFY2(realEnabled(form, item) && form.controlVisible(item), item);
+    QVERIFY(!form.controlVisible("PrintDeskjet"));
+    QVERIFY(!form.controlVisible("spdprint1"));
+    QVERIFY(form.controlVisible("spdprint"));
+    QCOMPARE(form.findChild<QLabel*>("Paneld")->text(), QString("F1 <Ayuda>"));
+    QCOMPARE(form.statusLine(), QString());
+    QCOMPARE(modifiedMark(form), QString());
+    QCOMPARE(form.windowTitle(), QString("Límite de Detección y Cuantificación del Sistema (Blancos)"));
+    QCOMPARE(form.findChild<QLabel*>("StatusLine")->width(), 336);
+    QCOMPARE(form.findChild<QLabel*>("estado")->width(), 132);
+}
+
+void MainWindowTest::menusHaveTheirCaptionsShortcutsAndHelpContexts()
+{
+    MainWindow form;
+    const struct {
+        const char* name;
+        const char* caption;
+        const char* shortcut;
+        int helpContext;
+    } items[] = {
+        {"FileNewItem", "&Nuevo", "Ctrl+N", 2},
+        {"FileOpenItem", "&Abrir...", "Ctrl+A", 3},
+        {"mnuclose", "C&errar", "", 4},
+        {"FileSaveItem", "&Guardar", "Ctrl+G", 5},
+        {"FileSaveAsItem", "Guardar &como...", "", 6},
+        {"PrintLasser", "Lasser", "", 0},
+        {"PrintDeskjet", "Deskjet", "", 0},
+        {"FileExitItem", "&Salir", "", 8},
+        {"mnudunet", "&Detección y Cuantificación", "", 11},
+        {"mnuinforme", "&Informe", "", 19},
+        {"WindowTileItem", "&Mosaico", "", 20},
+        {"WindowCascadeItem", "&Cascada", "", 20},
+        {"HelpContentsItem", "&Contenido", "F1", 31},
+        {"HelpSearchItem", "&Buscar ayuda sobre...", "Ctrl+F1", 32},
+        {"HelpHowToUseItem", "Como &usar  la ayuda", "", 0},
+        {"HelpAboutItem", "&Acerca...", "", 33},
+    };
+    for (const auto& item : items) {
+        const auto* action = form.findChild<QAction*>(item.name);
+        QVERIFY2(action, item.name);
+        QCOMPARE(action->text(), QString::fromUtf8(item.caption));
+        QCOMPARE(action->shortcut().toString(), QString(item.shortcut));
+        QCOMPARE(action->property("helpContext").toInt(), item.helpContext);
+    }
+    QStringList titles;
+    for (QAction* menu : form.menuBar()->actions())
+        titles << menu->text();
+    QCOMPARE(titles, QStringList({"&Archivo", "&Cálculos", "&Ventana", "A&yuda"}));
+    QCOMPARE(form.findChild<QMenu*>("FilePrintItem")->title(), QString("&Imprimir..."));
+}
+
+void MainWindowTest::speedButtonsSitInOrder()
+{
+    MainWindow form;
+    const struct {
+        const char* name;
+        int left;
+        int size;
+    } buttons[] = {
+        {"spdnuevo", 8, 25},  {"spdabrir", 40, 25},   {"spdguardar", 64, 25}, {"spdprint", 96, 23},
+        {"spdprint1", 120, 23}, {"spdclose", 148, 25}, {"spdexit", 174, 25},   {"spdmosaico", 204, 25},
+        {"spdcascada", 228, 25}, {"spdcontenido", 252, 25},
+    };
+    for (const auto& b : buttons) {
+        const auto* button = form.findChild<QToolButton*>(b.name);
+        QVERIFY2(button, b.name);
+        QCOMPARE(button->geometry().left(), b.left);
+        QCOMPARE(button->size(), QSize(b.size, b.size));
+        QVERIFY2(!button->icon().isNull(), b.name);
+    }
+    QCOMPARE(form.findChild<QWidget*>("SpeedBar")->height(), 33);
+}
+
+void MainWindowTest::hintsSplitIntoTooltipAndStatusLine()
+{
+    MainWindow form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const struct {
+        const char* button;
+        const char* tooltip;
+        const char* status;
+    } cases[] = {
+        {"spdnuevo", "Nuevo", "Crea un nuevo archivo"},
+        {"spdprint", "Imprimir en Lasser", "Imprimir en Lasser"},
+        {"spdguardar", "Guardar", "Guarda el archivo "},
+        {"spdexit", "Salir", "Salir del módulo \"FERNIQ (Blancos)\""},
+    };
+    for (const auto& c : cases) {
+        auto* button = form.findChild<QToolButton*>(c.button);
+        QCOMPARE(button->toolTip(), QString::fromUtf8(c.tooltip));
+        // Pointing at the button puts its long hint on the status line.
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), button->mapToGlobal(QPointF(5, 5)));
+        QApplication::sendEvent(button, &enter);
+        QCOMPARE(form.statusLine(), QString::fromUtf8(c.status));
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(button, &leave);
+        QCOMPARE(form.statusLine(), QString());
+    }
+    // A button keeps its own hint while its shared command changes state.
+    form.setControlEnabled("FileOpenItem", true);
+    QCOMPARE(form.findChild<QToolButton*>("spdabrir")->toolTip(), QString("Abrir"));
+    QCOMPARE(form.findChild<QToolButton*>("spdabrir")->statusTip(), QString("Abre un archivo de los Blancos"));
+}
+
+void MainWindowTest::menuHighlightShowsTheLongHint()
+{
+    MainWindow form;
+    QMenu* fileMenu = openFileMenu(form);
+    QVERIFY(fileMenu);
+    const struct {
+        const char* item;
+        const char* status;
+    } cases[] = {
+        {"FileNewItem", "Crea un nuevo archivo"},
+        {"FileExitItem", "Salir del módulo DRENTAX"},
+        {"FileSaveAsItem", "Guarda el archivo con un nuevo nombre y/o trayectoria"},
+    };
+    for (const auto& c : cases) {
+        fileMenu->setActiveAction(form.findChild<QAction*>(c.item));
+        QCOMPARE(form.statusLine(), QString::fromUtf8(c.status));
+    }
+    fileMenu->close();
+}
+
+void MainWindowTest::stateTableColumns_data()
+{
+    QTest::addColumn<int>("column");
+    for (int c = 0; c < 8; ++c)
+        QTest::newRow(QByteArray(1, static_cast<char>('A' + c)).constData()) << c;
+}
+
+void MainWindowTest::stateTableColumns()
+{
+    QFETCH(int, column);
+    MainWindow form;
+    form.adoptDataEntryWindow(new QWidget);
+    for (bool baseline : {true, false}) {
+        setAll(form, baseline);
+        form.applyCommandEvent(static_cast<CommandEvent>(column));
+        for (const ExpectedRow& row : kExpectedStates) {
+            const char setting = row.columns[column];
+            const bool expected = setting == '.' ? baseline : setting == '+';
+            for (const QString& control : row.controls) {
+                QVERIFY2(form.controlEnabled(control) == expected,
+                         qPrintable(QString("%1 from all %2").arg(control, baseline ? "on" : "off")));
+                // The menu, item or button itself, shown or not.
+                QVERIFY2(realEnabled(form, control) == (expected && form.controlVisible(control)),
+                         qPrintable(QString("%1 (real) from all %2").arg(control, baseline ? "on" : "off")));
+            }
+        }
+    }
+}
+
+void MainWindowTest::studyCommandsNeedADataEntryWindow()
+{
+    MainWindow form;
+    form.applyCommandEvent(CommandEvent::ResponseTyped);
+    for (const char* control : {"FileSaveItem", "spdguardar", "FileSaveAsItem", "FilePrintItem", "PrintLasser",
+                                "spdprint", "mnudunet", "mnuinforme", "mnucalculos"})
+        QVERIFY2(!form.controlEnabled(control), control);
+}
+
+void MainWindowTest::splashHidesAfterTheFirstActivation()
+{
+    MainWindow form;
+    SplashWindow splash;
+    QCOMPARE(splash.size(), QSize(508, 421));
+    QVERIFY(splash.windowFlags() & Qt::WindowStaysOnTopHint);
+    QVERIFY(splash.windowFlags() & Qt::FramelessWindowHint);
+    QVERIFY(splash.hideTimer->isSingleShot());
+    QCOMPARE(splash.hideTimer->interval(), 3000);
+    QVERIFY(!splash.hideTimer->isActive());
+    splash.show();
+    form.setSplash(&splash);
+    form.show();
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QVERIFY(splash.hideTimer->isActive());
+    QTest::qWait(2000);
+    QVERIFY(splash.isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!splash.isVisible(), 2500);
+
+    // A later activation starts the timer again; the splash stays hidden.
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QVERIFY(splash.hideTimer->isActive());
+    QVERIFY(!splash.isVisible());
+}
+
+void MainWindowTest::aboutBoxIsNewEachTimeAndFreedOnOk()
+{
+    MainWindow form;
+    form.show();
+    form.helpAbout();
+    form.helpAbout();
+    QList<AboutBox*> boxes = form.findChildren<AboutBox*>();
+    QCOMPARE(boxes.size(), 2);
+    QVERIFY(!boxes[0]->isModal());
+    QCOMPARE(boxes[0]->windowTitle(), QString("Acerca de"));
+    QCOMPARE(boxes[0]->size(), QSize(364, 252));
+    QPointer<AboutBox> first = boxes[0];
+    QTest::mouseClick(first->okButton, Qt::LeftButton);
+    QTRY_VERIFY(first.isNull());
+    QCOMPARE(form.findChildren<AboutBox*>().size(), 1);
+}
+
+void MainWindowTest::closeActsOnTheActiveChildOnly()
+{
+    ScopedFakeInteraction fake;
+    MainWindow form;
+    form.show();
+    auto* study = new RefusingWindow;
+    form.adoptDataEntryWindow(study);
+    form.applyCommandEvent(CommandEvent::NewStudy);
+    QPointer<QWidget> results = new QWidget;
+    QMdiSubWindow* resultsSub = form.addChildWindow(results);
+    form.mdiArea()->setActiveSubWindow(resultsSub);
+
+    form.closeWindowCommand();
+    QTRY_VERIFY(results.isNull());
+    QVERIFY(form.controlEnabled("mnuclose")); // states untouched: column B still holds
+    QVERIFY(!form.controlEnabled("FileNewItem"));
+
+    // A refused close of the study window changes no state.
+    study->refuse = true;
+    form.mdiArea()->setActiveSubWindow(form.mdiArea()->subWindowList().first());
+    form.closeWindowCommand();
+    QCOMPARE(study->closeQueries, 1);
+    QVERIFY(form.controlEnabled("mnuclose"));
+
+    study->refuse = false;
+    form.closeWindowCommand();
+    QVERIFY(form.controlEnabled("FileNewItem"));
+    QVERIFY(form.controlEnabled("FileOpenItem")); // no study window left: another can be opened
+    QVERIFY(!form.controlEnabled("mnuclose"));
+}
+
+void MainWindowTest::exitRunsEveryCloseQuery()
+{
+    MainWindow form;
+    form.show();
+    auto* study = new RefusingWindow;
+    auto* other = new RefusingWindow;
+    form.adoptDataEntryWindow(study);
+    form.addChildWindow(other);
+    study->refuse = true;
+    form.exitProgram();
+    QVERIFY(form.isVisible());
+    QCOMPARE(study->closeQueries, 1);
+
+    study->refuse = false;
+    form.exitProgram();
+    QVERIFY(!form.isVisible());
+    QCOMPARE(study->closeQueries, 2);
+    QCOMPARE(other->closeQueries, 1);
+}
+
+void MainWindowTest::tileStacksWindowsAndCascadeOverlaps()
+{
+    MainWindow form;
+    form.resize(800, 600);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QList<QMdiSubWindow*> subs;
+    for (int i = 0; i < 3; ++i)
+        subs << form.addChildWindow(new QWidget);
+    form.tileWindows();
+    const int width = form.mdiArea()->viewport()->width();
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(subs[i]->width(), width);
+        QCOMPARE(subs[i]->x(), 0);
+        if (i > 0)
+            QCOMPARE(subs[i]->y(), subs[i - 1]->geometry().bottom() + 1);
+    }
+    form.cascadeWindows();
+    QVERIFY(subs[1]->x() > subs[0]->x());
+    QVERIFY(subs[1]->y() > subs[0]->y());
+}
+
+void MainWindowTest::errorGuardShowsTheTextWithAFullStop()
+{
+    ScopedFakeInteraction fake;
+    QVERIFY(!runGuarded(nullptr, [] { throw std::runtime_error("Floating point division by zero"); }));
+    QVERIFY(!runGuarded(nullptr, [] { throw std::runtime_error("Ya termina en punto."); }));
+    QVERIFY(runGuarded(nullptr, [] {}));
+    QCOMPARE(fake->texts("error"), QStringList({"Floating point division by zero.", "Ya termina en punto."}));
+    QCOMPARE(applicationTitle(), QString("Límite de Detección y Cuantificación del Sistema"));
+}
+
+void MainWindowTest::errorInAnEventHandlerIsShownAndTheProgramGoesOn()
+{
+    ScopedFakeInteraction fake;
+    ThrowingWidget widget;
+    QEvent event(QEvent::User);
+    QApplication::sendEvent(&widget, &event);
+    QCOMPARE(fake->texts("error"), QStringList({"Fallo en el manejador."}));
+    QVERIFY(widget.isEnabled()); // and the program goes on
+}
+
+void MainWindowTest::f1OnAHighlightedMenuItemOpensItsTopic()
+{
+    ScopedFakeInteraction fake;
+    MainWindow form;
+    QMenu* fileMenu = openFileMenu(form);
+    QVERIFY(fileMenu);
+    fileMenu->setActiveAction(form.findChild<QAction*>("FileSaveItem"));
+    QTest::keyClick(fileMenu, Qt::Key_F1);
+    QVERIFY(fake->texts("error").isEmpty());
+    auto* viewer = form.findChild<HelpViewer*>();
+    QVERIFY(viewer);
+    QCOMPARE(viewer->currentContext(), 5);
+    QVERIFY(!fileMenu->isVisible());
+}
+
+// Gives `widget` the focus in its active window, as the analyst's click does.
+bool focusIn(QWidget* widget)
+{
+    widget->window()->show();
+    widget->window()->activateWindow();
+    if (!QTest::qWaitForWindowActive(widget->window()))
+        return false;
+    widget->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+void MainWindowTest::f1OpensTheTopicOfWhatHasTheFocus()
+{
+    ScopedFakeInteraction fake;
+    MainWindow form;
+    form.resize(1000, 700);
+    QVERIFY(focusIn(&form));
+    // Nothing of a study in front: the contents.
+    QTest::keyClick(&form, Qt::Key_F1);
+    auto* viewer = form.findChild<HelpViewer*>();
+    QVERIFY(viewer);
+    QCOMPARE(viewer->currentContext(), int(HelpViewer::kContentsContext));
+
+    form.newStudy();
+    StudyEntryWindow* study = form.studyWindow();
+    fillWorkedExample(study);
+    form.showResults();
+    form.showReport();
+    auto* results = form.findChild<ResultsWindow*>();
+    auto* report = form.findChild<ReportWindow*>();
+    QVERIFY(results && report);
+    auto* about = new AboutBox(&form);
+    form.printLaser();
+
+    const struct {
+        const char* what;
+        QWidget* target;
+        QWidget* active; // the child window to bring in front first, if any
+        int context;
+    } cases[] = {
+        {"a field of the study window", study->methodEdit, study, 2},
+        {"the study window's notebook", study->pages, study, 2},
+        {"the results window", results, results, 11},
+        {"the report's text", report->reportView, report, 19},
+        {"no control, the report in front", &form, report, 19},
+        {"no control, the results in front", &form, results, 11},
+        {"the laser print dialog", form.laserDialog()->acceptButton, nullptr, 7},
+        {"the About box", about->okButton, nullptr, 33},
+        {"the help viewer itself", viewer->searchField(), nullptr, HelpViewer::kHelpOnHelpContext},
+    };
+    for (const auto& c : cases) {
+        if (c.active)
+            form.mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(c.active->parentWidget()));
+        QVERIFY2(focusIn(c.target), c.what);
+        viewer->showContents();
+        QTest::keyClick(c.target, Qt::Key_F1);
+        QVERIFY2(viewer->currentContext() == c.context,
+                 qPrintable(QString("%1: %2").arg(c.what).arg(viewer->currentContext())));
+    }
+    // F1 is not a key of the report that closes it; it only asks for help.
+    QVERIFY(form.findChild<ReportWindow*>());
+    QCOMPARE(form.findChildren<HelpViewer*>().size(), 1);
+    QVERIFY(fake->texts("error").isEmpty());
+    form.setModified(false);
+}
+
+void MainWindowTest::f1OnAnOpenMenuWithNothingHighlightedOpensTheMenusTopic()
+{
+    ScopedFakeInteraction fake;
+    MainWindow form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const struct {
+        const char* menu;
+        const char* item; // highlighted first, or nullptr
+        int context;
+    } cases[] = {
+        {"FileMenu", nullptr, 1},
+        {"mnucalculos", nullptr, 10},
+        {"HelpMenu", nullptr, 30},
+        {"HelpMenu", "HelpAboutItem", 33},
+        {"HelpMenu", "HelpHowToUseItem", 30}, // an item without a topic of its own: its menu's
+        {"FilePrintItem", nullptr, 7},
+    };
+    for (const auto& c : cases) {
+        auto* menu = form.findChild<QMenu*>(c.menu);
+        menu->popup(form.mapToGlobal(QPoint(10, 10)));
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        menu->setActiveAction(c.item ? form.findChild<QAction*>(c.item) : nullptr);
+        QTest::keyClick(menu, Qt::Key_F1);
+        auto* viewer = form.findChild<HelpViewer*>();
+        QVERIFY2(viewer, c.menu);
+        QVERIFY2(viewer->currentContext() == c.context, c.menu);
+        QVERIFY(!menu->isVisible());
+    }
+    // The data grid's popup menu: the study window's topic.
+    form.newStudy();
+    QMenu* popup = form.studyWindow()->gridMenu;
+    popup->popup(form.mapToGlobal(QPoint(30, 30)));
+    QVERIFY(QTest::qWaitForWindowExposed(popup));
+    QTest::keyClick(popup, Qt::Key_F1);
+    QCOMPARE(form.findChild<HelpViewer*>()->currentContext(), 2);
+    QVERIFY(!popup->isVisible());
+    QVERIFY(fake->shown.empty());
+}
+
+void MainWindowTest::helpMenuAndButtonAreUsableWithoutAStudy()
+{
+    ScopedFakeInteraction fake;
+    MainWindow form;
+    form.resize(800, 600);
+    QVERIFY(focusIn(&form));
+    // The speed button, clicked.
+    auto* button = form.findChild<QToolButton*>("spdcontenido");
+    QVERIFY(button->isEnabled());
+    QTest::mouseClick(button, Qt::LeftButton);
+    auto* viewer = form.findChild<HelpViewer*>();
+    QVERIFY(viewer);
+    QCOMPARE(viewer->currentContext(), int(HelpViewer::kContentsContext));
+
+    // The menu, opened from the menu bar by its accelerator; its items chosen
+    // with the keyboard.
+    const struct {
+        const char* accelerator; // the item's underlined letter
+        int context;
+    } items[] = {{"u", HelpViewer::kHelpOnHelpContext}, {"c", HelpViewer::kContentsContext}};
+    for (const auto& item : items) {
+        QVERIFY(focusIn(&form));
+        QTest::keyClick(&form, Qt::Key_Y, Qt::AltModifier);
+        auto* menu = form.findChild<QMenu*>("HelpMenu");
+        QTRY_VERIFY(menu->isVisible());
+        QTest::keyClick(menu, item.accelerator[0]);
+        QTRY_VERIFY(!menu->isVisible());
+        QCOMPARE(viewer->currentContext(), item.context);
+    }
+    QVERIFY(focusIn(&form));
+    QTest::keyClick(&form, Qt::Key_F1, Qt::ControlModifier);
+    QVERIFY(viewer->searchVisible());
+
+    form.findChild<QAction*>("HelpAboutItem")->trigger();
+    QCOMPARE(form.findChildren<AboutBox*>().size(), 1);
+    QVERIFY(fake->shown.empty());
+}
+
+void MainWindowTest::ctrlF4ClosesTheActiveChildThroughItsCloseQuery()
+{
+    ScopedFakeInteraction fake;
+    MainWindow form;
+    form.resize(1000, 700);
+    QVERIFY(focusIn(&form));
+    form.newStudy();
+    StudyEntryWindow* study = form.studyWindow();
+    fillWorkedExample(study);
+    form.showResults();
+    QPointer<ResultsWindow> results = form.findChild<ResultsWindow*>();
+    QVERIFY(results);
+
+    // The results window in front goes; the study window stays.
+    form.mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(results->parentWidget()));
+    QVERIFY(focusIn(&form));
+    QTest::keyClick(form.mdiArea()->activeSubWindow(), Qt::Key_F4, Qt::ControlModifier);
+    QTRY_VERIFY(results.isNull());
+    QCOMPARE(form.studyWindow(), study);
+
+    // From a field of a modified study: the closing question first.
+    form.mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(study->parentWidget()));
+    QVERIFY(focusIn(study->analystEdit));
+    form.setModified(true);
+    fake->yesNoAnswers = {std::nullopt}; // dismissed: the study stays
+    QTest::keyClick(study->analystEdit, Qt::Key_F4, Qt::ControlModifier);
+    QCOMPARE(fake->texts("question").size(), 1);
+    QCOMPARE(form.studyWindow(), study);
+    QCOMPARE(study->analystEdit->text(), QString("Q. F. B. Ana López")); // the key typed nothing
+
+    fake->yesNoAnswers = {false};
+    QTest::keyClick(study->analystEdit, Qt::Key_F4, Qt::ControlModifier);
+    QCOMPARE(fake->texts("question").size(), 2);
+    QTRY_VERIFY(!form.studyWindow());
+    QTRY_VERIFY(form.mdiArea()->subWindowList().isEmpty());
+    // The last window gone: New and Open are usable.
+    QVERIFY(form.findChild<QToolButton*>("spdnuevo")->isEnabled());
+    QVERIFY(form.findChild<QToolButton*>("spdabrir")->isEnabled());
+    form.setModified(false);
+}
+
+void MainWindowTest::cascadeKeepsTheStudyWindowUsable()
+{
+    ScopedFakeInteraction fake;
+    MainWindow form;
+    form.resize(1000, 700);
+    QVERIFY(focusIn(&form));
+    // A study opened from its file, whose results are shown.
+    fake->fileAnswers = {QStringLiteral(LIMDET_FIXTURES "/worked_example.w8b")};
+    form.openStudy();
+    StudyEntryWindow* study = form.studyWindow();
+    QVERIFY(study);
+    auto* studySub = qobject_cast<QMdiSubWindow*>(study->parentWidget());
+    const QSize made = studySub->size();
+    form.showResults();
+    form.showReport();
+    QMdiSubWindow* resultsSub = form.mdiArea()->subWindowList(QMdiArea::CreationOrder).at(1);
+    const QSize resultsMade = resultsSub->size();
+    // Squeezed first by Tile, then cascaded by its button.
+    QTest::mouseClick(form.findChild<QToolButton*>("spdmosaico"), Qt::LeftButton);
+    QVERIFY(studySub->height() < made.height());
+    QTest::mouseClick(form.findChild<QToolButton*>("spdcascada"), Qt::LeftButton);
+    QCOMPARE(studySub->size(), made);
+    QCOMPARE(resultsSub->size(), resultsMade); // all of its lines in sight
+    const QRect area = form.mdiArea()->viewport()->rect();
+    QList<QMdiSubWindow*> subs = form.mdiArea()->subWindowList(QMdiArea::StackingOrder);
+    QCOMPARE(subs.size(), 3);
+    for (int i = 0; i < subs.size(); ++i) {
+        QVERIFY(area.contains(subs[i]->geometry()));
+        QVERIFY(subs[i]->height() >= 200);
+        if (i > 0) {
+            QVERIFY(subs[i]->x() > subs[i - 1]->x());
+            QVERIFY(subs[i]->y() > subs[i - 1]->y());
+        }
+    }
+    // The general page's fields are inside the window, not cut off below it.
+    const QRect inside = studySub->rect();
+    const QRect field(study->methodEdit->mapTo(studySub, QPoint(0, 0)), study->methodEdit->size());
+    QVERIFY(inside.contains(field));
+    form.setModified(false);
+}
+
+void MainWindowTest::helpCommandsReachTheViewer()
+{
+    ScopedFakeInteraction fake;
+    MainWindow form;
+    form.helpContents();
+    auto* viewer = form.findChild<HelpViewer*>();
+    QVERIFY(viewer);
+    QCOMPARE(viewer->currentContext(), -1);
+    form.helpHowToUse();
+    QCOMPARE(form.findChildren<HelpViewer*>().size(), 1);
+    QCOMPARE(viewer->currentContext(), -2);
+    form.helpSearch();
+    QVERIFY(viewer->searchVisible());
+    form.showHelpContext(19);
+    QCOMPARE(viewer->currentContext(), 19);
+    QVERIFY(fake->shown.empty());
+}
+
+void MainWindowTest::realMessageBoxIsAnsweredByItsButton()
+{
+    // The one test of the real dialogs: a box is answered by clicking its button.
+    QtInteraction real;
+    QString seenTitle, seenText;
+    QTimer::singleShot(50, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        seenTitle = box->windowTitle();
+        seenText = box->text();
+        box->button(QMessageBox::Ok)->click();
+    });
+    real.showMessage(nullptr, "Falta capturar el número de niveles.");
+    QCOMPARE(seenTitle, applicationTitle());
+    QCOMPARE(seenText, QString("Falta capturar el número de niveles."));
+
+    QTimer::singleShot(50, [] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        QCOMPARE(box->defaultButton(), box->button(QMessageBox::Yes));
+        box->button(QMessageBox::No)->click();
+    });
+    QCOMPARE(real.askYesNo(nullptr, "Guardar archivo?", "Confirmación", QMessageBox::Question, true),
+             std::optional<bool>(false));
+
+    // Esc is no answer at all.
+    QTimer::singleShot(50, [] {
+        QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Escape);
+    });
+    QCOMPARE(real.askYesNo(nullptr, "Guardar archivo?", "Confirmación", QMessageBox::Question, true),
+             std::optional<bool>());
+}
+
+int main(int argc, char* argv[])
+{
+    GuardedApplication app(argc, argv);
+    MainWindowTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "main_window_test.moc"

@@ -1,0 +1,1102 @@
+// The data-entry window as the analyst uses it: typing, Enter and Tab,
+// the page-by-page checks with their messages, the completeness check,
+// closing, and the read-only state of an opened study.
+#include "ui/command_states.h"
+#include "ui/error_guard.h"
+#include "fake_interaction.h"
+#include "main_window_fixture.h"
+#include "entry/study_entry_window.h"
+#include "entry/focus_coordinator.h"
+#include "app/main_window.h"
+#include "entry/string_grid.h"
+#include "core/study.h"
+#include "core/study_file_disk.h"
+#include "entry/widget_study_view.h"
+
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace limdet;
+using limdet::testing::FakeInteraction;
+using limdet::testing::MainWindowFixture;
+using limdet::testing::ScopedFakeInteraction;
+using limdet::testing::modifiedMark;
+
+namespace {
+
+QWidget* focused() { return QApplication::focusWidget(); }
+
+// The control that holds the focus: the grid for its cell editor.
+QWidget* focusedControl(StudyEntryWindow*)
+{
+    for (QWidget* w = focused(); w; w = w->parentWidget()) {
+        if (auto* grid = qobject_cast<StringGrid*>(w))
+            return grid;
+    }
+    return focused();
+}
+
+// Types as the keyboard does; accented letters arrive with their own text.
+void typeText(const QString& text)
+{
+    for (const QChar ch : text) {
+        if (ch.unicode() < 0x80)
+            QTest::keyClick(focused(), ch.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, focused(), Qt::Key(ch.toUpper().unicode()), QString(ch), Qt::NoModifier);
+    }
+}
+void pressEnter() { QTest::keyClick(focused(), Qt::Key_Return); }
+void pressTab() { QTest::keyClick(focused(), Qt::Key_Tab); }
+
+// Types values into a grid from its current cell, Tab between them.
+void typeCells(const QStringList& values)
+{
+    for (int i = 0; i < values.size(); ++i) {
+        typeText(values[i]);
+        if (i + 1 < values.size())
+            pressTab();
+    }
+}
+
+// What the analyst does with the mouse: a page tab, a control, a grid cell.
+void clickTab(StudyEntryWindow* f, int index)
+{
+    QTest::mouseClick(f->pages->tabBar(), Qt::LeftButton, {}, f->pages->tabBar()->tabRect(index).center());
+}
+
+void click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(5, 5)); }
+
+void clickCell(StringGrid* grid, int col, int row)
+{
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(row, col)).center());
+}
+
+// A click as the window system delivers it: to whatever widget lies under
+// the point (a cell's editor, the grid's viewport), not to a chosen one.
+void clickAt(QWidget* widget, const QPoint& point)
+{
+    QWidget* top = widget->window();
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, widget->mapTo(top, point));
+}
+
+void clickCellAsTheMouseDoes(StringGrid* grid, int col, int row)
+{
+    clickAt(grid->viewport(), grid->visualRect(grid->model()->index(row, col)).center());
+}
+
+// Every text, size and cell (hidden ones included) of `shown` as in `expected`.
+void compareStudies(const StudyView& shown, const StudyView& expected, const QString& what)
+{
+    const auto where = [&what](const QString& item) { return qPrintable(what + QStringLiteral(": ") + item); };
+    for (StudyField field : {StudyField::MethodName, StudyField::AnalystName, StudyField::AnalysisDate,
+                             StudyField::PropertyName, StudyField::QuantityUnits, StudyField::BlankCount,
+                             StudyField::LevelCount, StudyField::DocumentName})
+        QVERIFY2(shown.text(field) == expected.text(field),
+                 where(QStringLiteral("field %1 \"%2\"").arg(int(field)).arg(QString::fromStdString(shown.text(field)))));
+    for (StudyGrid grid : {StudyGrid::Blanks, StudyGrid::Levels, StudyGrid::Data}) {
+        QVERIFY2(shown.columnCount(grid) == expected.columnCount(grid), where(QStringLiteral("columns of grid %1").arg(int(grid))));
+        QVERIFY2(shown.rowCount(grid) == expected.rowCount(grid), where(QStringLiteral("rows of grid %1").arg(int(grid))));
+        const int columns = expected.columnCount(grid) + (grid == StudyGrid::Data ? 1 : 0);
+        for (int col = 0; col < columns; ++col)
+            for (int row = 0; row < expected.rowCount(grid); ++row)
+                QVERIFY2(shown.cell(grid, col, row) == expected.cell(grid, col, row),
+                         where(QStringLiteral("grid %1 cell (%2, %3) \"%4\"")
+                                   .arg(int(grid)).arg(col).arg(row)
+                                   .arg(QString::fromStdString(shown.cell(grid, col, row)))));
+    }
+}
+
+StudyRecord fixture(const char* name)
+{
+    const std::string path = std::string(LIMDET_FIXTURES "/") + name;
+    return readStudyFile(path, path);
+}
+
+void replaceText(QLineEdit* field, const QString& text)
+{
+    click(field);
+    field->selectAll();
+    if (text.isEmpty())
+        QTest::keyClick(field, Qt::Key_Backspace);
+    else
+        QTest::keyClicks(field, text);
+}
+
+} // namespace
+
+class StudyEntryWindowTest : public QObject, private MainWindowFixture {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void newStudyOpensOnTheGeneralPage();
+    void loadStudyShowsTheWholeStudy();
+    void enterOrderAndMaximumLengths();
+    void wholeNormalPathTypedByTheAnalyst();
+    void workedExampleTypedAlongTheGuidedKeys();
+    void countFieldChecks_data();
+    void countFieldChecks();
+    void gridSizeChecksOnEntry();
+    void gridExitChecks_data();
+    void gridExitChecks();
+    void replicateCountsThatDoNotFitAreRefused_data();
+    void replicateCountsThatDoNotFitAreRefused();
+    void replicateCountsOfFurtherLevelColumns_data();
+    void replicateCountsOfFurtherLevelColumns();
+    void tabSettingsFollowTheCurrentCell();
+    void completenessCheck_data();
+    void completenessCheck();
+    void completenessCheckConversionErrorMovesNothing();
+    void closingAsksOnlyWhenModified();
+    void closingWithYesKeepsAnUnwrittenStudyOpen();
+    void formCloseStateLists();
+    void readOnlyStudy();
+    void anotherWindowRunsNoHandler();
+    void everyEditMarksTheStudy();
+    void tabOutOfTheLastDatumChecksTheData();
+    void rightClickOnTheCurrentDatumOpensThePopup();
+    void clickIntoAGridAfterAValidCountStopsOnItsButton_data();
+    void storedTextsLongerThanTheTypingLimitStayWhole();
+    void openedStudyCanBeReadEverywhereByKeyboard();
+    void spreadsheetBlocksPasteIntoTheGrids();
+    void dataGridHintReachesTheStatusLine();
+    void clickIntoAGridAfterAValidCountStopsOnItsButton();
+
+private:
+    StudyEntryWindow* openNew();
+    // Fills pages 0 to 2 of the worked example and accepts the counts.
+    void fillUpToLevels(StudyEntryWindow* f);
+
+};
+
+void StudyEntryWindowTest::init() { QVERIFY(openMainWindow(QSize(1000, 700))); }
+
+void StudyEntryWindowTest::cleanup()
+{
+    (*fake_)->shown.clear();
+    closeMainWindow();
+}
+
+StudyEntryWindow* StudyEntryWindowTest::openNew()
+{
+    main_->newStudy();
+    auto* form = main_->studyWindow();
+    return form;
+}
+
+void StudyEntryWindowTest::fillUpToLevels(StudyEntryWindow* f)
+{
+    clickTab(f, 1);
+    click(f->blankCountEdit);
+    pressEnter(); // "5" stays: to the button
+    pressEnter(); // the button sizes the grid and enters it
+    typeCells({"0.012", "0.010", "0.013", "0.011", "0.009"});
+    pressEnter(); // last blank: to the levels page
+    replaceText(f->levelCountEdit, "3");
+    pressEnter();
+    pressEnter();
+    typeCells({"1", "2", "3", "3", "3", "3"});
+    pressEnter(); // last replicate count: to "Aceptar replicas por nivel"
+}
+
+void StudyEntryWindowTest::newStudyOpensOnTheGeneralPage()
+{
+    StudyEntryWindow* f = openNew();
+    QVERIFY(f);
+    QCOMPARE(f->windowTitle(), QString("Nuevo"));
+    QCOMPARE(f->pages->currentIndex(), 0);
+    QCOMPARE(focused(), f->methodEdit);
+    QCOMPARE(modifiedMark(*main_), QString());
+    QCOMPARE(f->blankCountEdit->text(), QString("5"));
+    QCOMPARE(f->levelCountEdit->text(), QString("2"));
+    QCOMPARE(f->blanksGrid->rowCount(), 6);
+    QCOMPARE(f->levelsGrid->colCount(), 4);
+    QCOMPARE(f->responsesGrid->rowCount(), 10);
+    QCOMPARE(f->blanksGrid->cells(1, 0), QString("Blancos"));
+    QCOMPARE(f->blanksGrid->cells(0, 5), QString("5 >>"));
+    QCOMPARE(f->levelsGrid->cells(2, 0), QString("Nivel 2"));
+    QCOMPARE(f->levelsGrid->cells(3, 0), QString());
+    QCOMPARE(f->levelsGrid->cells(0, 2), QString("Replicación >>"));
+    QVERIFY(!f->gridResultsAction->isEnabled());
+    // New: only Close among the study commands.
+    QVERIFY(!main_->controlEnabled("FileNewItem"));
+    QVERIFY(!main_->controlEnabled("FileOpenItem"));
+    QVERIFY(main_->controlEnabled("mnuclose"));
+    QVERIFY(!main_->controlEnabled("FileSaveItem"));
+    QVERIFY(!main_->controlEnabled("mnucalculos"));
+}
+
+// New and Open fill the window through loadStudy: a new window shows
+// exactly the new study's record, and a study loaded over another (larger
+// or smaller, with texts longer than the typing limits and the data grid's
+// hidden texts) shows exactly itself, with nothing left of the one before
+// and nothing marked modified.
+void StudyEntryWindowTest::loadStudyShowsTheWholeStudy()
+{
+    StudyEntryWindow* f = openNew();
+    compareStudies(WidgetStudyView(*f), StudyRecord::newStudy(), "new");
+
+    StudyRecord hidden = fixture("five_blanks_two_levels.w8b");
+    for (int row = 1; row < hidden.rowCount(StudyGrid::Data); ++row)
+        hidden.setCell(StudyGrid::Data, kHiddenDataColumn, row, "oculto " + std::to_string(row));
+    const struct {
+        const char* name;
+        StudyRecord study;
+    } loads[] = {
+        {"thirty_data_rows.w8b", fixture("thirty_data_rows.w8b")},
+        {"five_blanks_two_levels.w8b with hidden texts", hidden},
+        {"long_texts.w8b", fixture("long_texts.w8b")},
+        {"worked_example.w8b", fixture("worked_example.w8b")},
+        {"new study", StudyRecord::newStudy()},
+    };
+    for (const auto& load : loads) {
+        f->loadStudy(load.study);
+        compareStudies(WidgetStudyView(*f), load.study, load.name);
+        QCOMPARE(modifiedMark(*main_), QString());
+    }
+    QCOMPARE(f->windowTitle(), QString("Nuevo"));
+    QVERIFY((*fake_)->shown.empty());
+}
+
+void StudyEntryWindowTest::enterOrderAndMaximumLengths()
+{
+    StudyEntryWindow* f = openNew();
+    // Enter in an empty field marks the study and stays.
+    pressEnter();
+    QCOMPARE(focused(), f->methodEdit);
+    QCOMPARE(modifiedMark(*main_), QString("Modificado"));
+
+    const struct {
+        QLineEdit* field;
+        QLineEdit* next;
+    } order[] = {
+        {f->methodEdit, f->analystEdit}, {f->analystEdit, f->dateEdit}, {f->dateEdit, f->unitsEdit},
+        {f->unitsEdit, f->propertyEdit},    {f->propertyEdit, f->unitsEdit},
+    };
+    for (const auto& step : order) {
+        QCOMPARE(focused(), step.field);
+        typeText("x");
+        pressEnter();
+        QCOMPARE(focused(), step.next);
+    }
+    // Tab keeps the designed order.
+    click(f->dateEdit);
+    pressTab();
+    QCOMPARE(focused(), f->propertyEdit);
+
+    const struct {
+        QLineEdit* field;
+        int max;
+    } limits[] = {{f->methodEdit, 60}, {f->analystEdit, 60}, {f->dateEdit, 20}, {f->propertyEdit, 60},
+                  {f->unitsEdit, 5},    {f->blankCountEdit, 2},    {f->levelCountEdit, 2}};
+    for (const auto& limit : limits) {
+        clickTab(f, f->pages->indexOf(limit.field->parentWidget()));
+        limit.field->clear();
+        click(limit.field);
+        QTest::keyClicks(limit.field, QString(limit.max + 5, QChar('7')));
+        QCOMPARE(limit.field->text().size(), limit.max);
+    }
+}
+
+void StudyEntryWindowTest::wholeNormalPathTypedByTheAnalyst()
+{
+    StudyEntryWindow* f = openNew();
+    typeText("Valoración de cafeína");
+    pressEnter();
+    typeText("Ana López");
+    pressEnter();
+    typeText("17/12/2026");
+    pressEnter();
+    typeText("mg");
+    pressEnter();
+    typeText("Absorbancia");
+    pressEnter();
+    QCOMPARE(focused(), f->unitsEdit);
+    QCOMPARE(modifiedMark(*main_), QString("Modificado"));
+
+    // Blanks: the count, its button, the values.
+    clickTab(f, 1);
+    click(f->blankCountEdit);
+    pressEnter();
+    QCOMPARE(focused(), f->acceptBlanksButton);
+    pressEnter();
+    QCOMPARE(focusedControl(f), f->blanksGrid);
+    QCOMPARE(f->blanksGrid->rowCount(), 6);
+    typeCells({"0.012", "0.010", "0.013", "0.011", "0.009"});
+    QCOMPARE(f->blanksGrid->tabSetting(), StringGrid::TabSetting::LeaveGrid);
+    pressEnter();
+    QCOMPARE(f->pages->currentIndex(), 2);
+    QCOMPARE(focused(), f->levelCountEdit);
+    QVERIFY((*fake_)->shown.empty());
+
+    // Levels: three levels with three replicates each.
+    replaceText(f->levelCountEdit, "3");
+    pressEnter();
+    QCOMPARE(focused(), f->acceptLevelsButton);
+    pressEnter();
+    QCOMPARE(f->levelsGrid->colCount(), 4);
+    QCOMPARE(f->levelsGrid->cells(3, 0), QString("Nivel 3"));
+    QCOMPARE(focusedControl(f), f->levelsGrid);
+    typeCells({"1", "2", "3", "3", "3", "3"});
+    pressEnter();
+    QCOMPARE(focused(), f->acceptReplicatesButton);
+    QVERIFY(!main_->controlEnabled("FileSaveItem"));
+
+    // Data: the page, then Tab into the grid, built as the focus enters it.
+    pressEnter();
+    QCOMPARE(f->pages->currentIndex(), 3);
+    QVERIFY(!f->responsesGrid->isAncestorOf(focused()));
+    pressTab();
+    QCOMPARE(focusedControl(f), f->responsesGrid);
+    QCOMPARE(f->responsesGrid->row(), 1);
+    QCOMPARE(f->responsesGrid->rowCount(), 10);
+    QCOMPARE(f->responsesGrid->cells(1, 0), QString("Absorbancia"));
+    QCOMPARE(f->responsesGrid->cells(0, 1), QString("Nivel 1 , Replica 1"));
+    QCOMPARE(f->responsesGrid->cells(0, 6), QString("Nivel 2 , Replica 3"));
+    QCOMPARE(f->responsesGrid->cells(0, 9), QString("Nivel 3 , Replica 3"));
+    for (const char* on : {"FileSaveItem", "FileSaveAsItem", "spdguardar", "mnucalculos"})
+        QVERIFY2(main_->controlEnabled(on), on);
+    for (const char* off : {"mnudunet", "mnuinforme", "spdprint", "FilePrintItem"})
+        QVERIFY2(!main_->controlEnabled(off), off);
+    QVERIFY(!f->gridResultsAction->isEnabled());
+
+    typeText("0");
+    for (const char* on : {"mnudunet", "mnuinforme", "spdprint", "FilePrintItem", "PrintLasser"})
+        QVERIFY2(main_->controlEnabled(on), on);
+    QVERIFY(f->gridResultsAction->isEnabled());
+    QTest::keyClick(focused(), Qt::Key_Backspace);
+    typeCells({"0.105", "0.103", "0.104", "0.203", "0.206", "0.201", "0.305", "0.302", "0.307"});
+    QCOMPARE(f->responsesGrid->cells(1, 9), QString("0.307"));
+    QCOMPARE(f->responsesGrid->tabSetting(), StringGrid::TabSetting::LeaveGrid);
+    QVERIFY((*fake_)->shown.empty());
+}
+
+// The worked example typed with the keys the guided path names, from the
+// method name to the last response, then saved: the file is the
+// laboratory's own copy of the example, byte for byte, so every response
+// landed in its row.
+void StudyEntryWindowTest::workedExampleTypedAlongTheGuidedKeys()
+{
+    QTemporaryDir dir;
+    StudyEntryWindow* f = openNew();
+    typeText("Valoración de cafeína");
+    pressEnter();
+    typeText("Q. F. B. Ana López");
+    pressEnter();
+    typeText("17/12/2026");
+    pressEnter();
+    typeText("mg");
+    pressEnter();
+    typeText("Absorbancia");
+
+    clickTab(f, 1);
+    click(f->blankCountEdit);
+    pressEnter(); // the count "5", to "Aceptar número de blancos"
+    pressEnter(); // pressed: into the blanks
+    typeCells({"0.012", "0.010", "0.013", "0.011", "0.009"});
+    pressEnter(); // to the levels page
+    replaceText(f->levelCountEdit, "3");
+    pressEnter();
+    pressEnter(); // "Aceptar niveles"
+    typeCells({"1", "2", "3", "3", "3", "3"});
+    pressEnter(); // to "Aceptar replicas por nivel"
+    QCOMPARE(focused(), f->acceptReplicatesButton);
+    pressEnter(); // pressed: the data page
+    pressTab();   // into the data grid
+    typeCells({"0.105", "0.103", "0.104", "0.203", "0.206", "0.201", "0.305", "0.302", "0.307"});
+    pressTab(); // leaving the last datum checks them all
+    QVERIFY2((*fake_)->shown.empty(), qPrintable((*fake_)->texts("message").join('|')));
+    QCOMPARE(f->responsesGrid->cells(1, 1), QString("0.105"));
+    QCOMPARE(f->responsesGrid->cells(1, 9), QString("0.307"));
+
+    const QString path = dir.filePath("ejemplo.w8b");
+    (*fake_)->fileAnswers = {path};
+    QTest::keyClick(focused(), Qt::Key_G, Qt::ControlModifier); // Guardar
+    QFile written(path);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QFile example(QStringLiteral(LIMDET_FIXTURES "/worked_example.w8b"));
+    QVERIFY(example.open(QIODevice::ReadOnly));
+    QCOMPARE(written.readAll(), example.readAll());
+}
+
+void StudyEntryWindowTest::countFieldChecks_data()
+{
+    QTest::addColumn<bool>("levels");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message"); // empty: passes, focus to the button
+    QTest::newRow("blanks empty") << false << "" << "Falta capturar el número de determinaciones del blanco";
+    QTest::newRow("blanks letters") << false << "ab" << "El valor de captura no es un valor numérico.";
+    QTest::newRow("blanks 1") << false << "1" << "Datos fuera de rango, 2-10 determinaciones del blanco";
+    QTest::newRow("blanks 11") << false << "11" << "Datos fuera de rango, 2-10 determinaciones del blanco";
+    QTest::newRow("blanks 0") << false << "0" << "Datos fuera de rango, 2-10 determinaciones del blanco";
+    QTest::newRow("blanks 2") << false << "2" << "";
+    QTest::newRow("blanks 10") << false << "10" << "";
+    QTest::newRow("levels empty") << true << "" << "Falta capturar el número de niveles.";
+    QTest::newRow("levels letter") << true << "x" << "El valor de captura no es un valor numérico.";
+    QTest::newRow("levels 1") << true << "1" << "Datos fuera de rango, 2-10 número de niveles";
+    QTest::newRow("levels 10") << true << "10" << "";
+}
+
+void StudyEntryWindowTest::countFieldChecks()
+{
+    QFETCH(bool, levels);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    StudyEntryWindow* f = openNew();
+    QLineEdit* field = levels ? f->levelCountEdit : f->blankCountEdit;
+    QPushButton* button = levels ? f->acceptLevelsButton : f->acceptBlanksButton;
+    clickTab(f, levels ? 2 : 1);
+    replaceText(field, text);
+    (*fake_)->shown.clear();
+    pressTab(); // leaving the field for the next control
+    if (message.isEmpty()) {
+        QVERIFY((*fake_)->shown.empty());
+        QCOMPARE(focused(), button);
+    } else {
+        QCOMPARE((*fake_)->texts("message"), QStringList{message});
+        QCOMPARE(focused(), field);
+    }
+    QCOMPARE(f->pages->currentIndex(), levels ? 2 : 1);
+}
+
+void StudyEntryWindowTest::gridSizeChecksOnEntry()
+{
+    StudyEntryWindow* f = openNew();
+    const QString blanksMessage =
+        "El número de celdas de captura para los blancos, no coincide con el número de blancos especificado.";
+    const QString levelsMessage =
+        "El número de celdas de captura para los niveles, no coincide con el número de niveles especificado.";
+
+    // A fresh study: the blanks grid matches, the levels grid does not.
+    clickTab(f, 1);
+    clickCell(f->blanksGrid, 1, 1);
+    QVERIFY((*fake_)->shown.empty());
+    f->blanksGrid->setCells(1, 1, "0.1"); // so that leaving the blanks is no issue here
+    for (int k = 2; k <= 5; ++k)
+        f->blanksGrid->setCells(1, k, "0.1");
+    clickTab(f, 2);
+    QCOMPARE(focused(), f->levelCountEdit);
+    pressTab(); // leaving the level count goes to its button
+    QCOMPARE(focused(), f->acceptLevelsButton);
+    pressTab();
+    QCOMPARE((*fake_)->texts("message"), QStringList{levelsMessage});
+    QCOMPARE(f->pages->currentIndex(), 2);
+    QCOMPARE(focused(), f->levelCountEdit);
+
+    // The blank count changed without its button: entering the level
+    // count sends the analyst back to the blanks.
+    (*fake_)->shown.clear();
+    f->blankCountEdit->setText("3");
+    pressTab();
+    QCOMPARE(focused(), f->acceptLevelsButton);
+    click(f->levelCountEdit);
+    QCOMPARE((*fake_)->texts("message"), QStringList{blanksMessage});
+    QCOMPARE(f->pages->currentIndex(), 1);
+    QCOMPARE(focused(), f->blankCountEdit);
+
+    // Three levels accepted and filled, then the count changed to 2 without
+    // "Aceptar niveles": the data grid compares with all three columns.
+    (*fake_)->shown.clear();
+    f->blankCountEdit->setText("5");
+    clickTab(f, 2);
+    replaceText(f->levelCountEdit, "3");
+    click(f->acceptLevelsButton);
+    for (int i = 1; i <= 3; ++i) {
+        f->levelsGrid->setCells(i, 1, QString::number(i));
+        f->levelsGrid->setCells(i, 2, "2");
+    }
+    f->levelCountEdit->setText("2");
+    clickTab(f, 3);
+    QCOMPARE((*fake_)->texts("message"),
+             QStringList{"El número de celdas de captura, no coincide con el número de replicas por nivel."});
+    QCOMPARE(f->pages->currentIndex(), 2);
+    QCOMPARE(focusedControl(f), f->levelsGrid);
+    QCOMPARE(f->responsesGrid->rowCount(), 5); // built for the two levels
+}
+
+void StudyEntryWindowTest::gridExitChecks_data()
+{
+    QTest::addColumn<int>("grid"); // 1 blanks, 2 levels, 3 data
+    QTest::addColumn<int>("col");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("page");
+    QTest::newRow("blank 3 empty") << 1 << 1 << 3 << "" << "Falta capturar el 3 º dato de los blancos." << 1;
+    QTest::newRow("blank 2 letters") << 1 << 1 << 2 << "abc" << "El dato del control negativo 2 no es un valor numérico." << 1;
+    QTest::newRow("level value empty") << 2 << 2 << 1 << "" << "Falta capturar algún dato" << 2;
+    QTest::newRow("replicate letters") << 2 << 3 << 2 << "tres" << "Algún dato no es un valor numérico." << 2;
+    QTest::newRow("datum 4 empty") << 3 << 1 << 4 << "" << "Falta capturar el 4 º dato ." << 3;
+    QTest::newRow("datum 4 letters") << 3 << 1 << 4 << "x" << "El dato 4 no es un valor numérico." << 3;
+}
+
+void StudyEntryWindowTest::gridExitChecks()
+{
+    QFETCH(int, grid);
+    QFETCH(int, col);
+    QFETCH(int, row);
+    QFETCH(QString, value);
+    QFETCH(QString, message);
+    QFETCH(int, page);
+    StudyEntryWindow* f = openNew();
+    fillUpToLevels(f);
+    QVERIFY((*fake_)->shown.empty());
+    clickTab(f, 3);
+    clickCell(f->responsesGrid, 1, 1);
+    typeCells({"0.105", "0.103", "0.104", "0.203", "0.206", "0.201", "0.305", "0.302", "0.307"});
+    QVERIFY((*fake_)->shown.empty());
+
+    StringGrid* target = grid == 1 ? f->blanksGrid : grid == 2 ? f->levelsGrid : f->responsesGrid;
+    target->setCells(col, row, value);
+    clickTab(f, page);
+    clickCell(target, 1, 1);
+    (*fake_)->shown.clear();
+    // Leave for the general page by its tab.
+    clickTab(f, 0);
+    QCOMPARE((*fake_)->texts("message"), QStringList{message});
+    QCOMPARE(f->pages->currentIndex(), page);
+    QCOMPARE(focusedControl(f), target);
+    QCOMPARE(target->col(), 1);
+    QCOMPARE(target->row(), 1);
+    QCOMPARE(target->tabSetting(), StringGrid::TabSetting::CellToCell);
+}
+
+void StudyEntryWindowTest::replicateCountsThatDoNotFitAreRefused_data()
+{
+    QTest::addColumn<QStringList>("counts");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("negative") << QStringList{"3", "-1"} << "El número de replicaciones del nivel 2 no puede ser negativo.";
+    QTest::newRow("101 rows") << QStringList{"60", "41"}
+                              << "La suma de las replicaciones de los niveles es 101; la captura de datos admite a lo más 100 datos.";
+}
+
+void StudyEntryWindowTest::replicateCountsThatDoNotFitAreRefused()
+{
+    QFETCH(QStringList, counts);
+    QFETCH(QString, message);
+    StudyEntryWindow* f = openNew();
+    clickTab(f, 2);
+    click(f->acceptLevelsButton);
+    f->levelsGrid->setCells(1, 1, "1");
+    f->levelsGrid->setCells(2, 1, "2");
+    f->levelsGrid->setCells(1, 2, counts[0]);
+    f->levelsGrid->setCells(2, 2, counts[1]);
+    f->levelsGrid->setCurrentCellAt(2, 2);
+    (*fake_)->shown.clear();
+    clickTab(f, 3); // the focus goes into the data grid, which checks the counts
+    QCOMPARE((*fake_)->texts("message"), QStringList{message});
+    QCOMPARE(f->pages->currentIndex(), 2);
+    QCOMPARE(focusedControl(f), f->levelsGrid);
+    QCOMPARE(f->responsesGrid->rowCount(), 10); // not resized
+
+    // The completeness check refuses the same study.
+    (*fake_)->shown.clear();
+    QVERIFY(!main_->checkStudyComplete());
+    QCOMPARE((*fake_)->texts("message"), QStringList{message});
+}
+
+void StudyEntryWindowTest::replicateCountsOfFurtherLevelColumns_data()
+{
+    QTest::addColumn<QStringList>("counts"); // levels 1 and 2 of the count "2", then further columns
+    QTest::addColumn<QString>("message");
+    QTest::newRow("a count changed without its button")
+        << QStringList{"3", "3", "2"} << "El número de celdas de captura, no coincide con el número de replicas por nivel.";
+    QTest::newRow("counts that would wrap around to the rows built")
+        << QStringList{"3", "3", "2147483647", "2147483647", "2"}
+        << "La suma de las replicaciones de los niveles es 4294967302; la captura de datos admite a lo más 100 datos.";
+    QTest::newRow("a negative count evened out by another")
+        << QStringList{"3", "3", "-1", "1"} << "El número de replicaciones del nivel 3 no puede ser negativo.";
+}
+
+// The level columns beyond the level count (the count lowered without
+// "Aceptar niveles") never let the data grid be built as if they matched.
+void StudyEntryWindowTest::replicateCountsOfFurtherLevelColumns()
+{
+    QFETCH(QStringList, counts);
+    QFETCH(QString, message);
+    StudyEntryWindow* f = openNew();
+    f->levelsGrid->setColCount(int(counts.size()) + 1);
+    for (int i = 1; i <= counts.size(); ++i) {
+        f->levelsGrid->setCells(i, 1, QString::number(i));
+        f->levelsGrid->setCells(i, 2, counts[i - 1]);
+    }
+    clickTab(f, 3); // the focus goes into the data grid, which is built
+    QCOMPARE((*fake_)->texts("message"), QStringList{message});
+    QCOMPARE(f->pages->currentIndex(), 2);
+    QCOMPARE(focusedControl(f), f->levelsGrid);
+}
+
+void StudyEntryWindowTest::tabSettingsFollowTheCurrentCell()
+{
+    StudyEntryWindow* f = openNew();
+    clickTab(f, 1);
+    clickCell(f->blanksGrid, 1, 1); // leaving the count "5" stops on its button
+    clickCell(f->blanksGrid, 1, 1);
+    // A value in a row before the last: Tab moves to the next row.
+    typeText("1");
+    QCOMPARE(f->blanksGrid->tabSetting(), StringGrid::TabSetting::CellToCell);
+    pressTab();
+    QCOMPARE(f->blanksGrid->row(), 2);
+    // A value in the last row: Tab leaves the grid.
+    f->blanksGrid->setCurrentCellAt(1, 5);
+    typeText("5");
+    QCOMPARE(f->blanksGrid->tabSetting(), StringGrid::TabSetting::LeaveGrid);
+
+    // Levels: the last level's value keeps cell-to-cell, its replicate cell leaves.
+    for (int k = 1; k <= 5; ++k)
+        f->blanksGrid->setCells(1, k, "0.1");
+    clickTab(f, 2);
+    click(f->acceptLevelsButton);
+    QCOMPARE(focusedControl(f), f->levelsGrid);
+    f->levelsGrid->setCurrentCellAt(2, 1);
+    typeText("2");
+    QCOMPARE(f->levelsGrid->tabSetting(), StringGrid::TabSetting::CellToCell);
+    pressTab();
+    QCOMPARE(f->levelsGrid->col(), 1);
+    QCOMPARE(f->levelsGrid->row(), 2);
+    f->levelsGrid->setCurrentCellAt(2, 2);
+    typeText("3");
+    QCOMPARE(f->levelsGrid->tabSetting(), StringGrid::TabSetting::LeaveGrid);
+}
+
+void StudyEntryWindowTest::completenessCheck_data()
+{
+    QTest::addColumn<QString>("blanks");
+    QTest::addColumn<QString>("levels");
+    QTest::addColumn<bool>("sizeLevels");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("blanks empty") << "" << "" << true << "Falta capturar el número de determinaciones del blanco" << 1 << "eblanco";
+    QTest::newRow("blanks 1") << "1" << "3" << true << "Datos fuera de rango, 2-10 determinaciones del blanco" << 1 << "eblanco";
+    QTest::newRow("levels empty") << "5" << "" << true << "Falta capturar el número de niveles." << 2 << "enivel";
+    QTest::newRow("levels 11") << "5" << "11" << true << "Datos fuera de rango, 2-10 Número de Niveles" << 2 << "enivel";
+    QTest::newRow("grid unsized") << "5" << "2" << false
+                                  << "El número de celdas de captura para los niveles, no coincide con el número de niveles especificado."
+                                  << 2 << "enivel";
+    QTest::newRow("passes") << "10" << "2" << true << "" << 0 << "esistema";
+}
+
+void StudyEntryWindowTest::completenessCheck()
+{
+    QFETCH(QString, blanks);
+    QFETCH(QString, levels);
+    QFETCH(bool, sizeLevels);
+    QFETCH(QString, message);
+    QFETCH(int, page);
+    QFETCH(QString, focus);
+    StudyEntryWindow* f = openNew();
+    if (sizeLevels)
+        f->levelsGrid->setColCount(3);
+    f->blankCountEdit->setText(blanks);
+    f->levelCountEdit->setText(levels);
+    QCOMPARE(main_->checkStudyComplete(), message.isEmpty());
+    QCOMPARE((*fake_)->texts("message"), message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(f->pages->currentIndex(), page);
+    QCOMPARE(focused()->objectName(), focus);
+}
+
+void StudyEntryWindowTest::completenessCheckConversionErrorMovesNothing()
+{
+    StudyEntryWindow* f = openNew();
+    f->blankCountEdit->setText("x");
+    QVERIFY(!runGuarded(main_.get(), [this] { main_->checkStudyComplete(); }));
+    QCOMPARE((*fake_)->texts("error"), QStringList{"'x' is not a valid integer value."});
+    QCOMPARE(f->pages->currentIndex(), 0);
+    QCOMPARE(focused(), f->methodEdit);
+}
+
+void StudyEntryWindowTest::closingAsksOnlyWhenModified()
+{
+    // Not modified: nothing asked.
+    openNew();
+    main_->closeWindowCommand();
+    QVERIFY((*fake_)->shown.empty());
+    QTRY_VERIFY(!main_->studyWindow());
+
+    // Modified, No: " " in the status panel, nothing written, closed.
+    StudyEntryWindow* f = openNew();
+    typeText("x");
+    (*fake_)->yesNoAnswers = {false};
+    QVERIFY(main_->mdiArea()->subWindowList().first()->close());
+    QCOMPARE((*fake_)->shown.size(), std::size_t(1));
+    const auto& question = (*fake_)->shown.front();
+    QCOMPARE(question.kind, QString("question"));
+    QCOMPARE(question.caption, QString("Guardar archivo?"));
+    QCOMPARE(question.text, QString("Se realizaron cambios!\nQuiere guardar su información?"));
+    QCOMPARE(question.icon, QMessageBox::Question);
+    QVERIFY(question.yesIsDefault);
+    QCOMPARE(modifiedMark(*main_), QString());
+    Q_UNUSED(f);
+}
+
+void StudyEntryWindowTest::closingWithYesKeepsAnUnwrittenStudyOpen()
+{
+    StudyEntryWindow* f = openNew();
+    typeText("x"); // modified; the level grid is still unsized, so the check fails
+    (*fake_)->yesNoAnswers = {true, true};
+    QVERIFY(!main_->mdiArea()->subWindowList().first()->close());
+    QCOMPARE(main_->studyWindow(), f);
+    QCOMPARE((*fake_)->texts("message").size(), 1);
+    QCOMPARE(modifiedMark(*main_), QString("Modificado"));
+
+    // Exit keeps the program open too.
+    main_->exitProgram();
+    QVERIFY(main_->isVisible());
+    QCOMPARE(main_->studyWindow(), f);
+
+    // A question dismissed without an answer keeps the study as well.
+    (*fake_)->shown.clear();
+    (*fake_)->yesNoAnswers = {std::nullopt};
+    QVERIFY(!main_->mdiArea()->subWindowList().first()->close());
+    QCOMPARE(main_->studyWindow(), f);
+    QCOMPARE(modifiedMark(*main_), QString("Modificado"));
+    QVERIFY((*fake_)->texts("message").isEmpty());
+}
+
+void StudyEntryWindowTest::formCloseStateLists()
+{
+    // Alone: the state without a study (New and Open usable again).
+    openNew();
+    main_->applyCommandEvent(CommandEvent::ResponseTyped);
+    QVERIFY(main_->mdiArea()->subWindowList().first()->close());
+    for (const char* on : {"FileNewItem", "spdnuevo", "FileOpenItem", "spdabrir"})
+        QVERIFY2(main_->controlEnabled(on), on);
+    for (const char* off : {"mnuclose", "FileSaveItem", "spdprint", "mnudunet", "WindowTileItem"})
+        QVERIFY2(!main_->controlEnabled(off), off);
+    QVERIFY(main_->controlEnabled("mnucalculos")); // keeps its state
+    QTRY_VERIFY(main_->mdiArea()->subWindowList().isEmpty());
+
+    // With a results window open: only the study commands go off.
+    openNew();
+    main_->addChildWindow(new QWidget);
+    main_->applyCommandEvent(CommandEvent::ResponseTyped);
+    main_->setControlEnabled("mnuclose", true);
+    QMdiSubWindow* study = nullptr;
+    for (QMdiSubWindow* sub : main_->mdiArea()->subWindowList())
+        if (qobject_cast<StudyEntryWindow*>(sub->widget()))
+            study = sub;
+    QVERIFY(study->close());
+    for (const char* off : {"FileSaveItem", "FileSaveAsItem", "spdguardar", "FilePrintItem", "PrintLasser",
+                            "spdprint", "mnudunet", "mnuinforme"})
+        QVERIFY2(!main_->controlEnabled(off), off);
+    QVERIFY(main_->controlEnabled("mnuclose"));
+    QVERIFY(main_->controlEnabled("FileNewItem")); // no study window left: a new study can be begun
+}
+
+void StudyEntryWindowTest::readOnlyStudy()
+{
+    StudyEntryWindow* f = openNew();
+    f->setReadOnlyStudy();
+    for (QLineEdit* field : {f->methodEdit, f->analystEdit, f->dateEdit, f->unitsEdit, f->propertyEdit, f->blankCountEdit, f->levelCountEdit})
+        QVERIFY(field->isReadOnly());
+    for (StringGrid* grid : {f->blanksGrid, f->levelsGrid, f->responsesGrid})
+        QVERIFY(grid->isReadOnly());
+    // A key in a read-only field still marks the study; the buttons size
+    // the grids without moving the focus.
+    typeText("x");
+    QCOMPARE(modifiedMark(*main_), QString("Modificado"));
+    QCOMPARE(f->methodEdit->text(), QString());
+    f->blankCountEdit->setReadOnly(false);
+    f->blankCountEdit->setText("3");
+    clickTab(f, 1);
+    click(f->acceptBlanksButton);
+    QCOMPARE(f->blanksGrid->rowCount(), 4);
+    QCOMPARE(focused(), f->acceptBlanksButton);
+}
+
+void StudyEntryWindowTest::anotherWindowRunsNoHandler()
+{
+    StudyEntryWindow* f = openNew();
+    clickTab(f, 1);
+    replaceText(f->blankCountEdit, ""); // leaving it would complain
+    QMdiSubWindow* study = main_->mdiArea()->activeSubWindow();
+    QMdiSubWindow* other = main_->addChildWindow(new QLineEdit);
+    main_->mdiArea()->setActiveSubWindow(other);
+    other->widget()->setFocus();
+    main_->mdiArea()->setActiveSubWindow(study);
+    QVERIFY((*fake_)->shown.empty());
+    QCOMPARE(focused(), f->blankCountEdit);
+}
+
+void StudyEntryWindowTest::everyEditMarksTheStudy()
+{
+    // A paste changes the study as surely as typing does.
+    StudyEntryWindow* f = openNew();
+    QApplication::clipboard()->setText(QStringLiteral("Valoración"));
+    QTest::keyClick(f->methodEdit, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(f->methodEdit->text(), QString("Valoración"));
+    QCOMPARE(modifiedMark(*main_), QString("Modificado"));
+
+    main_->setModified(false);
+    clickTab(f, 1);
+    clickCell(f->blanksGrid, 1, 1); // leaving the count "5" stops on its button
+    clickCell(f->blanksGrid, 1, 2);
+    QTest::keyClick(focused(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(f->blanksGrid->cells(1, 2), QString("Valoración"));
+    QCOMPARE(modifiedMark(*main_), QString("Modificado"));
+}
+
+void StudyEntryWindowTest::tabOutOfTheLastDatumChecksTheData()
+{
+    StudyEntryWindow* f = openNew();
+    fillUpToLevels(f);
+    clickTab(f, 3);
+    typeCells({"0.105", "0.103", "", "0.203", "0.206", "0.201", "0.305", "0.302", "0.307"});
+    QCOMPARE(f->responsesGrid->tabSetting(), StringGrid::TabSetting::LeaveGrid);
+    (*fake_)->shown.clear();
+    pressTab();
+    QCOMPARE((*fake_)->texts("message"), QStringList{"Falta capturar el 3 º dato ."});
+    QCOMPARE(focusedControl(f), f->responsesGrid);
+    QCOMPARE(f->responsesGrid->row(), 1);
+}
+
+void StudyEntryWindowTest::rightClickOnTheCurrentDatumOpensThePopup()
+{
+    StudyEntryWindow* f = openNew();
+    clickTab(f, 3);
+    QWidget* editor = focused();
+    QVERIFY(editor && f->responsesGrid->isAncestorOf(editor));
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), editor->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(editor, &event);
+    QTRY_VERIFY(f->gridMenu->isVisible());
+    f->gridMenu->close();
+}
+
+void StudyEntryWindowTest::clickIntoAGridAfterAValidCountStopsOnItsButton_data()
+{
+    QTest::addColumn<bool>("levels");
+    QTest::addColumn<int>("col");
+    QTest::addColumn<int>("row");
+    QTest::newRow("blanks, the current cell") << false << 1 << 1;
+    QTest::newRow("blanks, another cell") << false << 1 << 3;
+    QTest::newRow("levels, the current cell") << true << 1 << 1;
+    QTest::newRow("levels, another cell") << true << 2 << 2;
+}
+
+// The count is accepted on its way out: its button takes the focus, as
+// with Enter or Tab, whatever the mouse pointed at.
+void StudyEntryWindowTest::clickIntoAGridAfterAValidCountStopsOnItsButton()
+{
+    QFETCH(bool, levels);
+    QFETCH(int, col);
+    QFETCH(int, row);
+    StudyEntryWindow* f = openNew();
+    QLineEdit* count = levels ? f->levelCountEdit : f->blankCountEdit;
+    StringGrid* grid = levels ? f->levelsGrid : f->blanksGrid;
+    QPushButton* button = levels ? f->acceptLevelsButton : f->acceptBlanksButton;
+    if (levels)
+        f->levelsGrid->setColCount(3); // so the size check on entry has nothing to say
+    clickTab(f, levels ? 2 : 1);
+    click(count);
+    QCOMPARE(focused(), count);
+    clickCellAsTheMouseDoes(grid, col, row);
+    QVERIFY((*fake_)->shown.empty());
+    QCOMPARE(focused(), button);
+    // The grid was not entered: the button leads into it on its first cell.
+    QTest::keyClick(button, Qt::Key_Return);
+    QCOMPARE(focusedControl(f), grid);
+    QCOMPARE(grid->col(), 1);
+    QCOMPARE(grid->row(), 1);
+}
+
+// A file's lines have no length limit: an opened study shows and keeps its
+// texts whole (a method of 70 characters, units "mg/L std", a blank count
+// "005"), writes them back unchanged, and typing is still held to the limit.
+void StudyEntryWindowTest::storedTextsLongerThanTheTypingLimitStayWhole()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("largos.w8b");
+    QVERIFY(QFile::copy(QStringLiteral(LIMDET_FIXTURES "/long_texts.w8b"), path));
+    QFile original(path);
+    QVERIFY(original.open(QIODevice::ReadOnly));
+    const QByteArray bytes = original.readAll();
+    original.close();
+
+    (*fake_)->fileAnswers = {path};
+    main_->openStudy();
+    StudyEntryWindow* f = main_->studyWindow();
+    QVERIFY(f);
+    const QString method = "Valoración de cafeína y teobromina en bebidas por cromatografía (HPLC)";
+    QCOMPARE(method.size(), 70);
+    QCOMPARE(f->methodEdit->text(), method);
+    QCOMPARE(f->unitsEdit->text(), QString("mg/L std"));
+    QCOMPARE(f->blankCountEdit->text(), QString("005"));
+    QCOMPARE(f->blanksGrid->rowCount(), 6);
+
+    // A key in the read-only field, then Yes to "Guardar archivo?": the
+    // file is written again exactly as it was.
+    QVERIFY(QFile::remove(path));
+    QTest::keyClick(f->methodEdit, Qt::Key_X);
+    QCOMPARE(modifiedMark(*main_), QString("Modificado"));
+    (*fake_)->yesNoAnswers = {true};
+    QVERIFY(main_->mdiArea()->subWindowList().first()->close());
+    QCOMPARE((*fake_)->texts("message"), QStringList());
+    QFile written(path);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(written.readAll(), bytes);
+
+    // Typing cannot make a stored text longer, and once shortened to the
+    // limit the limit holds as for a new study.
+    QTRY_VERIFY(!main_->studyWindow());
+    (*fake_)->fileAnswers = {path};
+    main_->openStudy();
+    f = main_->studyWindow();
+    QLineEdit* units = f->unitsEdit;
+    units->setReadOnly(false);
+    units->setFocus();
+    units->end(false);
+    QTest::keyClicks(units, "x");
+    QCOMPARE(units->text(), QString("mg/L std"));
+    QTest::keyClick(units, Qt::Key_Backspace);
+    QTest::keyClicks(units, "x");
+    QCOMPARE(units->text(), QString("mg/L st"));
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(units, Qt::Key_Backspace);
+    QCOMPARE(units->text(), QString("mg/"));
+    QTest::keyClicks(units, "Lxyz");
+    QCOMPARE(units->text(), QString("mg/Lx"));
+    // The caret stays where the analyst put it while the limit is fitted.
+    f->showStoredText(units, "mg/L std");
+    units->setCursorPosition(2);
+    QTest::keyClick(units, Qt::Key_Delete);
+    QTest::keyClick(units, Qt::Key_Delete);
+    QCOMPARE(units->text(), QString("mg std"));
+}
+
+// An opened study is read-only but no keyboard trap: Ctrl+PageDown and
+// Ctrl+PageUp turn the pages from any control, grids included; the
+// read-only data grid takes the focus, and every one of 30 rows can be
+// reached and is shown clear of the labels. Looking changes nothing: no
+// check, no message, no command turned on.
+void StudyEntryWindowTest::openedStudyCanBeReadEverywhereByKeyboard()
+{
+    (*fake_)->fileAnswers = {QStringLiteral(LIMDET_FIXTURES "/thirty_data_rows.w8b")};
+    main_->openStudy();
+    StudyEntryWindow* f = main_->studyWindow();
+    QVERIFY(f);
+    QCOMPARE(focused(), f->methodEdit);
+    const auto ctrlKey = [](Qt::Key key) { QTest::keyClick(focused(), key, Qt::ControlModifier); };
+    for (int page = 1; page <= 3; ++page) {
+        ctrlKey(Qt::Key_PageDown);
+        QCOMPARE(f->pages->currentIndex(), page);
+    }
+    StringGrid* grid = f->responsesGrid;
+    QCOMPARE(focusedControl(f), grid);
+    QCOMPARE(grid->rowCount(), 31);
+    QCOMPARE(grid->row(), 1);
+
+    for (int row = 2; row <= 30; ++row) {
+        QTest::keyClick(focused(), Qt::Key_Down);
+        QCOMPARE(grid->row(), row);
+        const QRect cell = grid->visualRect(grid->model()->index(row, 1));
+        QVERIFY2(grid->viewport()->rect().contains(cell), qPrintable(QString("row %1 in view").arg(row)));
+        QVERIFY2(cell.top() >= grid->rowHeight(0), qPrintable(QString("row %1 under the labels").arg(row)));
+    }
+    QCOMPARE(grid->currentEditor()->text(), QString("0.300"));
+    QTest::keyClicks(focused(), "9");
+    QCOMPARE(grid->cells(1, 30), QString("0.300"));
+    // Tab goes round the page: to the notebook's tabs and back.
+    QTest::keyClick(focused(), Qt::Key_Tab);
+    QCOMPARE(focused(), f->pages->tabBar());
+    QTest::keyClick(focused(), Qt::Key_Tab);
+    QCOMPARE(focusedControl(f), grid);
+    QCOMPARE(grid->row(), 30);
+
+    ctrlKey(Qt::Key_PageUp);
+    QCOMPARE(f->pages->currentIndex(), 2);
+    QCOMPARE(focused(), f->levelCountEdit);
+    pressTab(); // the level count, accepted: its button
+    pressTab();
+    QCOMPARE(focusedControl(f), f->levelsGrid);
+    ctrlKey(Qt::Key_PageDown);
+    QCOMPARE(f->pages->currentIndex(), 3);
+
+    QVERIFY((*fake_)->texts("message").isEmpty());
+    QVERIFY(!main_->controlEnabled("FileSaveItem"));
+    QVERIFY(!f->gridResultsAction->isEnabled());
+}
+
+// Blocks copied from a spreadsheet fill the levels and data grids, mark
+// the study, meet the grids' usual exit checks, and a block that does not
+// fit is refused whole with a message.
+void StudyEntryWindowTest::spreadsheetBlocksPasteIntoTheGrids()
+{
+    StudyEntryWindow* f = openNew();
+    fillUpToLevels(f);
+    const auto paste = [](const QString& text) {
+        QApplication::clipboard()->setText(text);
+        QTest::keyClick(focused(), Qt::Key_V, Qt::ControlModifier);
+    };
+
+    // The levels, two rows of three columns, over what was typed.
+    clickTab(f, 2);
+    clickCell(f->levelsGrid, 1, 1);
+    main_->setModified(false);
+    paste("0.5\t1.5\t2.5\r\n2\t3\t4\r\n");
+    QCOMPARE(modifiedMark(*main_), QString("Modificado"));
+    QCOMPARE(f->levelsGrid->cells(3, 1), QString("2.5"));
+    QCOMPARE(f->levelsGrid->cells(3, 2), QString("4"));
+    QCOMPARE(f->levelsGrid->cells(1, 0), QString("Nivel 1"));
+    QCOMPARE(f->levelsGrid->cells(0, 1), QString("Valor >>"));
+    paste("1\t2\t3\n3\t3\t3\n");
+
+    // The data, one column of nine responses.
+    clickTab(f, 3);
+    QCOMPARE(focusedControl(f), f->responsesGrid);
+    (*fake_)->shown.clear();
+    paste("0.105\r\n0.103\r\n0.104\r\n0.203\r\n0.206\r\n0.201\r\n0.305\r\n0.302\r\n0.307\r\n0.999\r\n");
+    QCOMPARE((*fake_)->texts("message"),
+             QStringList{"Los datos pegados (10 filas por 1 columna) no caben en la tabla a partir de la celda "
+                         "actual, que deja lugar para 9 filas por 1 columna. No se pegó nada."});
+    QCOMPARE(f->responsesGrid->cells(1, 1), QString());
+    QCOMPARE(focusedControl(f), f->responsesGrid);
+    (*fake_)->shown.clear();
+    paste("0.105\r\n0.103\r\n0.104\r\n0.203\r\n0.206\r\n0.201\r\n0.305\r\n0.302\r\n0.307\r\n");
+    QCOMPARE(f->responsesGrid->cells(1, 9), QString("0.307"));
+    QCOMPARE(f->responsesGrid->cells(2, 1), QString()); // the hidden column is no target
+    clickTab(f, 0);
+    QVERIFY((*fake_)->shown.empty());
+
+    // Leaving the grid checks what was pasted like what was typed.
+    clickTab(f, 3);
+    paste("0.105\nx\n");
+    clickTab(f, 0);
+    QCOMPARE((*fake_)->texts("message"), QStringList{"El dato 2 no es un valor numérico."});
+    QCOMPARE(f->pages->currentIndex(), 3);
+}
+
+// The pointer over the data grid puts its hint on the status line, and
+// leaving the grid takes it off, as for the menu items and speed buttons.
+void StudyEntryWindowTest::dataGridHintReachesTheStatusLine()
+{
+    StudyEntryWindow* f = openNew();
+    clickTab(f, 3);
+    QWidget* top = main_.get();
+    QTest::mouseMove(top->windowHandle(), f->responsesGrid->mapTo(top, QPoint(20, 40)));
+    QCOMPARE(main_->statusLine(), QString("opciones botón derecho"));
+    QCOMPARE(f->responsesGrid->toolTip(), QString("opciones botón derecho"));
+    QTest::mouseMove(top->windowHandle(), f->pages->widget(3)->mapTo(top, QPoint(5, 5)));
+    QCOMPARE(main_->statusLine(), QString());
+}
+
+int main(int argc, char* argv[])
+{
+    GuardedApplication app(argc, argv);
+    StudyEntryWindowTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "study_entry_window_test.moc"

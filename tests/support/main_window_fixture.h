@@ -1,0 +1,57 @@
+// The one main window of a widget test: the scripted dialogs installed
+// before the window exists, the window shown (and active, where the test
+// follows the focus), a temporary folder for study files; on tear-down the
+// study's changes are dropped, so no closing question is asked, and
+// everything is freed in the reverse order.
+#pragma once
+
+#include "app/main_window.h"
+#include "fake_interaction.h"
+
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace limdet::testing {
+
+class MainWindowFixture {
+protected:
+    // Call from the test's init(); false when the window never became active.
+    [[nodiscard]] bool openMainWindow(QSize size = QSize(1200, 900), bool waitUntilActive = true)
+    {
+        fake_ = std::make_unique<ScopedFakeInteraction>();
+        main_ = std::make_unique<MainWindow>();
+        dir_ = std::make_unique<QTemporaryDir>();
+        main_->resize(size);
+        main_->show();
+        if (!waitUntilActive)
+            return true;
+        main_->activateWindow();
+        return QTest::qWaitForWindowActive(main_.get());
+    }
+
+    // Call from the test's cleanup().
+    void closeMainWindow()
+    {
+        if (main_)
+            main_->setModified(false);
+        main_.reset();
+        fake_.reset();
+        dir_.reset();
+    }
+
+    std::unique_ptr<ScopedFakeInteraction> fake_;
+    std::unique_ptr<MainWindow> main_;
+    std::unique_ptr<QTemporaryDir> dir_;
+};
+
+// The modified mark as the analyst reads it on the status bar.
+inline QString modifiedMark(const MainWindow& window)
+{
+    const auto* panel = window.findChild<QLabel*>(QStringLiteral("estado"));
+    return panel ? panel->text() : QStringLiteral("(no estado panel)");
+}
+
+} // namespace limdet::testing
