@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstdint>
 #include <limits>
+#include <optional>
 
 namespace limdet {
 
@@ -44,6 +45,45 @@ std::string visible(const std::string& text)
 [[noreturn]] void notReal(const std::string& text)
 {
     throw ConversionError("'" + visible(text) + "' is not a valid floating point value");
+}
+
+// Powers of ten that a double holds exactly.
+constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr long kLargestExactPower = 22;
+
+// |value| of the digits int.frac × 10^exponent when one correctly rounded
+// operation gives it: the digits form a whole number m ≤ 2^53 and the
+// power of ten left over is exact (Clinger's fast path). Nothing otherwise.
+std::optional<double> exactlyRounded(const char* text, std::size_t intStart, std::size_t intLength,
+                                     std::size_t fracStart, std::size_t fracLength, long exponent)
+{
+    constexpr std::uint64_t kExactWhole = std::uint64_t{1} << 53;
+    std::uint64_t m = 0;
+    int significant = 0; // digits from the first non-zero one on
+    const auto take = [&](std::size_t start, std::size_t length) {
+        for (std::size_t i = start; i < start + length; ++i) {
+            const int digit = text[i] - '0';
+            if (significant != 0 || digit != 0) {
+                // 19 digits always fit in 64 bits.
+                if (++significant > 19)
+                    return false;
+                m = m * 10 + static_cast<std::uint64_t>(digit);
+            }
+        }
+        return true;
+    };
+    if (!take(intStart, intLength) || !take(fracStart, fracLength))
+        return std::nullopt;
+    if (m == 0)
+        return 0.0;
+    if (m > kExactWhole)
+        return std::nullopt;
+    const long power = exponent - static_cast<long>(fracLength);
+    if (power < -kLargestExactPower || power > kLargestExactPower)
+        return std::nullopt;
+    const double whole = static_cast<double>(m);
+    return power < 0 ? whole / kExactPowersOfTen[-power] : whole * kExactPowersOfTen[power];
 }
 
 } // namespace
@@ -89,7 +129,8 @@ double toReal(const std::string& text, const std::string& decimalSeparator)
         ++pos;
     const std::size_t intLength = pos - intStart;
     std::size_t fracStart = pos, fracLength = 0;
-    if (!decimalSeparator.empty() && text.compare(pos, decimalSeparator.size(), decimalSeparator) == 0) {
+    if (!decimalSeparator.empty() && text.size() - pos >= decimalSeparator.size()
+        && std::equal(decimalSeparator.begin(), decimalSeparator.end(), text.begin() + static_cast<std::ptrdiff_t>(pos))) {
         pos += decimalSeparator.size();
         fracStart = pos;
         while (pos < text.size() && isDigit(text[pos]))
@@ -121,6 +162,14 @@ double toReal(const std::string& text, const std::string& decimalSeparator)
     pos = skipBlanks(text, pos);
     if (pos != text.size())
         notReal(text);
+
+    // The values a lab types ("0.00661", "12.5", "1.2E-3") have few digits
+    // and a small exponent: their digits are an exact whole number below
+    // 2^53, a power of ten up to 10^22 is exact as a double, and one IEEE
+    // multiplication or division of the two is then correctly rounded, the
+    // same double from_chars gives. Anything else takes the general path.
+    if (const auto fast = exactlyRounded(text.data(), intStart, intLength, fracStart, fracLength, exponent))
+        return negative ? -*fast : *fast;
 
     // On the stack for any number of sensible length.
     char shortPlain[64];

@@ -191,13 +191,19 @@ void ComputeDetection(const StudyView& study, const std::string& sep, DetectionR
     // The values as read, for the centred sums.
     std::vector<double> blanks, xs, ys;
 
-    // Step 2: blank sums; the cell is converted once for each sum.
+    // Room for the values of any study the data grid holds, without
+    // trusting a count that has not been checked yet.
+    blanks.reserve(kMaxBlanks);
+    xs.reserve(kMaxDataRows);
+    ys.reserve(kMaxDataRows);
+
+    // Step 2: blank sums. Both sums take the cell's one conversion (the
+    // same text always converts to the same value).
     const int blankCount = toWholeNumber(study.text(StudyField::BlankCount));
     for (int k = 1; k <= blankCount; ++k) {
         const double b = toReal(study.cell(StudyGrid::Blanks, 1, k), sep);
         accumulate(sumB, b);
-        const double b2 = toReal(study.cell(StudyGrid::Blanks, 1, k), sep);
-        accumulate(sumB2, static_cast<Ext>(b2) * b2);
+        accumulate(sumB2, static_cast<Ext>(b) * b);
         blanks.push_back(b);
     }
 
@@ -207,6 +213,7 @@ void ComputeDetection(const StudyView& study, const std::string& sep, DetectionR
     // they are read, so the row offset stays within 0..100.
     const int levelCount = toWholeNumber(study.text(StudyField::LevelCount));
     std::vector<int> countsSoFar;
+    countsSoFar.reserve(kMaxLevels);
     for (int i = 1; i <= levelCount; ++i) {
         const int replicates = toWholeNumber(replicateCountText(study, i));
         countsSoFar.push_back(replicates);
@@ -216,25 +223,33 @@ void ComputeDetection(const StudyView& study, const std::string& sep, DetectionR
                 problem = replicateCountProblem(countsSoFar);
             throw StudyError(*problem);
         }
+        // The added quantity is converted after the level's first
+        // response, as each row reads it, and once: every row of the level
+        // takes the same value from the same text.
+        double x = 0;
         for (int j = 1; j <= replicates; ++j) {
             const double y = toReal(study.cell(StudyGrid::Data, 1, rowOffset + j), sep);
             accumulate(sumY, y);
             accumulate(sumY2, static_cast<Ext>(y) * y);
-            const double x = toReal(study.cell(StudyGrid::Levels, i, 1), sep);
+            if (j == 1)
+                x = toReal(study.cell(StudyGrid::Levels, i, 1), sep);
             accumulate(sumX, x);
             accumulate(sumX2, static_cast<Ext>(x) * x);
             accumulate(sumXY, static_cast<Ext>(y) * x);
             ys.push_back(y);
             xs.push_back(x);
         }
-        rowOffset += toWholeNumber(replicateCountText(study, i));
+        rowOffset += replicates;
     }
 
-    // Step 4: N, the level count and the replicate counts converted again.
-    const std::int64_t points = totalReplicates(study);
+    // Step 4: N, the sum of the replicate counts converted above (the same
+    // texts give the same counts when converted again).
+    std::int64_t points = 0;
+    for (const int replicates : countsSoFar)
+        points += replicates;
 
-    // Step 5: nb.
-    const int nb = toWholeNumber(study.text(StudyField::BlankCount));
+    // Step 5: nb, the blank count converted above.
+    const int nb = blankCount;
 
     // A regression needs two points; the t table ends at 326.
     if (points < 2)

@@ -75,6 +75,12 @@ void TextGrid::setCell(int col, int row, const std::string& text)
         cells_[static_cast<std::size_t>(row) * width() + col] = text;
 }
 
+void TextGrid::setCell(int col, int row, std::string&& text)
+{
+    if (inside(col, row))
+        cells_[static_cast<std::size_t>(row) * width() + col] = std::move(text);
+}
+
 StudyRecord::StudyRecord() : blanks_(2, 6), levels_(4, 3), data_(2, 10, 1) {}
 
 StudyRecord StudyRecord::newStudy()
@@ -107,6 +113,10 @@ void StudyRecord::setText(StudyField field, const std::string& value) { texts_[f
 void StudyRecord::setCell(StudyGrid which, int col, int row, const std::string& value)
 {
     grid(which).setCell(col, row, value);
+}
+void StudyRecord::setCell(StudyGrid which, int col, int row, std::string&& value)
+{
+    grid(which).setCell(col, row, std::move(value));
 }
 void StudyRecord::setColumnCount(StudyGrid which, int columns) { grid(which).setColumnCount(columns); }
 void StudyRecord::setRowCount(StudyGrid which, int rows) { grid(which).setRowCount(rows); }

@@ -6,7 +6,9 @@
 #include "errors.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -87,17 +89,31 @@ public:
         static const std::string kByteOrderMark = "\xEF\xBB\xBF";
         if (text.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0)
             text.erase(0, kByteOrderMark.size());
-        const bool beyondAscii =
-            std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-        utf8_ = beyondAscii && isValidUtf8(text);
+        utf8_ = !isAscii(text.data(), text.size()) && isValidUtf8(text);
         text_ = std::move(text);
     }
 
     const std::string& bytes() const { return text_; }
-    // A CR never lies inside a UTF-8 sequence, so each line converts alone.
-    std::string line(std::string bytes) const { return utf8_ ? bytes : cp1252ToUtf8(bytes); }
+    // The line of `length` bytes at `start`. A CR never lies inside a UTF-8
+    // sequence, so each line converts alone; plain ASCII, most lines of a
+    // study, reads the same either way.
+    std::string line(std::size_t start, std::size_t length) const
+    {
+        const char* const first = text_.data() + start;
+        if (utf8_ || isAscii(first, length))
+            return std::string(first, length);
+        return cp1252ToUtf8(std::string(first, length));
+    }
 
 private:
+    static bool isAscii(const char* bytes, std::size_t length)
+    {
+        unsigned char high = 0;
+        for (std::size_t i = 0; i < length; ++i)
+            high |= static_cast<unsigned char>(bytes[i]);
+        return high < 0x80;
+    }
+
     std::string text_;
     bool utf8_ = false;
 };
@@ -114,18 +130,17 @@ public:
         const std::string& bytes = text_.bytes();
         if (pos_ >= bytes.size())
             return {};
-        const std::size_t cr = bytes.find('\r', pos_);
-        std::string line;
-        if (cr == std::string::npos) {
-            line = bytes.substr(pos_);
+        const std::size_t start = pos_;
+        const void* const cr = std::memchr(bytes.data() + start, '\r', bytes.size() - start);
+        if (cr == nullptr) {
             pos_ = bytes.size();
-        } else {
-            line = bytes.substr(pos_, cr - pos_);
-            pos_ = cr + 1;
-            if (pos_ < bytes.size() && bytes[pos_] == '\n')
-                ++pos_;
+            return text_.line(start, bytes.size() - start);
         }
-        return text_.line(std::move(line));
+        const std::size_t end = static_cast<std::size_t>(static_cast<const char*>(cr) - bytes.data());
+        pos_ = end + 1;
+        if (pos_ < bytes.size() && bytes[pos_] == '\n')
+            ++pos_;
+        return text_.line(start, end - start);
     }
 
 private:
@@ -217,15 +232,15 @@ StudyRecord decodeStudyFile(const std::string& bytes, const std::string& path)
 
     const std::string blankCountText = in.next();
     const int blanks = readCount(blankCountText, kMaxBlanks, "blancos");
-    const std::vector<std::string> blankValues = readLines(in, blanks);
+    std::vector<std::string> blankValues = readLines(in, blanks);
 
     const std::string levelCountText = in.next();
     const int levels = readCount(levelCountText, kMaxLevels, "niveles");
-    const std::vector<std::string> levelTexts = readLines(in, 2 * std::max(0, levels));
+    std::vector<std::string> levelTexts = readLines(in, 2 * std::max(0, levels));
 
     const int rows = readCount(in.next(), kMaxDataRows, "datos");
-    const std::vector<std::string> block1 = readLines(in, rows);
-    const std::vector<std::string> block2 = readLines(in, rows);
+    std::vector<std::string> block1 = readLines(in, rows);
+    std::vector<std::string> block2 = readLines(in, rows);
 
     // The data rows of the levels are labelled from their replicate counts,
     // which must be whole numbers that give rows the data grid can have:
@@ -254,17 +269,17 @@ StudyRecord decodeStudyFile(const std::string& bytes, const std::string& path)
     study.setText(StudyField::DocumentName, path);
 
     for (int i = 1; i <= blanks; ++i) {
-        study.setCell(StudyGrid::Blanks, 1, i, blankValues[i - 1]);
+        study.setCell(StudyGrid::Blanks, 1, i, std::move(blankValues[i - 1]));
         study.setCell(StudyGrid::Blanks, 0, i, std::to_string(i) + " >>");
     }
     for (int j = 1; j <= levels; ++j) {
-        study.setCell(StudyGrid::Levels, j, 1, levelTexts[2 * (j - 1)]);
-        study.setCell(StudyGrid::Levels, j, 2, levelTexts[2 * (j - 1) + 1]);
+        study.setCell(StudyGrid::Levels, j, 1, std::move(levelTexts[2 * (j - 1)]));
+        study.setCell(StudyGrid::Levels, j, 2, std::move(levelTexts[2 * (j - 1) + 1]));
         study.setCell(StudyGrid::Levels, j, 0, "     Nivel " + std::to_string(j));
     }
     for (int k = 1; k <= rows; ++k) {
-        study.setCell(StudyGrid::Data, 1, k, block1[k - 1]);
-        study.setCell(StudyGrid::Data, kHiddenDataColumn, k, block2[k - 1]);
+        study.setCell(StudyGrid::Data, 1, k, std::move(block1[k - 1]));
+        study.setCell(StudyGrid::Data, kHiddenDataColumn, k, std::move(block2[k - 1]));
     }
 
     // Row labels follow the replicate counts, whatever the N line said; a
@@ -273,13 +288,15 @@ StudyRecord decodeStudyFile(const std::string& bytes, const std::string& path)
     int offset = 0;
     for (int j = 1; j <= levels; ++j) {
         const int count = replicates[static_cast<std::size_t>(j - 1)];
-        // "Nivel j , Replica k", made in one buffer.
-        std::string label = "Nivel " + std::to_string(j) + " , Replica ";
-        const std::size_t prefix = label.size();
+        // "Nivel j , Replica k", each made once in the cell's own string.
+        std::string prefix = "Nivel " + std::to_string(j) + " , Replica ";
         for (int k = 1; k <= count && offset + k < gridRows; ++k) {
-            label.resize(prefix);
-            label += std::to_string(k);
-            study.setCell(StudyGrid::Data, 0, offset + k, label);
+            std::string label;
+            label.reserve(prefix.size() + 11);
+            label += prefix;
+            char number[12];
+            label.append(number, std::to_chars(number, number + sizeof number, k).ptr);
+            study.setCell(StudyGrid::Data, 0, offset + k, std::move(label));
         }
         offset += count;
     }

@@ -99,13 +99,17 @@ std::string readStudyFileBytes(const std::string& path)
     checkReadable(status);
 
     // A file that grows while it is read is cut off one byte past the
-    // bound and refused.
+    // bound and refused. The bytes are read straight into the string, with
+    // room for one byte more than the file had, so that a file that has not
+    // grown takes one read and the read that finds its end.
+    const std::size_t bound = static_cast<std::size_t>(kMaxStudyFileBytes) + 1;
     std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(status.st_size));
-    char buffer[65536];
+    bytes.resize(std::min(static_cast<std::size_t>(status.st_size) + 1, bound));
+    std::size_t size = 0;
     for (;;) {
-        const std::size_t room = static_cast<std::size_t>(kMaxStudyFileBytes) + 1 - bytes.size();
-        const ssize_t n = ::read(file.get(), buffer, std::min(sizeof buffer, room));
+        if (size == bytes.size())
+            bytes.resize(std::min(2 * bytes.size(), bound));
+        const ssize_t n = ::read(file.get(), bytes.data() + size, bytes.size() - size);
         if (n == 0)
             break;
         if (n < 0) {
@@ -113,10 +117,11 @@ std::string readStudyFileBytes(const std::string& path)
                 continue;
             systemFailure(errno);
         }
-        bytes.append(buffer, static_cast<std::size_t>(n));
-        if (bytes.size() > static_cast<std::size_t>(kMaxStudyFileBytes))
+        size += static_cast<std::size_t>(n);
+        if (size > static_cast<std::size_t>(kMaxStudyFileBytes))
             tooLarge(std::nullopt);
     }
+    bytes.resize(size);
     return bytes;
 }
 
