@@ -7,6 +7,7 @@
 #include "errors.h"
 #include "report_text.h"
 #include "result_format.h"
+#include "study_file.h"
 #include "study_file_disk.h"
 #include "validation_report.h"
 
@@ -203,7 +204,12 @@ namespace {
 // The output of one study file, or its refusal as thrown.
 std::string calcFile(const std::string& path, const Options& options, bool several)
 {
-    const StudyRecord study = readStudyFile(path, path);
+    // Each thread reads its files into one buffer of its own, and the study
+    // straight from the file's lines: nothing here edits it, so the
+    // data-entry window's grids are not built.
+    thread_local std::string bytes;
+    readStudyFileBytes(path, bytes);
+    const StudyFileView study(bytes, path);
     if (const auto failure = checkStudyCounts(study, LevelGridTest::Skip))
         throw StudyError(failure->message);
 
@@ -213,7 +219,9 @@ std::string calcFile(const std::string& path, const Options& options, bool sever
     case Output::Results: {
         ComputeDetection(study, options.separator, result, &details);
         std::string text;
-        text.reserve(1024); // the 20 lines of a study take about 800 bytes
+        // The 20 lines take about 700 bytes. (A request of 1 KiB or more
+        // would also make the allocator sweep its lists of small blocks.)
+        text.reserve(900);
         appendResultsWindowText(text, result, study.text(StudyField::QuantityUnits), options.separator);
         return text;
     }

@@ -84,22 +84,27 @@ private:
 // save refuses them naming the field.
 class StudyText {
 public:
-    explicit StudyText(std::string text)
+    // `bytes` outlives the text, which only points into it.
+    StudyText(const char* bytes, std::size_t size)
     {
-        static const std::string kByteOrderMark = "\xEF\xBB\xBF";
-        if (text.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0)
-            text.erase(0, kByteOrderMark.size());
-        utf8_ = !isAscii(text.data(), text.size()) && isValidUtf8(text);
-        text_ = std::move(text);
+        static constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+        if (size >= 3 && std::memcmp(bytes, kByteOrderMark, 3) == 0) {
+            bytes += 3;
+            size -= 3;
+        }
+        text_ = bytes;
+        size_ = size;
+        utf8_ = !isAscii(bytes, size) && isValidUtf8(bytes, size);
     }
 
-    const std::string& bytes() const { return text_; }
+    std::size_t size() const { return size_; }
+    const char* data() const { return text_; }
     // The line of `length` bytes at `start`. A CR never lies inside a UTF-8
     // sequence, so each line converts alone; plain ASCII, most lines of a
     // study, reads the same either way.
     std::string line(std::size_t start, std::size_t length) const
     {
-        const char* const first = text_.data() + start;
+        const char* const first = text_ + start;
         if (utf8_ || isAscii(first, length))
             return std::string(first, length);
         return cp1252ToUtf8(std::string(first, length));
@@ -114,7 +119,8 @@ private:
         return high < 0x80;
     }
 
-    std::string text_;
+    const char* text_;
+    std::size_t size_;
     bool utf8_ = false;
 };
 
@@ -123,22 +129,23 @@ private:
 // and lines past the end read empty.
 class LineReader {
 public:
-    explicit LineReader(const std::string& bytes) : text_(bytes.substr(0, bytes.find('\x1A'))) {}
+    explicit LineReader(const std::string& bytes) : text_(bytes.data(), std::min(bytes.find('\x1A'), bytes.size())) {}
 
     std::string next()
     {
-        const std::string& bytes = text_.bytes();
-        if (pos_ >= bytes.size())
+        const char* const bytes = text_.data();
+        const std::size_t size = text_.size();
+        if (pos_ >= size)
             return {};
         const std::size_t start = pos_;
-        const void* const cr = std::memchr(bytes.data() + start, '\r', bytes.size() - start);
+        const void* const cr = std::memchr(bytes + start, '\r', size - start);
         if (cr == nullptr) {
-            pos_ = bytes.size();
-            return text_.line(start, bytes.size() - start);
+            pos_ = size;
+            return text_.line(start, size - start);
         }
-        const std::size_t end = static_cast<std::size_t>(static_cast<const char*>(cr) - bytes.data());
+        const std::size_t end = static_cast<std::size_t>(static_cast<const char*>(cr) - bytes);
         pos_ = end + 1;
-        if (pos_ < bytes.size() && bytes[pos_] == '\n')
+        if (pos_ < size && bytes[pos_] == '\n')
             ++pos_;
         return text_.line(start, end - start);
     }
@@ -219,51 +226,159 @@ std::string encodeStudyFile(const StudyView& study)
     return out.take();
 }
 
-StudyRecord decodeStudyFile(const std::string& bytes, const std::string& path)
+StudyFileView::StudyFileView(const std::string& bytes, const std::string& path) : path_(path)
 {
     LineReader in(bytes);
 
     // Read everything first, in file order, as the counts allow.
-    const std::string method = in.next();
-    const std::string analyst = in.next();
-    const std::string date = in.next();
-    const std::string units = in.next();
-    const std::string property = in.next();
+    method_ = in.next();
+    analyst_ = in.next();
+    date_ = in.next();
+    units_ = in.next();
+    property_ = in.next();
 
-    const std::string blankCountText = in.next();
-    const int blanks = readCount(blankCountText, kMaxBlanks, "blancos");
-    std::vector<std::string> blankValues = readLines(in, blanks);
+    blankCountText_ = in.next();
+    blanks_ = readCount(blankCountText_, kMaxBlanks, "blancos");
+    blankValues_ = readLines(in, blanks_);
 
-    const std::string levelCountText = in.next();
-    const int levels = readCount(levelCountText, kMaxLevels, "niveles");
-    std::vector<std::string> levelTexts = readLines(in, 2 * std::max(0, levels));
+    levelCountText_ = in.next();
+    levels_ = readCount(levelCountText_, kMaxLevels, "niveles");
+    levelTexts_ = readLines(in, 2 * std::max(0, levels_));
 
-    const int rows = readCount(in.next(), kMaxDataRows, "datos");
-    std::vector<std::string> block1 = readLines(in, rows);
-    std::vector<std::string> block2 = readLines(in, rows);
+    rows_ = readCount(in.next(), kMaxDataRows, "datos");
+    block1_ = readLines(in, rows_);
+    block2_ = readLines(in, rows_);
 
     // The data rows of the levels are labelled from their replicate counts,
     // which must be whole numbers that give rows the data grid can have:
     // none negative (it would move the rows of the levels after it) and no
     // more rows in all than the grid takes, the rule of the data-entry
     // window when it builds the grid.
-    std::vector<int> replicates;
-    for (int j = 1; j <= levels; ++j)
-        replicates.push_back(toWholeNumber(levelTexts[2 * (j - 1) + 1]));
-    if (const auto problem = replicateCountProblem(replicates))
+    replicates_.reserve(static_cast<std::size_t>(std::max(0, levels_)));
+    for (int j = 1; j <= levels_; ++j)
+        replicates_.push_back(toWholeNumber(levelTexts_[2 * (j - 1) + 1]));
+    if (const auto problem = replicateCountProblem(replicates_))
         throw StudyError(*problem);
+}
+
+std::string StudyFileView::text(StudyField field) const
+{
+    switch (field) {
+    case StudyField::MethodName:
+        return method_;
+    case StudyField::AnalystName:
+        return analyst_;
+    case StudyField::AnalysisDate:
+        return date_;
+    case StudyField::PropertyName:
+        return property_;
+    case StudyField::QuantityUnits:
+        return units_;
+    case StudyField::BlankCount:
+        return blankCountText_;
+    case StudyField::LevelCount:
+        return levelCountText_;
+    case StudyField::DocumentName:
+        return path_;
+    }
+    return {};
+}
+
+// The grids as decodeStudyFile sizes them from the counts.
+int StudyFileView::columnCount(StudyGrid grid) const
+{
+    switch (grid) {
+    case StudyGrid::Blanks:
+        return 2;
+    case StudyGrid::Levels:
+        return std::max(1, levels_ + 1);
+    case StudyGrid::Data:
+        break;
+    }
+    return 2;
+}
+
+int StudyFileView::rowCount(StudyGrid grid) const
+{
+    switch (grid) {
+    case StudyGrid::Blanks:
+        return std::max(1, blanks_ + 1);
+    case StudyGrid::Levels:
+        return 3;
+    case StudyGrid::Data:
+        break;
+    }
+    return std::max(1, rows_ + 1);
+}
+
+std::string StudyFileView::cell(StudyGrid grid, int col, int row) const
+{
+    // Inside the grid's size (the data grid's hidden column too), a cell
+    // holds what the file put there, or else the new study's cell at that
+    // place: resizing the new study's grids kept those.
+    const int width = columnCount(grid) + (grid == StudyGrid::Data ? 1 : 0);
+    if (col < 0 || row < 0 || col >= width || row >= rowCount(grid))
+        return {};
+    const auto at = [](const std::vector<std::string>& lines, int index) {
+        return lines[static_cast<std::size_t>(index)];
+    };
+    switch (grid) {
+    case StudyGrid::Blanks:
+        if (row >= 1 && col == 1)
+            return at(blankValues_, row - 1);
+        if (row >= 1 && col == 0)
+            return std::to_string(row) + " >>";
+        break;
+    case StudyGrid::Levels:
+        if (col >= 1 && row == 0)
+            return "     Nivel " + std::to_string(col);
+        if (col >= 1)
+            return at(levelTexts_, 2 * (col - 1) + (row - 1));
+        break;
+    case StudyGrid::Data:
+        if (row >= 1 && col == 1)
+            return at(block1_, row - 1);
+        if (row >= 1 && col == kHiddenDataColumn)
+            return at(block2_, row - 1);
+        if (row >= 1 && col == 0) {
+            // "Nivel j , Replica k" on the rows of level j; rows past the
+            // replicate counts have no label.
+            int offset = 0;
+            for (int j = 1; j <= levels_; ++j) {
+                const int count = replicates_[static_cast<std::size_t>(j - 1)];
+                if (row <= offset + count)
+                    return "Nivel " + std::to_string(j) + " , Replica " + std::to_string(row - offset);
+                offset += count;
+            }
+            return {};
+        }
+        break;
+    }
+    static const StudyRecord kNewStudy = StudyRecord::newStudy();
+    return kNewStudy.cell(grid, col, row);
+}
+
+StudyRecord decodeStudyFile(const std::string& bytes, const std::string& path)
+{
+    StudyFileView file(bytes, path);
+    const int blanks = file.blanks_, levels = file.levels_, rows = file.rows_;
+    std::vector<std::string>& blankValues = file.blankValues_;
+    std::vector<std::string>& levelTexts = file.levelTexts_;
+    std::vector<std::string>& block1 = file.block1_;
+    std::vector<std::string>& block2 = file.block2_;
+    const std::vector<int>& replicates = file.replicates_;
 
     // Then fill the study the way the data-entry window is filled on Open.
     StudyRecord study = StudyRecord::newStudy();
-    study.setText(StudyField::MethodName, method);
-    study.setText(StudyField::AnalystName, analyst);
-    study.setText(StudyField::AnalysisDate, date);
-    study.setText(StudyField::QuantityUnits, units);
-    study.setText(StudyField::PropertyName, property);
-    study.setText(StudyField::BlankCount, blankCountText);
+    study.setText(StudyField::MethodName, file.method_);
+    study.setText(StudyField::AnalystName, file.analyst_);
+    study.setText(StudyField::AnalysisDate, file.date_);
+    study.setText(StudyField::QuantityUnits, file.units_);
+    study.setText(StudyField::PropertyName, file.property_);
+    study.setText(StudyField::BlankCount, file.blankCountText_);
 
     study.setRowCount(StudyGrid::Blanks, blanks + 1);
-    study.setText(StudyField::LevelCount, levelCountText);
+    study.setText(StudyField::LevelCount, file.levelCountText_);
     study.setColumnCount(StudyGrid::Levels, levels + 1);
     study.setRowCount(StudyGrid::Data, rows + 1);
     study.setText(StudyField::DocumentName, path);

@@ -81,6 +81,13 @@ std::chrono::system_clock::time_point modificationTime(const struct stat& status
 
 std::string readStudyFileBytes(const std::string& path)
 {
+    std::string bytes;
+    readStudyFileBytes(path, bytes);
+    return bytes;
+}
+
+void readStudyFileBytes(const std::string& path, std::string& bytes)
+{
     // The type and size are checked before the file is opened, so that a
     // device is never opened at all, and again on the opened file, which
     // may have been replaced in between. O_NONBLOCK keeps even that case
@@ -103,7 +110,6 @@ std::string readStudyFileBytes(const std::string& path)
     // room for one byte more than the file had, so that a file that has not
     // grown takes one read and the read that finds its end.
     const std::size_t bound = static_cast<std::size_t>(kMaxStudyFileBytes) + 1;
-    std::string bytes;
     bytes.resize(std::min(static_cast<std::size_t>(status.st_size) + 1, bound));
     std::size_t size = 0;
     for (;;) {
@@ -122,7 +128,6 @@ std::string readStudyFileBytes(const std::string& path)
             tooLarge(std::nullopt);
     }
     bytes.resize(size);
-    return bytes;
 }
 
 StudyRecord readStudyFile(const std::string& path, const std::string& documentName)

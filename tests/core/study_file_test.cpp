@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
+#include <typeinfo>
 #include <string>
 #include <utility>
 #include <vector>
@@ -705,5 +708,79 @@ TEST(StudyFile, WritingRefusesTextThatWouldReopenChanged)
         ASSERT_FALSE(bytes.empty());
         const StudyRecord study = decodeStudyFile(bytes, name);
         EXPECT_THROW(encodeStudyFile(study), StudyError);
+    }
+}
+
+// limdet-calc reads a study through StudyFileView instead of the record
+// Open builds: every text, grid size and cell, labels, defaults of a new
+// study and the hidden column included, and the refusal of a file it cannot
+// read, must be the same. Files of every shape: the fixtures, the fuzzer's
+// corpus and the edge cases of the reader.
+TEST(StudyFileView, ReadsEveryFileExactlyAsOpenDoes)
+{
+    std::vector<std::pair<std::string, std::string>> files; // name, bytes
+    for (const char* folder : {LIMDET_FIXTURES, LIMDET_FUZZ_CORPUS}) {
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            if (entry.path().extension() != ".w8b")
+                continue;
+            std::ifstream in(entry.path(), std::ios::binary);
+            files.emplace_back(entry.path().filename().string(),
+                               std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+        }
+    }
+    ASSERT_GE(files.size(), 20u);
+    const std::vector<std::string> head = {"M", "A", "D", "U", "P"};
+    const auto with = [&](std::vector<std::string> rest) {
+        std::vector<std::string> lines = head;
+        lines.insert(lines.end(), rest.begin(), rest.end());
+        return crlf(lines);
+    };
+    const std::vector<std::pair<std::string, std::string>> edges = {
+        {"no blanks, no levels", with({"0", "0", "0"})},
+        {"negative counts", with({"-2", "-1", "-3", "sobra"})},
+        {"one level", with({"3", "b1", "b2", "b3", "1", "10", "2", "2", "d1", "d2", "h1", "h2"})},
+        {"N line above the sum", with({"2", "b1", "b2", "2", "1", "1", "2", "2", "5", "d1", "d2", "d3", "d4", "d5"})},
+        {"N line below the sum", with({"2", "b1", "b2", "2", "1", "3", "2", "3", "2", "d1", "d2"})},
+        {"replicate count zero", with({"2", "b1", "b2", "3", "1", "2", "2", "0", "3", "1", "3", "d1", "d2", "d3"})},
+        {"file ends early", with({"5", "b1", "b2"})},
+        {"empty file", ""},
+        {"blank count does not convert", with({"dos", "b1"})},
+        {"replicate count does not convert", with({"2", "b1", "b2", "2", "1", "x", "2", "1", "1", "d1"})},
+        {"negative replicate count", with({"2", "b1", "b2", "2", "1", "-1", "2", "3", "2", "d1", "d2"})},
+        {"too many rows", with({"2", "b1", "b2", "2", "1", "60", "2", "60", "100"})},
+        {"too many levels", with({"2", "b1", "b2", "11"})},
+    };
+    files.insert(files.end(), edges.begin(), edges.end());
+
+    for (const auto& [name, bytes] : files) {
+        SCOPED_TRACE(name);
+        std::optional<StudyRecord> record;
+        std::optional<StudyFileView> view;
+        std::string recordRefusal, viewRefusal;
+        try {
+            record.emplace(decodeStudyFile(bytes, "carpeta/" + name));
+        } catch (const std::exception& e) {
+            recordRefusal = typeid(e).name() + std::string(": ") + e.what();
+        }
+        try {
+            view.emplace(bytes, "carpeta/" + name);
+        } catch (const std::exception& e) {
+            viewRefusal = typeid(e).name() + std::string(": ") + e.what();
+        }
+        ASSERT_EQ(viewRefusal, recordRefusal);
+        if (!record)
+            continue;
+        for (const StudyField field :
+             {StudyField::MethodName, StudyField::AnalystName, StudyField::AnalysisDate, StudyField::PropertyName,
+              StudyField::QuantityUnits, StudyField::BlankCount, StudyField::LevelCount, StudyField::DocumentName})
+            EXPECT_EQ(view->text(field), record->text(field)) << "field " << static_cast<int>(field);
+        for (const StudyGrid grid : {StudyGrid::Blanks, StudyGrid::Levels, StudyGrid::Data}) {
+            ASSERT_EQ(view->columnCount(grid), record->columnCount(grid)) << "grid " << static_cast<int>(grid);
+            ASSERT_EQ(view->rowCount(grid), record->rowCount(grid)) << "grid " << static_cast<int>(grid);
+            for (int col = -1; col <= record->columnCount(grid) + 2; ++col)
+                for (int row = -1; row <= record->rowCount(grid) + 1; ++row)
+                    EXPECT_EQ(view->cell(grid, col, row), record->cell(grid, col, row))
+                        << "grid " << static_cast<int>(grid) << " cell (" << col << ", " << row << ")";
+        }
     }
 }
