@@ -53,10 +53,9 @@ public:
 private:
     Ext finite(Ext value) const
     {
-        if (std::isnan(value))
-            fault(Kind::InvalidOperation);
-        if (std::isinf(value))
-            fault(Kind::Overflow);
+        // One comparison for the usual case: it fails for NaN and infinity.
+        if (!(std::fabs(value) <= std::numeric_limits<Ext>::max()))
+            fault(std::isnan(value) ? Kind::InvalidOperation : Kind::Overflow);
         return value;
     }
     [[noreturn]] void fault(Kind kind) const { throw FloatingPointError(kind, line_); }
