@@ -99,13 +99,14 @@ public:
 
     std::size_t size() const { return size_; }
     const char* data() const { return text_; }
-    // The line of `length` bytes at `start`. A CR never lies inside a UTF-8
-    // sequence, so each line converts alone; plain ASCII, most lines of a
-    // study, reads the same either way.
-    std::string line(std::size_t start, std::size_t length) const
+    // The line of `length` bytes at `start`, whose bytes OR-ed together
+    // give `high`. A CR never lies inside a UTF-8 sequence, so each line
+    // converts alone; plain ASCII, most lines of a study, reads the same
+    // either way.
+    std::string line(std::size_t start, std::size_t length, unsigned char high) const
     {
         const char* const first = text_ + start;
-        if (utf8_ || isAscii(first, length))
+        if (utf8_ || high < 0x80)
             return std::string(first, length);
         return cp1252ToUtf8(std::string(first, length));
     }
@@ -137,17 +138,22 @@ public:
         const std::size_t size = text_.size();
         if (pos_ >= size)
             return {};
+        // Lines are short: one pass finds the CR and whether the line is
+        // plain ASCII.
         const std::size_t start = pos_;
-        const void* const cr = std::memchr(bytes + start, '\r', size - start);
-        if (cr == nullptr) {
-            pos_ = size;
-            return text_.line(start, size - start);
+        std::size_t end = start;
+        unsigned char high = 0;
+        while (end < size && bytes[end] != '\r') {
+            high |= static_cast<unsigned char>(bytes[end]);
+            ++end;
         }
-        const std::size_t end = static_cast<std::size_t>(static_cast<const char*>(cr) - bytes);
-        pos_ = end + 1;
-        if (pos_ < size && bytes[pos_] == '\n')
+        pos_ = end;
+        if (end < size) {
             ++pos_;
-        return text_.line(start, end - start);
+            if (pos_ < size && bytes[pos_] == '\n')
+                ++pos_;
+        }
+        return text_.line(start, end - start, high);
     }
 
 private:
