@@ -121,12 +121,10 @@ Ext meanOf(const Checked& c, const std::vector<double>& values)
 
 // Σ(u − ū)(v − v̄) over paired values, with the correction term of the
 // two-pass algorithm for the rounding of the means.
-Ext centredProduct(const Checked& c, const std::vector<double>& u, const std::vector<double>& v)
+// The means are given: meanOf of u and of v.
+Ext centredProduct(const Checked& c, const std::vector<double>& u, const std::vector<double>& v, Ext meanU,
+                   Ext meanV)
 {
-    if (u.empty())
-        return 0;
-    const Ext meanU = meanOf(c, u);
-    const Ext meanV = &u == &v ? meanU : meanOf(c, v);
     Ext products = 0, sumU = 0, sumV = 0;
     for (std::size_t i = 0; i < u.size(); ++i) {
         const Ext du = c.sub(u[i], meanU);
@@ -137,6 +135,15 @@ Ext centredProduct(const Checked& c, const std::vector<double>& u, const std::ve
     }
     const Ext centred = c.sub(products, c.div(c.mul(sumU, sumV), static_cast<Ext>(u.size())));
     return &u == &v && centred < 0 ? 0 : centred;
+}
+
+Ext centredProduct(const Checked& c, const std::vector<double>& u, const std::vector<double>& v)
+{
+    if (u.empty())
+        return 0;
+    const Ext meanU = meanOf(c, u);
+    const Ext meanV = &u == &v ? meanU : meanOf(c, v);
+    return centredProduct(c, u, v, meanU, meanV);
 }
 
 // The one-pass difference `first − second` of a statistics line, or its
@@ -160,7 +167,8 @@ Ext centredResiduals(const Checked& c, const std::vector<double>& xs, const std:
 {
     const Ext meanX = meanOf(c, xs);
     const Ext meanY = meanOf(c, ys);
-    const Ext b = c.div(centredProduct(c, xs, ys), centredProduct(c, xs, xs));
+    // The same means as centredProduct would take again: one pass each.
+    const Ext b = c.div(centredProduct(c, xs, ys, meanX, meanY), centredProduct(c, xs, xs, meanX, meanX));
     Ext squares = 0, largestY = 0, largestX = 0;
     for (std::size_t i = 0; i < ys.size(); ++i) {
         const Ext residual = c.sub(c.sub(ys[i], meanY), c.mul(b, c.sub(xs[i], meanX)));
