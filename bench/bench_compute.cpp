@@ -1,11 +1,15 @@
 // ComputeDetection on the largest study the file reader takes (10 blanks,
 // 10 levels of 10 replicates), beside converting the same texts alone, to
-// show what the statistics cost over the conversions they need anyway.
+// show what the statistics cost over the conversions they need anyway; and
+// the other steps of limdet-calc on that study: reading its file and
+// writing its results.
 #include "core/conversions.h"
 #include "core/detection.h"
-#include "maximal_study.h"
+#include "core/result_format.h"
 #include "core/study.h"
+#include "core/study_file.h"
 #include "core/validation_analysis.h"
+#include "maximal_study.h"
 
 #include <benchmark/benchmark.h>
 
@@ -41,7 +45,8 @@ void BM_AnalyseValidation(benchmark::State& state)
 BENCHMARK(BM_AnalyseValidation);
 
 // The same reads and conversions as the calculation, in the same order,
-// without the sums and statistics.
+// without the sums and statistics: each blank and each level's quantity
+// once, every response, the counts.
 void BM_ConvertOnly(benchmark::State& state)
 {
     const StudyRecord study = maximalStudy();
@@ -49,26 +54,57 @@ void BM_ConvertOnly(benchmark::State& state)
         double sink = 0;
         int offset = 0;
         const int nb = toWholeNumber(study.text(StudyField::BlankCount));
-        for (int k = 1; k <= nb; ++k) {
+        for (int k = 1; k <= nb; ++k)
             sink += toReal(study.cell(StudyGrid::Blanks, 1, k), ".");
-            sink += toReal(study.cell(StudyGrid::Blanks, 1, k), ".");
-        }
         const int levels = toWholeNumber(study.text(StudyField::LevelCount));
         for (int i = 1; i <= levels; ++i) {
             const int r = toWholeNumber(study.cell(StudyGrid::Levels, i, 2));
             for (int j = 1; j <= r; ++j) {
                 sink += toReal(study.cell(StudyGrid::Data, 1, offset + j), ".");
-                sink += toReal(study.cell(StudyGrid::Levels, i, 1), ".");
+                if (j == 1)
+                    sink += toReal(study.cell(StudyGrid::Levels, i, 1), ".");
             }
-            offset += toWholeNumber(study.cell(StudyGrid::Levels, i, 2));
+            offset += r;
         }
-        for (int i = 1; i <= toWholeNumber(study.text(StudyField::LevelCount)); ++i)
-            sink += toWholeNumber(study.cell(StudyGrid::Levels, i, 2));
-        sink += toWholeNumber(study.text(StudyField::BlankCount));
         benchmark::DoNotOptimize(sink);
     }
 }
 BENCHMARK(BM_ConvertOnly);
+
+// Reading the study's file as Open does (the grids of the data-entry
+// window built) and as limdet-calc does (answered from the file's lines).
+void BM_DecodeStudyFile(benchmark::State& state)
+{
+    const std::string bytes = encodeStudyFile(maximalStudy());
+    for (auto _ : state) {
+        StudyRecord study = decodeStudyFile(bytes, "estudio.w8b");
+        benchmark::DoNotOptimize(study);
+    }
+}
+BENCHMARK(BM_DecodeStudyFile);
+
+void BM_StudyFileView(benchmark::State& state)
+{
+    const std::string bytes = encodeStudyFile(maximalStudy());
+    for (auto _ : state) {
+        StudyFileView study(bytes, "estudio.w8b");
+        benchmark::DoNotOptimize(study);
+    }
+}
+BENCHMARK(BM_StudyFileView);
+
+// The 20 lines of the results window as limdet-calc writes them.
+void BM_ResultsWindowText(benchmark::State& state)
+{
+    DetectionResult result;
+    ComputeDetection(maximalStudy(), ".", result);
+    for (auto _ : state) {
+        std::string text;
+        appendResultsWindowText(text, result, "mg", ".");
+        benchmark::DoNotOptimize(text);
+    }
+}
+BENCHMARK(BM_ResultsWindowText);
 
 } // namespace
 

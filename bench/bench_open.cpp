@@ -4,13 +4,13 @@
 // file name is typed into it and Return pressed. Needs a display (Xvfb).
 // Prints the first Open (the dialog is built then), the medians of the
 // following ones and of New, and the goal.
-#include "ui/error_guard.h"
-#include "entry/study_entry_window.h"
 #include "app/main_window.h"
 #include "app/program_windows.h"
-#include "maximal_study.h"
 #include "core/study.h"
 #include "core/study_file.h"
+#include "entry/study_entry_window.h"
+#include "maximal_study.h"
+#include "ui/error_guard.h"
 
 #include <QApplication>
 #include <QDir>

@@ -10,9 +10,9 @@
 // <peak RSS kB>". The launching script (bench/startup.py) takes the wall
 // clock just before it starts the process, so dynamic loading is counted.
 #ifndef LIMDET_BARE_FRAME_ONLY
-#include "ui/error_guard.h"
 #include "app/main_window.h"
 #include "app/program_windows.h"
+#include "ui/error_guard.h"
 #endif
 
 #include <QAction>
@@ -59,8 +59,8 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (!seen_ && event->type() == QEvent::Paint && watched->isWidgetType()
-            && static_cast<QWidget*>(watched)->window() == window_) {
+        if (!seen_ && event->type() == QEvent::Paint && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->window() == window_) {
             seen_ = true;
             QTimer::singleShot(0, qApp, [] {
                 std::printf("%lld %ld\n", wallClockNs(), peakResidentKb());

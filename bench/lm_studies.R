@@ -21,7 +21,8 @@ for (path in files) {
     x <- rep(levels, reps)
 
     fit <- lm(y ~ x)
-    coefs <- summary(fit)$coefficients
+    fitSummary <- summary(fit)
+    coefs <- fitSummary$coefficients
     ci <- confint(fit, level = 0.95)
     s <- sigma(fit)
     blankSD <- sd(blanks)
@@ -35,7 +36,7 @@ for (path in files) {
         format(ci[1, 2], digits = 6), "]  DE ", format(coefs[1, 2], digits = 6), "\n",
         "DESVIACIÓN ESTÁNDAR DE REGRESIÓN = ", format(s, digits = 6), "\n",
         "COEFICIENTE DE VARIACIÓN = ", format(100 * s / mean(y), digits = 6), "\n",
-        "COEFICIENTE DE DETERMINACIÓN = ", format(summary(fit)$r.squared, digits = 8), "\n",
+        "COEFICIENTE DE DETERMINACIÓN = ", format(fitSummary$r.squared, digits = 8), "\n",
         "LÍMITE DE DETECCIÓN = ", format(3.3 * blankSD / slope, digits = 6), "\n",
         "LÍMITE DE CUANTIFICACIÓN = ", format(10 * blankSD / slope, digits = 6), "\n",
         sep = "")

@@ -20,11 +20,11 @@
 #include "core/detection.h"
 #include "core/errors.h"
 #include "core/print_layout.h"
-#include "recording_canvas.h"
 #include "core/report_text.h"
 #include "core/result_format.h"
 #include "core/study.h"
 #include "core/study_file.h"
+#include "recording_canvas.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -103,9 +103,9 @@ void checkJobs(const testing::RecordingCanvas& canvas, const char* page)
 std::vector<std::string> fileContent(const StudyRecord& study)
 {
     std::vector<std::string> content;
-    for (StudyField field : {StudyField::MethodName, StudyField::AnalystName, StudyField::AnalysisDate,
-                             StudyField::QuantityUnits, StudyField::PropertyName, StudyField::BlankCount,
-                             StudyField::LevelCount})
+    for (StudyField field :
+         {StudyField::MethodName, StudyField::AnalystName, StudyField::AnalysisDate, StudyField::QuantityUnits,
+          StudyField::PropertyName, StudyField::BlankCount, StudyField::LevelCount})
         content.push_back(study.text(field));
     const int blanks = toCount(study.text(StudyField::BlankCount));
     for (int k = 1; k <= blanks; ++k)

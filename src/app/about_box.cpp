@@ -1,4 +1,5 @@
 #include "app/about_box.h"
+#include "ui/texts.h"
 
 #include "ui/fonts.h"
 #include "ui/help_context.h"
@@ -17,7 +18,7 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("AboutBox"));
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
-    setWindowTitle(QStringLiteral("Acerca de"));
+    setWindowTitle(tr("Acerca de"));
     setHelpContext(this, 33);
     setFixedSize(364, 252);
 
@@ -40,11 +41,11 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent)
     name->setStyleSheet(QStringLiteral("color: blue;"));
     name->setGeometry(110, 30, 220, 30);
 
-    auto* tagline = new QLabel(QStringLiteral("Control de Calidad"), panel);
+    auto* tagline = new QLabel(texts::qualityControl(), panel);
     tagline->setObjectName(QStringLiteral("Comments"));
     tagline->setGeometry(110, 110, 220, 24);
 
-    okButton = new QPushButton(QStringLiteral("Aceptar"), this);
+    okButton = new QPushButton(texts::accept(), this);
     okButton->setObjectName(QStringLiteral("OKButton"));
     okButton->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
     okButton->setGeometry((364 - 129) / 2, 212, 129, 27);

@@ -19,12 +19,12 @@ struct MenuEntry {
 };
 
 struct MenuItemEntry {
-    const char* menu;   // owning menu, or the submenu for its items
-    const char* name;   // nullptr for a separator
+    const char* menu; // owning menu, or the submenu for its items
+    const char* name; // nullptr for a separator
     const char* caption;
     const char* hint;
     const char* shortcut;
-    int helpContext;    // 0: none
+    int helpContext; // 0: none
     bool enabled;
     bool visible;
     CommandHandler handler; // nullptr for a submenu

@@ -1,9 +1,9 @@
 // limdet start-up: application title and help file, the main window, the
 // splash window (shown at once), the hidden auxiliary window, then the
 // event loop with the main window maximised.
-#include "ui/error_guard.h"
 #include "app/program_windows.h"
 #include "core/study_file_disk.h"
+#include "ui/error_guard.h"
 
 int main(int argc, char* argv[])
 {

@@ -139,7 +139,7 @@ QLabel* sunkenPanel(QWidget* parent, const char* name)
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("MainForm"));
-    setWindowTitle(QStringLiteral("Límite de Detección y Cuantificación del Sistema (Blancos)"));
+    setWindowTitle(tr("Límite de Detección y Cuantificación del Sistema (Blancos)"));
     setWindowIcon(svgIcon(QStringLiteral(":/limdet.svg")));
 
     auto* central = new QWidget(this);
@@ -180,7 +180,8 @@ const DetectionResult& MainWindow::detectionResult() const { return commands_->d
 
 void MainWindow::connectCommand(QAction* action, void (MainWindow::*handler)())
 {
-    connect(action, &QAction::triggered, this, [this, handler] { runGuarded(this, [this, handler] { (this->*handler)(); }); });
+    connect(action, &QAction::triggered, this,
+            [this, handler] { runGuarded(this, [this, handler] { (this->*handler)(); }); });
 }
 
 void MainWindow::buildMenus()
@@ -189,9 +190,9 @@ void MainWindow::buildMenus()
     menuStyle_->setParent(this);
     QMenuBar* bar = menuBar();
     for (const MenuEntry& entry : menuEntries()) {
-        QMenu* menu = bar->addMenu(QString::fromUtf8(entry.caption));
+        QMenu* menu = bar->addMenu(tr(entry.caption));
         menu->setObjectName(QString::fromLatin1(entry.name));
-        applyHint(menu->menuAction(), QString::fromUtf8(entry.hint));
+        applyHint(menu->menuAction(), tr(entry.hint));
         setHelpContext(menu->menuAction(), entry.helpContext);
         menu->installEventFilter(this);
         menu->setStyle(menuStyle_);
@@ -207,20 +208,20 @@ void MainWindow::buildMenus()
         const QString name = QString::fromLatin1(entry.name);
         QAction* action = nullptr;
         if (entry.isSubmenu) {
-            QMenu* submenu = menu->addMenu(QString::fromUtf8(entry.caption));
+            QMenu* submenu = menu->addMenu(tr(entry.caption));
             submenu->setObjectName(name);
             submenu->installEventFilter(this);
             submenu->setStyle(menuStyle_);
             menus_.insert(name, submenu);
             action = submenu->menuAction();
         } else {
-            action = menu->addAction(QString::fromUtf8(entry.caption));
+            action = menu->addAction(tr(entry.caption));
             action->setObjectName(name);
             actions_.insert(name, action);
             connectCommand(action, entry.handler);
         }
         if (entry.hint)
-            applyHint(action, QString::fromUtf8(entry.hint));
+            applyHint(action, tr(entry.hint));
         if (entry.shortcut)
             action->setShortcut(QKeySequence(QString::fromLatin1(entry.shortcut)));
         setHelpContext(action, entry.helpContext);
@@ -238,14 +239,13 @@ void MainWindow::buildSpeedBar(QWidget* bar)
         button->setAutoRaise(false);
         button->setFocusPolicy(Qt::NoFocus);
         button->setGeometry(entry.left, (kBarHeight - entry.size) / 2, entry.size, entry.size);
-        button->setIcon(entry.disabledGlyph
-                            ? svgIcon(QStringLiteral(":/glyphs/%1.svg").arg(name),
-                                      QStringLiteral(":/glyphs/%1_disabled.svg").arg(name))
-                            : svgIcon(QStringLiteral(":/glyphs/%1.svg").arg(name)));
+        button->setIcon(entry.disabledGlyph ? svgIcon(QStringLiteral(":/glyphs/%1.svg").arg(name),
+                                                      QStringLiteral(":/glyphs/%1_disabled.svg").arg(name))
+                                            : svgIcon(QStringLiteral(":/glyphs/%1.svg").arg(name)));
         button->setIconSize(QSize(entry.size - 7, entry.size - 7));
         // The button keeps its own hint; the command and its state are the
         // shared action's.
-        const Hint hint = splitHint(QString::fromUtf8(entry.hint));
+        const Hint hint = splitHint(tr(entry.hint));
         button->setToolTip(hint.shortText);
         button->setStatusTip(hint.longText);
         QAction* action = entry.action ? actions_.value(QString::fromLatin1(entry.action)) : nullptr;
@@ -482,7 +482,6 @@ bool MainWindow::checkStudyComplete()
     form->focus().run([form, control] { form->focus().fail(control); });
     return false;
 }
-
 
 void MainWindow::closeWindowCommand()
 {

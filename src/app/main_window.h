@@ -7,10 +7,10 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include "app/splash_window.h"
 #include "core/detection.h"
 #include "ui/command_states.h"
 #include "ui/study_host.h"
-#include "app/splash_window.h"
 
 #include <memory>
 

@@ -30,9 +30,9 @@ SplashWindow::SplashWindow(QWidget* parent)
     auto* name = new QLabel(productName(), panel);
     name->setObjectName(QStringLiteral("ProductName"));
     QFont nameFont;
-    nameFont.setFamilies(installedFamily({QStringLiteral("Matura MT Script Capitals"), QStringLiteral("URW Chancery L"),
-                                          QStringLiteral("Z003"), QStringLiteral("Liberation Serif"),
-                                          QStringLiteral("DejaVu Serif")}));
+    nameFont.setFamilies(
+        installedFamily({QStringLiteral("Matura MT Script Capitals"), QStringLiteral("URW Chancery L"),
+                         QStringLiteral("Z003"), QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif")}));
     nameFont.setPixelSize(27);
     nameFont.setBold(true);
     nameFont.setItalic(true);

@@ -10,20 +10,21 @@
 #include "ui/help_context.h"
 
 #include "core/errors.h"
-#include "results/results_window.h"
-#include "entry/study_entry_window.h"
-#include "results/report_window.h"
-#include "ui/interaction.h"
 #include "core/report_text.h"
 #include "core/result_format.h"
 #include "core/study_file.h"
 #include "core/study_file_disk.h"
-#include "results/validation_window.h"
+#include "entry/study_entry_window.h"
 #include "entry/widget_study_view.h"
+#include "results/report_window.h"
+#include "results/results_window.h"
+#include "results/validation_window.h"
+#include "ui/interaction.h"
 
 #include <QApplication>
-#include <QFile>
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -53,7 +54,7 @@ FileDialogOptions studyFileDialog(const QString& title)
 {
     FileDialogOptions options;
     options.title = title;
-    options.filter = QStringLiteral("Nolvir v.w. 3.0 (*.w8b)");
+    options.filter = QCoreApplication::translate("StudyCommands", "Nolvir v.w. 3.0 (*.w8b)");
     options.defaultSuffix = QStringLiteral("w8b");
     return options;
 }
@@ -80,7 +81,7 @@ void StudyCommands::showStudyWindow(StudyEntryWindow* form, CommandEvent event)
 
 void StudyCommands::openStudy()
 {
-    FileDialogOptions options = studyFileDialog(QStringLiteral("Abrir Documento"));
+    FileDialogOptions options = studyFileDialog(QCoreApplication::translate("StudyCommands", "Abrir Documento"));
     options.mustExist = true;
     const std::optional<QString> chosen = interaction().openFileName(&window_, options);
     if (!chosen)
@@ -118,7 +119,7 @@ bool StudyCommands::saveAs()
 {
     if (!window_.checkStudyComplete())
         return false;
-    FileDialogOptions options = studyFileDialog(QStringLiteral("Guardar como"));
+    FileDialogOptions options = studyFileDialog(QCoreApplication::translate("StudyCommands", "Guardar como"));
     options.initialName = currentFileName_;
     options.overwritePrompt = true;
     const std::optional<QString> chosen = interaction().saveFileName(&window_, options);
@@ -267,16 +268,16 @@ void StudyCommands::printLaser()
         showPrintDialog(laserDialog());
 }
 
-// The DeskJet path: its menu item and speed button are hidden, so this
-// runs only when a test or a future menu calls it; the analyst reaches the
-// DeskJet dialog through the printer-type dialog instead.
+// The DeskJet path: its menu item and speed button are hidden, so this does
+// not run in normal use (see print/deskjet_print_dialog.h for why it is kept).
 void StudyCommands::printDeskJet()
 {
     if (window_.checkStudyComplete())
         showPrintDialog(deskJetDialog());
 }
 
-// Hidden in the menus as well; kept as the one way to the DeskJet path.
+// No menu item or button runs this in normal use (see
+// print/printer_type_dialog.h for why it is kept).
 void StudyCommands::choosePrinterType() { interaction().execDialog(*printerTypeDialog()); }
 
 } // namespace limdet

@@ -94,8 +94,8 @@ std::string analysisJsonMembers(const ValidationAnalysis& a)
                                {"recovery", number(p.recovery)}});
             });
     text += ", \"bands\": " + array(a.bands, [](const BandPoint& b) {
-                return object({{"x", number(b.x)}, {"confidence", number(b.confidence)},
-                               {"prediction", number(b.prediction)}});
+                return object(
+                    {{"x", number(b.x)}, {"confidence", number(b.confidence)}, {"prediction", number(b.prediction)}});
             });
     return text;
 }

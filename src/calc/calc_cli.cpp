@@ -7,11 +7,11 @@
 #include "core/errors.h"
 #include "core/report_text.h"
 #include "core/result_format.h"
+#include "core/study_file.h"
 #include "core/study_file_disk.h"
 #include "core/validation_report.h"
 
 #include <algorithm>
-#include <atomic>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
@@ -119,7 +119,8 @@ std::string json(const DetectionResult& r, const DetectionDetails& d)
     std::string text = "{\n";
     const auto fields = jsonFields(r, d);
     for (std::size_t i = 0; i < fields.size(); ++i)
-        text += std::string("  \"") + fields[i].first + "\": " + fields[i].second + (i + 1 < fields.size() ? ",\n" : "\n");
+        text +=
+            std::string("  \"") + fields[i].first + "\": " + fields[i].second + (i + 1 < fields.size() ? ",\n" : "\n");
     return text + "}\n";
 }
 
@@ -168,9 +169,15 @@ std::string jsonLine(const std::string& path, const DetectionResult& r, const De
 
 std::string joinLines(const std::vector<std::string>& lines)
 {
-    std::string text;
+    std::size_t size = 0;
     for (const std::string& line : lines)
-        text += line + "\n";
+        size += line.size() + 1;
+    std::string text;
+    text.reserve(size);
+    for (const std::string& line : lines) {
+        text += line;
+        text += '\n';
+    }
     return text;
 }
 
@@ -198,16 +205,27 @@ namespace {
 // The output of one study file, or its refusal as thrown.
 std::string calcFile(const std::string& path, const Options& options, bool several)
 {
-    const StudyRecord study = readStudyFile(path, path);
+    // Each thread reads its files into one buffer of its own, and the study
+    // straight from the file's lines: nothing here edits it, so the
+    // data-entry window's grids are not built.
+    thread_local std::string bytes;
+    readStudyFileBytes(path, bytes);
+    const StudyFileView study(bytes, path);
     if (const auto failure = checkStudyCounts(study, LevelGridTest::Skip))
         throw StudyError(failure->message);
 
     DetectionResult result;
     DetectionDetails details;
     switch (options.output) {
-    case Output::Results:
+    case Output::Results: {
         ComputeDetection(study, options.separator, result, &details);
-        return joinLines(resultsWindowLines(result, study.text(StudyField::QuantityUnits), options.separator));
+        std::string text;
+        // The 20 lines take about 700 bytes. (A request of 1 KiB or more
+        // would also make the allocator sweep its lists of small blocks.)
+        text.reserve(900);
+        appendResultsWindowText(text, result, study.text(StudyField::QuantityUnits), options.separator);
+        return text;
+    }
     case Output::Report: {
         std::string text;
         buildReport(study, options.separator, result, [&text](const std::string& line) {
@@ -236,25 +254,36 @@ struct FileOutcome {
     std::string text;
 };
 
-// Runs `work` for files 0..count-1 on worker threads, taking them in
-// order, and hands the outcomes out in order. A file's outcome is dropped
-// once it is released, so a long list never holds every output at once
-// for long.
+// Runs `work` for files 0..count-1 on every core and hands the outcomes
+// out in order. The files are taken in runs of consecutive ones, so that
+// the threads meet once a run rather than once a file: a study takes a few
+// microseconds, less than waking a thread. The thread that writes the
+// outcomes works too while the next one it needs is not ready. A file's
+// outcome is dropped once it is released, so a long list never holds every
+// output at once for long.
 class FileQueue {
 public:
     FileQueue(std::size_t count, std::function<void(std::size_t, FileOutcome&)> work)
         : work_(std::move(work)), outcomes_(count), done_(count, false)
     {
         const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-        const std::size_t workers = count < 2 ? 0 : std::min<std::size_t>({cores, count, 8});
+        // Runs short enough that every core gets several, long enough that
+        // meeting costs little beside them.
+        run_ = std::clamp<std::size_t>(count / (8 * std::size_t{cores}), 1, 32);
+        const std::size_t runs = (count + run_ - 1) / run_;
+        // The writing thread is one of the cores.
+        const std::size_t workers = runs < 2 ? 0 : std::min<std::size_t>({cores - 1, runs - 1, 7});
         for (std::size_t w = 0; w < workers; ++w)
-            workers_.emplace_back([this] { run(); });
+            workers_.emplace_back([this] {
+                while (takeRun(true)) {
+                }
+            });
     }
     ~FileQueue()
     {
-        next_ = outcomes_.size(); // no further file is started
         {
             std::lock_guard<std::mutex> lock(mutex_);
+            next_ = outcomes_.size(); // no further run is started
             released_ = outcomes_.size();
         }
         ahead_.notify_all();
@@ -266,53 +295,80 @@ public:
 
     const FileOutcome& wait(std::size_t i)
     {
-        if (workers_.empty()) {
-            work_(i, outcomes_[i]);
-            return outcomes_[i];
+        for (;;) {
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                if (done_[i])
+                    return outcomes_[i];
+                if (next_ >= outcomes_.size() || next_ >= released_ + kAhead) {
+                    // Nothing left to take: file i is being worked on.
+                    ++waiting_;
+                    finished_.wait(lock, [&] { return static_cast<bool>(done_[i]); });
+                    --waiting_;
+                    return outcomes_[i];
+                }
+            }
+            takeRun(false);
         }
-        std::unique_lock<std::mutex> lock(mutex_);
-        finished_.wait(lock, [&] { return static_cast<bool>(done_[i]); });
-        return outcomes_[i];
     }
 
     void release(std::size_t i)
     {
         outcomes_[i] = FileOutcome();
+        bool wake;
         {
             std::lock_guard<std::mutex> lock(mutex_);
             released_ = i + 1;
+            wake = workersHeld_ != 0;
         }
-        ahead_.notify_all();
+        if (wake)
+            ahead_.notify_all();
     }
 
 private:
     // At most this many files are computed ahead of the one being written.
     static constexpr std::size_t kAhead = 256;
 
-    void run()
+    // Takes the next run of files and works it; false when none is left.
+    // A worker waits while the run would lie too far ahead of the writer.
+    bool takeRun(bool worker)
     {
-        for (;;) {
-            const std::size_t i = next_++;
-            if (i >= outcomes_.size())
-                return;
-            {
-                std::unique_lock<std::mutex> lock(mutex_);
-                ahead_.wait(lock, [&] { return i < released_ + kAhead; });
+        std::size_t first, last;
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            if (worker) {
+                ++workersHeld_;
+                ahead_.wait(lock, [&] { return next_ >= outcomes_.size() || next_ < released_ + kAhead; });
+                --workersHeld_;
             }
-            work_(i, outcomes_[i]);
-            {
-                std::lock_guard<std::mutex> lock(mutex_);
-                done_[i] = true;
-            }
-            finished_.notify_all();
+            if (next_ >= outcomes_.size())
+                return false;
+            first = next_;
+            last = std::min(first + run_, outcomes_.size());
+            next_ = last;
         }
+        for (std::size_t i = first; i < last; ++i)
+            work_(i, outcomes_[i]);
+        bool wake;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            for (std::size_t i = first; i < last; ++i)
+                done_[i] = true;
+            wake = waiting_ != 0;
+        }
+        if (wake)
+            finished_.notify_all();
+        return true;
     }
 
     std::function<void(std::size_t, FileOutcome&)> work_;
     std::vector<FileOutcome> outcomes_;
-    std::vector<bool> done_;       // guarded by mutex_
-    std::size_t released_ = 0;     // guarded by mutex_
-    std::atomic<std::size_t> next_{0};
+    std::size_t run_ = 1;
+    std::vector<bool> done_;      // guarded by mutex_
+    std::size_t next_ = 0;        // the first file not yet taken; guarded by mutex_
+    std::size_t released_ = 0;    // guarded by mutex_
+    std::size_t waiting_ = 0;     // writers waiting on finished_; guarded by mutex_
+    std::size_t workersHeld_ = 0; // workers waiting on ahead_; guarded by mutex_
     std::mutex mutex_;
     std::condition_variable finished_;
     std::condition_variable ahead_;

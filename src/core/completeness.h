@@ -49,7 +49,6 @@ std::optional<std::string> levelCountProblem(int levels);
 
 // The first failed test, or nothing when the study passes. A count that is
 // not a whole number throws ConversionError (no page or focus change).
-std::optional<CheckFailure> checkStudyCounts(const StudyView& study,
-                                             LevelGridTest levelGrid = LevelGridTest::Include);
+std::optional<CheckFailure> checkStudyCounts(const StudyView& study, LevelGridTest levelGrid = LevelGridTest::Include);
 
 } // namespace limdet

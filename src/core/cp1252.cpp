@@ -54,7 +54,7 @@ void appendUtf8(std::string& out, char32_t c)
 
 // Reads one UTF-8 character at pos and moves pos past it; false on a
 // malformed sequence (truncated, overlong, surrogate or beyond U+10FFFF).
-bool nextUtf8(const std::string& text, std::size_t& pos, char32_t& c)
+bool nextUtf8(const char* text, std::size_t size, std::size_t& pos, char32_t& c)
 {
     const auto lead = static_cast<unsigned char>(text[pos]);
     int length;
@@ -78,7 +78,7 @@ bool nextUtf8(const std::string& text, std::size_t& pos, char32_t& c)
     } else {
         return false;
     }
-    if (text.size() - pos < static_cast<std::size_t>(length))
+    if (size - pos < static_cast<std::size_t>(length))
         return false;
     for (int i = 1; i < length; ++i) {
         const auto next = static_cast<unsigned char>(text[pos + i]);
@@ -113,7 +113,7 @@ std::optional<std::string> utf8ToCp1252(const std::string& text)
     std::size_t pos = 0;
     while (pos < text.size()) {
         char32_t c;
-        if (!nextUtf8(text, pos, c))
+        if (!nextUtf8(text.data(), text.size(), pos, c))
             return std::nullopt;
         const int byte = byteOfCharacter(c);
         if (byte < 0)
@@ -123,12 +123,14 @@ std::optional<std::string> utf8ToCp1252(const std::string& text)
     return out;
 }
 
-bool isValidUtf8(const std::string& bytes)
+bool isValidUtf8(const std::string& bytes) { return isValidUtf8(bytes.data(), bytes.size()); }
+
+bool isValidUtf8(const char* bytes, std::size_t size)
 {
     std::size_t pos = 0;
     char32_t c;
-    while (pos < bytes.size()) {
-        if (!nextUtf8(bytes, pos, c))
+    while (pos < size) {
+        if (!nextUtf8(bytes, size, pos, c))
             return false;
     }
     return true;

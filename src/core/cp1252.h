@@ -19,5 +19,6 @@ std::optional<std::string> utf8ToCp1252(const std::string& text);
 // Whether the bytes are well-formed UTF-8: no truncated or overlong
 // sequence, surrogate or value beyond U+10FFFF.
 bool isValidUtf8(const std::string& bytes);
+bool isValidUtf8(const char* bytes, std::size_t size);
 
 } // namespace limdet

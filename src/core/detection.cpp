@@ -53,10 +53,9 @@ public:
 private:
     Ext finite(Ext value) const
     {
-        if (std::isnan(value))
-            fault(Kind::InvalidOperation);
-        if (std::isinf(value))
-            fault(Kind::Overflow);
+        // One comparison for the usual case: it fails for NaN and infinity.
+        if (!(std::fabs(value) <= std::numeric_limits<Ext>::max()))
+            fault(std::isnan(value) ? Kind::InvalidOperation : Kind::Overflow);
         return value;
     }
     [[noreturn]] void fault(Kind kind) const { throw FloatingPointError(kind, line_); }
@@ -122,12 +121,9 @@ Ext meanOf(const Checked& c, const std::vector<double>& values)
 
 // Σ(u − ū)(v − v̄) over paired values, with the correction term of the
 // two-pass algorithm for the rounding of the means.
-Ext centredProduct(const Checked& c, const std::vector<double>& u, const std::vector<double>& v)
+// The means are given: meanOf of u and of v.
+Ext centredProduct(const Checked& c, const std::vector<double>& u, const std::vector<double>& v, Ext meanU, Ext meanV)
 {
-    if (u.empty())
-        return 0;
-    const Ext meanU = meanOf(c, u);
-    const Ext meanV = &u == &v ? meanU : meanOf(c, v);
     Ext products = 0, sumU = 0, sumV = 0;
     for (std::size_t i = 0; i < u.size(); ++i) {
         const Ext du = c.sub(u[i], meanU);
@@ -138,6 +134,15 @@ Ext centredProduct(const Checked& c, const std::vector<double>& u, const std::ve
     }
     const Ext centred = c.sub(products, c.div(c.mul(sumU, sumV), static_cast<Ext>(u.size())));
     return &u == &v && centred < 0 ? 0 : centred;
+}
+
+Ext centredProduct(const Checked& c, const std::vector<double>& u, const std::vector<double>& v)
+{
+    if (u.empty())
+        return 0;
+    const Ext meanU = meanOf(c, u);
+    const Ext meanV = &u == &v ? meanU : meanOf(c, v);
+    return centredProduct(c, u, v, meanU, meanV);
 }
 
 // The one-pass difference `first − second` of a statistics line, or its
@@ -161,7 +166,8 @@ Ext centredResiduals(const Checked& c, const std::vector<double>& xs, const std:
 {
     const Ext meanX = meanOf(c, xs);
     const Ext meanY = meanOf(c, ys);
-    const Ext b = c.div(centredProduct(c, xs, ys), centredProduct(c, xs, xs));
+    // The same means as centredProduct would take again: one pass each.
+    const Ext b = c.div(centredProduct(c, xs, ys, meanX, meanY), centredProduct(c, xs, xs, meanX, meanX));
     Ext squares = 0, largestY = 0, largestX = 0;
     for (std::size_t i = 0; i < ys.size(); ++i) {
         const Ext residual = c.sub(c.sub(ys[i], meanY), c.mul(b, c.sub(xs[i], meanX)));
@@ -191,13 +197,19 @@ void ComputeDetection(const StudyView& study, const std::string& sep, DetectionR
     // The values as read, for the centred sums.
     std::vector<double> blanks, xs, ys;
 
-    // Step 2: blank sums; the cell is converted once for each sum.
+    // Room for the values of any study the data grid holds, without
+    // trusting a count that has not been checked yet.
+    blanks.reserve(kMaxBlanks);
+    xs.reserve(kMaxDataRows);
+    ys.reserve(kMaxDataRows);
+
+    // Step 2: blank sums. Both sums take the cell's one conversion (the
+    // same text always converts to the same value).
     const int blankCount = toWholeNumber(study.text(StudyField::BlankCount));
     for (int k = 1; k <= blankCount; ++k) {
         const double b = toReal(study.cell(StudyGrid::Blanks, 1, k), sep);
         accumulate(sumB, b);
-        const double b2 = toReal(study.cell(StudyGrid::Blanks, 1, k), sep);
-        accumulate(sumB2, static_cast<Ext>(b2) * b2);
+        accumulate(sumB2, static_cast<Ext>(b) * b);
         blanks.push_back(b);
     }
 
@@ -207,6 +219,7 @@ void ComputeDetection(const StudyView& study, const std::string& sep, DetectionR
     // they are read, so the row offset stays within 0..100.
     const int levelCount = toWholeNumber(study.text(StudyField::LevelCount));
     std::vector<int> countsSoFar;
+    countsSoFar.reserve(kMaxLevels);
     for (int i = 1; i <= levelCount; ++i) {
         const int replicates = toWholeNumber(replicateCountText(study, i));
         countsSoFar.push_back(replicates);
@@ -216,33 +229,41 @@ void ComputeDetection(const StudyView& study, const std::string& sep, DetectionR
                 problem = replicateCountProblem(countsSoFar);
             throw StudyError(*problem);
         }
+        // The added quantity is converted after the level's first
+        // response, as each row reads it, and once: every row of the level
+        // takes the same value from the same text.
+        double x = 0;
         for (int j = 1; j <= replicates; ++j) {
             const double y = toReal(study.cell(StudyGrid::Data, 1, rowOffset + j), sep);
             accumulate(sumY, y);
             accumulate(sumY2, static_cast<Ext>(y) * y);
-            const double x = toReal(study.cell(StudyGrid::Levels, i, 1), sep);
+            if (j == 1)
+                x = toReal(study.cell(StudyGrid::Levels, i, 1), sep);
             accumulate(sumX, x);
             accumulate(sumX2, static_cast<Ext>(x) * x);
             accumulate(sumXY, static_cast<Ext>(y) * x);
             ys.push_back(y);
             xs.push_back(x);
         }
-        rowOffset += toWholeNumber(replicateCountText(study, i));
+        rowOffset += replicates;
     }
 
-    // Step 4: N, the level count and the replicate counts converted again.
-    const std::int64_t points = totalReplicates(study);
+    // Step 4: N, the sum of the replicate counts converted above (the same
+    // texts give the same counts when converted again).
+    std::int64_t points = 0;
+    for (const int replicates : countsSoFar)
+        points += replicates;
 
-    // Step 5: nb.
-    const int nb = toWholeNumber(study.text(StudyField::BlankCount));
+    // Step 5: nb, the blank count converted above.
+    const int nb = blankCount;
 
     // A regression needs two points; the t table ends at 326.
     if (points < 2)
         throw StudyError(pointCountMessage(points));
     if (points > kStudentTEntries + 2)
         throw StudyError("La suma de las replicaciones de los niveles es " + std::to_string(points) +
-                         "; la tabla de t de Student admite a lo más " +
-                         std::to_string(kStudentTEntries + 2) + " datos.");
+                         "; la tabla de t de Student admite a lo más " + std::to_string(kStudentTEntries + 2) +
+                         " datos.");
     const int n = static_cast<int>(points);
     const Ext N = n;
 

@@ -29,8 +29,8 @@ struct DetectionResult {
 
 // Counts of the last run, for output that names them.
 struct DetectionDetails {
-    int dataPoints = 0;  // N
-    double t = 0;        // StudentT95 entry N - 2
+    int dataPoints = 0; // N
+    double t = 0;       // StudentT95 entry N - 2
 };
 
 // Reads and converts the study in the fixed order (blank count, blanks,

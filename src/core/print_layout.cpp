@@ -51,8 +51,8 @@ public:
     // Cells of columns 0..lastColumn, rows 0..lastRow, column by column;
     // column c at firstColumn + c × columnStep, row r at firstLine + r.
     // Empty cells draw nothing.
-    void grid(const StudyView& study, StudyGrid which, int lastColumn, int lastRow, int firstColumn,
-              int columnStep, int firstLine)
+    void grid(const StudyView& study, StudyGrid which, int lastColumn, int lastRow, int firstColumn, int columnStep,
+              int firstLine)
     {
         for (int c = 0; c <= lastColumn; ++c) {
             for (int r = 0; r <= lastRow; ++r) {
@@ -149,15 +149,15 @@ struct ResultLine {
 };
 
 const ResultLine kResultLines[] = {
-    {13, &DetectionResult::blankMean, kDefaultPrecision, "Promedio Aritmético de los Blancos = ",
-     "PROMEDIO ARITMÉTICO DE LOS BLANCOS = "},
-    {14, &DetectionResult::blankSD, kDefaultPrecision, "Desviación Estándar de los Blancos = ",
-     "DESVIACIÓN ESTÁNDAR DE LOS BLANCOS = "},
+    {13, &DetectionResult::blankMean, kDefaultPrecision,
+     "Promedio Aritmético de los Blancos = ", "PROMEDIO ARITMÉTICO DE LOS BLANCOS = "},
+    {14, &DetectionResult::blankSD, kDefaultPrecision,
+     "Desviación Estándar de los Blancos = ", "DESVIACIÓN ESTÁNDAR DE LOS BLANCOS = "},
     {15, &DetectionResult::slope, kSlopePrecision, "Pendiente = ", "PENDIENTE = "},
-    {16, &DetectionResult::slopeUpper, kSlopePrecision, "Límite Superior de Intervalo de Confianza = ",
-     "LÍMITE SUPERIOR DEL INTERVALO DE CONFIANZA = "},
-    {17, &DetectionResult::slopeLower, kSlopePrecision, "Límite Inferior del Intervalo de Confianza = ",
-     "LÍMITE INFERIOR DEL INTERVALO DE CONFIANZA = "},
+    {16, &DetectionResult::slopeUpper, kSlopePrecision,
+     "Límite Superior de Intervalo de Confianza = ", "LÍMITE SUPERIOR DEL INTERVALO DE CONFIANZA = "},
+    {17, &DetectionResult::slopeLower, kSlopePrecision,
+     "Límite Inferior del Intervalo de Confianza = ", "LÍMITE INFERIOR DEL INTERVALO DE CONFIANZA = "},
     {19, &DetectionResult::intercept, kDefaultPrecision, "Ordenada al Origen = ", "ORDENADA AL ORIGEN = "},
     {20, &DetectionResult::interceptUpper, kDefaultPrecision,
      "Límite Superior de Intervalo de Confianza de la Ordenada al Origen = ",
@@ -165,21 +165,21 @@ const ResultLine kResultLines[] = {
     {21, &DetectionResult::interceptLower, kDefaultPrecision,
      "Límite Inferior del Intervalo de Confianza de la Ordenada al Origen = ",
      "LÍMITE INFERIOR DEL INTERVALO DE CONFIANZA DE LA ORDENADA AL ORIGEN = "},
-    {23, &DetectionResult::regressionSD, kDefaultPrecision, "Desviación Estándar de Regresión = ",
-     "DESVIACIÓN ESTÁNDAR DE REGRESIÓN = "},
-    {24, &DetectionResult::variationCoeff, kDefaultPrecision, "Coeficiente de Variación = ",
-     "COEFICIENTE DE VARIACIÓN = "},
-    {25, &DetectionResult::determinationCoeff, kSlopePrecision, "Coeficiente de Determinación = ",
-     "COEFICIENTE DE DETERMINACIÓN = "},
-    {27, &DetectionResult::detectionLimit, kDefaultPrecision, "Límite de Detección \"Blancos\" = ",
-     "LÍMITE DE DETECCIÓN \"Blancos\" = "},
-    {28, &DetectionResult::quantificationLimit, kDefaultPrecision, "Límite de Cuantificación \"Blancos\" = ",
-     "LÍMITE DE CUANTIFICACIÓN \"Blancos\" = "},
+    {23, &DetectionResult::regressionSD, kDefaultPrecision,
+     "Desviación Estándar de Regresión = ", "DESVIACIÓN ESTÁNDAR DE REGRESIÓN = "},
+    {24, &DetectionResult::variationCoeff, kDefaultPrecision,
+     "Coeficiente de Variación = ", "COEFICIENTE DE VARIACIÓN = "},
+    {25, &DetectionResult::determinationCoeff, kSlopePrecision,
+     "Coeficiente de Determinación = ", "COEFICIENTE DE DETERMINACIÓN = "},
+    {27, &DetectionResult::detectionLimit, kDefaultPrecision,
+     "Límite de Detección \"Blancos\" = ", "LÍMITE DE DETECCIÓN \"Blancos\" = "},
+    {28, &DetectionResult::quantificationLimit, kDefaultPrecision,
+     "Límite de Cuantificación \"Blancos\" = ", "LÍMITE DE CUANTIFICACIÓN \"Blancos\" = "},
 };
 
 // The thirteen result lines at `column`; the two limits carry the units.
-void drawResultLines(PageWriter& page, int column, bool laser, const DetectionResult& result,
-                     const std::string& units, const std::string& decimalSeparator)
+void drawResultLines(PageWriter& page, int column, bool laser, const DetectionResult& result, const std::string& units,
+                     const std::string& decimalSeparator)
 {
     for (const ResultLine& line : kResultLines) {
         std::string text = laser ? line.laserLabel : line.deskJetLabel;

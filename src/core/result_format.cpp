@@ -1,9 +1,8 @@
 #include "core/result_format.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 namespace limdet {
 
@@ -15,24 +14,37 @@ constexpr int kExpansionDigits = 18;
 // The significant digits of |value| (no trailing zeros, first digit not 0)
 // and the exponent E with |value| = 0.d1d2...dk x 10^E, rounded half up at
 // digit `precision` of the 18-digit expansion. `value` is finite, not zero.
-void roundedDigits(double value, int precision, std::string& digits, int& exponent)
+// `digits` has room for kExpansionDigits; returns k.
+int roundedDigits(double value, int precision, char* digits, int& exponent)
 {
-    // "%.17e" gives d.ddddddddddddddddde±x: exactly 18 significant digits.
-    // The decimal point is taken from the C locale, so it is skipped by kind
-    // rather than by position.
+    // Scientific with 17 decimals gives d.ddddddddddddddddde±x: exactly 18
+    // significant digits, the same text as printf's "%.17e" (correctly
+    // rounded), without the C locale's decimal point.
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.17e", std::fabs(value));
-    digits.clear();
+    const char* const end = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
+                                          std::chars_format::scientific, kExpansionDigits - 1)
+                                .ptr;
+    int k = 0;
     const char* p = buffer;
-    for (; *p != '\0' && *p != 'e'; ++p) {
+    for (; p != end && *p != 'e'; ++p) {
         if (*p >= '0' && *p <= '9')
-            digits += *p;
+            digits[k++] = *p;
     }
-    exponent = std::atoi(*p == 'e' ? p + 1 : p) + 1;
+    // The exponent: 'e', a sign, two or three digits.
+    int power = 0;
+    bool negativePower = false;
+    if (p != end) {
+        ++p;
+        if (p != end && (*p == '-' || *p == '+'))
+            negativePower = *p++ == '-';
+        for (; p != end; ++p)
+            power = power * 10 + (*p - '0');
+    }
+    exponent = (negativePower ? -power : power) + 1;
 
-    if (precision < kExpansionDigits) {
+    if (precision < k) {
         const bool roundUp = digits[precision] >= '5';
-        digits.resize(precision);
+        k = precision;
         if (roundUp) {
             int i = precision - 1;
             while (i >= 0 && digits[i] == '9') {
@@ -43,14 +55,16 @@ void roundedDigits(double value, int precision, std::string& digits, int& expone
                 ++digits[i];
             } else {
                 // 99...9 carried over into a new leading digit.
-                digits.insert(digits.begin(), '1');
-                digits.pop_back();
+                digits[0] = '1';
+                for (int j = 1; j < k; ++j)
+                    digits[j] = '0';
                 ++exponent;
             }
         }
     }
-    while (!digits.empty() && digits.back() == '0')
-        digits.pop_back();
+    while (k > 0 && digits[k - 1] == '0')
+        --k;
+    return k;
 }
 
 } // namespace
@@ -69,10 +83,9 @@ std::string formatResult(double value, int precision, const std::string& decimal
     if (std::isnan(value))
         return text + "NAN";
 
-    std::string digits;
+    char digits[kExpansionDigits];
     int exponent = 0;
-    roundedDigits(value, precision, digits, exponent);
-    const int k = static_cast<int>(digits.size());
+    const int k = roundedDigits(value, precision, digits, exponent);
 
     if (exponent >= -3 && exponent <= precision) {
         // Fixed notation: 0.0001 <= |value| < 10^P after rounding.
@@ -80,14 +93,14 @@ std::string formatResult(double value, int precision, const std::string& decimal
             text += '0';
             text += decimalSeparator;
             text.append(static_cast<std::size_t>(-exponent), '0');
-            text += digits;
+            text.append(digits, static_cast<std::size_t>(k));
         } else if (k <= exponent) {
-            text += digits;
+            text.append(digits, static_cast<std::size_t>(k));
             text.append(static_cast<std::size_t>(exponent - k), '0');
         } else {
-            text.append(digits, 0, static_cast<std::size_t>(exponent));
+            text.append(digits, static_cast<std::size_t>(exponent));
             text += decimalSeparator;
-            text.append(digits, static_cast<std::size_t>(exponent), std::string::npos);
+            text.append(digits + exponent, static_cast<std::size_t>(k - exponent));
         }
         return text;
     }
@@ -96,42 +109,81 @@ std::string formatResult(double value, int precision, const std::string& decimal
     text += digits[0];
     if (k > 1) {
         text += decimalSeparator;
-        text.append(digits, 1, std::string::npos);
+        text.append(digits + 1, static_cast<std::size_t>(k - 1));
     }
     text += 'E';
-    text += std::to_string(exponent - 1); // to_string writes the minus sign only
+    char power[8];
+    text.append(power, std::to_chars(power, power + sizeof power, exponent - 1).ptr); // minus sign only
     return text;
 }
+
+namespace {
+
+// Hands the 20 lines of the results window to `line(prefix, value, units)`:
+// the line is prefix + value (+ " " + units when `units` is given).
+template <typename Line>
+void writeResultsWindow(const DetectionResult& result, const std::string& units, const std::string& separator,
+                        Line line)
+{
+    const auto p6 = [&](double value) { return formatResult(value, kDefaultPrecision, separator); };
+    const auto p8 = [&](double value) { return formatResult(value, kSlopePrecision, separator); };
+    const std::string none;
+
+    line("", none, nullptr);
+    line("VARIABILIDAD \"Blancos\"", none, nullptr);
+    line("PROMEDIO ARITMÉTICO DE LOS BLANCOS = ", p6(result.blankMean), nullptr);
+    line("DESVIACIÓN ESTÁNDAR DE LOS BLANCOS = ", p6(result.blankSD), nullptr);
+    line("PENDIENTE = ", p8(result.slope), nullptr);
+    line("LÍMITE SUPERIOR DEL INTERVALO DE CONFIANZA = ", p8(result.slopeUpper), nullptr);
+    line("LÍMITE INFERIOR DEL INTERVALO DE CONFIANZA = ", p8(result.slopeLower), nullptr);
+    line("", none, nullptr);
+    line("ORDENADA AL ORIGEN = ", p6(result.intercept), nullptr);
+    line("LÍMITE SUPERIOR DEL INTERVALO DE CONFIANZA DE ORDENADA AL ORIGEN = ", p6(result.interceptUpper), nullptr);
+    line("LÍMITE INFERIOR DEL INTERVALO DE CONFIANZA DE ORDENADA AL ORIGEN = ", p6(result.interceptLower), nullptr);
+    line("", none, nullptr);
+    line("DESVIACIÓN ESTÁNDAR DE REGRESIÓN = ", p6(result.regressionSD), nullptr);
+    line("COEFICIENTE DE VARIACIÓN = ", p6(result.variationCoeff), nullptr);
+    line("COEFICIENTE DE DETERMINACIÓN = ", p8(result.determinationCoeff), nullptr);
+    line("", none, nullptr);
+    // The units follow a blank even when the units field is empty.
+    line("LÍMITE DE DETECCIÓN \"Blancos\" = ", p6(result.detectionLimit), &units);
+    line("LÍMITE DE CUANTIFICACIÓN \"Blancos\" = ", p6(result.quantificationLimit), &units);
+    line("", none, nullptr);
+    line("", none, nullptr);
+}
+
+} // namespace
 
 std::vector<std::string> resultsWindowLines(const DetectionResult& result, const std::string& units,
                                             const std::string& decimalSeparator)
 {
-    const auto p6 = [&](double value) { return formatResult(value, kDefaultPrecision, decimalSeparator); };
-    const auto p8 = [&](double value) { return formatResult(value, kSlopePrecision, decimalSeparator); };
+    std::vector<std::string> lines;
+    lines.reserve(20);
+    writeResultsWindow(result, units, decimalSeparator,
+                       [&lines](const char* prefix, const std::string& value, const std::string* unitsAfter) {
+                           std::string& line = lines.emplace_back(prefix);
+                           line += value;
+                           if (unitsAfter) {
+                               line += ' ';
+                               line += *unitsAfter;
+                           }
+                       });
+    return lines;
+}
 
-    return {
-        "",
-        "VARIABILIDAD \"Blancos\"",
-        "PROMEDIO ARITMÉTICO DE LOS BLANCOS = " + p6(result.blankMean),
-        "DESVIACIÓN ESTÁNDAR DE LOS BLANCOS = " + p6(result.blankSD),
-        "PENDIENTE = " + p8(result.slope),
-        "LÍMITE SUPERIOR DEL INTERVALO DE CONFIANZA = " + p8(result.slopeUpper),
-        "LÍMITE INFERIOR DEL INTERVALO DE CONFIANZA = " + p8(result.slopeLower),
-        "",
-        "ORDENADA AL ORIGEN = " + p6(result.intercept),
-        "LÍMITE SUPERIOR DEL INTERVALO DE CONFIANZA DE ORDENADA AL ORIGEN = " + p6(result.interceptUpper),
-        "LÍMITE INFERIOR DEL INTERVALO DE CONFIANZA DE ORDENADA AL ORIGEN = " + p6(result.interceptLower),
-        "",
-        "DESVIACIÓN ESTÁNDAR DE REGRESIÓN = " + p6(result.regressionSD),
-        "COEFICIENTE DE VARIACIÓN = " + p6(result.variationCoeff),
-        "COEFICIENTE DE DETERMINACIÓN = " + p8(result.determinationCoeff),
-        "",
-        // The units follow a blank even when the units field is empty.
-        "LÍMITE DE DETECCIÓN \"Blancos\" = " + p6(result.detectionLimit) + " " + units,
-        "LÍMITE DE CUANTIFICACIÓN \"Blancos\" = " + p6(result.quantificationLimit) + " " + units,
-        "",
-        "",
-    };
+void appendResultsWindowText(std::string& text, const DetectionResult& result, const std::string& units,
+                             const std::string& decimalSeparator)
+{
+    writeResultsWindow(result, units, decimalSeparator,
+                       [&text](const char* prefix, const std::string& value, const std::string* unitsAfter) {
+                           text += prefix;
+                           text += value;
+                           if (unitsAfter) {
+                               text += ' ';
+                               text += *unitsAfter;
+                           }
+                           text += '\n';
+                       });
 }
 
 } // namespace limdet

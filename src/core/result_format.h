@@ -21,4 +21,8 @@ std::string formatResult(double value, int precision, const std::string& decimal
 std::vector<std::string> resultsWindowLines(const DetectionResult& result, const std::string& units,
                                             const std::string& decimalSeparator);
 
+// The same lines appended to `text`, each ended by "\n".
+void appendResultsWindowText(std::string& text, const DetectionResult& result, const std::string& units,
+                             const std::string& decimalSeparator);
+
 } // namespace limdet

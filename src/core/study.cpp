@@ -35,10 +35,7 @@ void TextGrid::setColumnCount(int columns) { resize(std::max(1, columns), rows_)
 
 void TextGrid::setRowCount(int rows) { resize(columns_, std::max(1, rows)); }
 
-bool TextGrid::inside(int col, int row) const
-{
-    return col >= 0 && row >= 0 && row < rows_ && col < width();
-}
+bool TextGrid::inside(int col, int row) const { return col >= 0 && row >= 0 && row < rows_ && col < width(); }
 
 void TextGrid::resize(int columns, int rows)
 {
@@ -75,6 +72,12 @@ void TextGrid::setCell(int col, int row, const std::string& text)
         cells_[static_cast<std::size_t>(row) * width() + col] = text;
 }
 
+void TextGrid::setCell(int col, int row, std::string&& text)
+{
+    if (inside(col, row))
+        cells_[static_cast<std::size_t>(row) * width() + col] = std::move(text);
+}
+
 StudyRecord::StudyRecord() : blanks_(2, 6), levels_(4, 3), data_(2, 10, 1) {}
 
 StudyRecord StudyRecord::newStudy()
@@ -107,6 +110,10 @@ void StudyRecord::setText(StudyField field, const std::string& value) { texts_[f
 void StudyRecord::setCell(StudyGrid which, int col, int row, const std::string& value)
 {
     grid(which).setCell(col, row, value);
+}
+void StudyRecord::setCell(StudyGrid which, int col, int row, std::string&& value)
+{
+    grid(which).setCell(col, row, std::move(value));
 }
 void StudyRecord::setColumnCount(StudyGrid which, int columns) { grid(which).setColumnCount(columns); }
 void StudyRecord::setRowCount(StudyGrid which, int rows) { grid(which).setRowCount(rows); }

@@ -76,6 +76,7 @@ public:
     void setRowCount(int rows);
     std::string cell(int col, int row) const;
     void setCell(int col, int row, const std::string& text);
+    void setCell(int col, int row, std::string&& text);
 
 private:
     bool inside(int col, int row) const;
@@ -105,6 +106,8 @@ public:
 
     void setText(StudyField field, const std::string& value);
     void setCell(StudyGrid grid, int col, int row, const std::string& value);
+    // The same, taking over the text (a file being read builds every cell).
+    void setCell(StudyGrid grid, int col, int row, std::string&& value);
     void setColumnCount(StudyGrid grid, int columns);
     void setRowCount(StudyGrid grid, int rows);
 

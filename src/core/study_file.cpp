@@ -6,7 +6,9 @@
 #include "core/errors.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -16,10 +18,7 @@ namespace {
 
 const std::string kCannotSave = "No se puede guardar el estudio: ";
 
-std::string numbered(const std::string& name, long long number)
-{
-    return name + " " + std::to_string(number);
-}
+std::string numbered(const std::string& name, long long number) { return name + " " + std::to_string(number); }
 
 // Collects the file's lines, each checked and converted to Windows-1252 as
 // it is written.
@@ -30,19 +29,20 @@ public:
         // A CR would end the line early and a 0x1A would end the readable
         // text: the study would not reopen as it was saved.
         if (text.find_first_of("\r\x1A") != std::string::npos)
-            throw StudyError(kCannotSave + "«" + field
-                             + "» contiene un retorno de carro o un carácter de fin de archivo, "
-                               "que el archivo no admite");
+            throw StudyError(kCannotSave + "«" + field +
+                             "» contiene un retorno de carro o un carácter de fin de archivo, "
+                             "que el archivo no admite");
         const std::optional<std::string> bytes = utf8ToCp1252(text);
         if (!bytes)
-            throw StudyError(kCannotSave + "«" + field
-                             + "» contiene caracteres que el archivo (Windows-1252) no admite");
+            throw StudyError(kCannotSave + "«" + field +
+                             "» contiene caracteres que el archivo (Windows-1252) no admite");
         if (firstBeyondAscii_.empty() &&
             std::any_of(bytes->begin(), bytes->end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
             firstBeyondAscii_ = field;
         if (bytes_.empty() && bytes->compare(0, 3, "\xEF\xBB\xBF") == 0)
-            throw StudyError(kCannotSave + "«" + field + "» empieza con «ï»¿», que al abrir el archivo se "
-                                           "tomaría por una marca de texto UTF-8 y se perdería");
+            throw StudyError(kCannotSave + "«" + field +
+                             "» empieza con «ï»¿», que al abrir el archivo se "
+                             "tomaría por una marca de texto UTF-8 y se perdería");
         bytes_ += *bytes;
         bytes_ += "\r\n";
     }
@@ -68,9 +68,9 @@ private:
 
 [[noreturn]] void refuseWrite(long long count, const char* what, int capacity)
 {
-    throw StudyError(kCannotSave + "tiene " + std::to_string(count) + " " + what
-                     + " y el programa sólo puede abrir estudios de " + std::to_string(capacity) + " "
-                     + what + " como máximo");
+    throw StudyError(kCannotSave + "tiene " + std::to_string(count) + " " + what +
+                     " y el programa sólo puede abrir estudios de " + std::to_string(capacity) + " " + what +
+                     " como máximo");
 }
 
 // The text of a study file in UTF-8. A study file is Windows-1252, but one
@@ -82,23 +82,44 @@ private:
 // save refuses them naming the field.
 class StudyText {
 public:
-    explicit StudyText(std::string text)
+    // `bytes` outlives the text, which only points into it.
+    StudyText(const char* bytes, std::size_t size)
     {
-        static const std::string kByteOrderMark = "\xEF\xBB\xBF";
-        if (text.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0)
-            text.erase(0, kByteOrderMark.size());
-        const bool beyondAscii =
-            std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-        utf8_ = beyondAscii && isValidUtf8(text);
-        text_ = std::move(text);
+        static constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+        if (size >= 3 && std::memcmp(bytes, kByteOrderMark, 3) == 0) {
+            bytes += 3;
+            size -= 3;
+        }
+        text_ = bytes;
+        size_ = size;
+        utf8_ = !isAscii(bytes, size) && isValidUtf8(bytes, size);
     }
 
-    const std::string& bytes() const { return text_; }
-    // A CR never lies inside a UTF-8 sequence, so each line converts alone.
-    std::string line(std::string bytes) const { return utf8_ ? bytes : cp1252ToUtf8(bytes); }
+    std::size_t size() const { return size_; }
+    const char* data() const { return text_; }
+    // The line of `length` bytes at `start`, whose bytes OR-ed together
+    // give `high`. A CR never lies inside a UTF-8 sequence, so each line
+    // converts alone; plain ASCII, most lines of a study, reads the same
+    // either way.
+    std::string line(std::size_t start, std::size_t length, unsigned char high) const
+    {
+        const char* const first = text_ + start;
+        if (utf8_ || high < 0x80)
+            return std::string(first, length);
+        return cp1252ToUtf8(std::string(first, length));
+    }
 
 private:
-    std::string text_;
+    static bool isAscii(const char* bytes, std::size_t length)
+    {
+        unsigned char high = 0;
+        for (std::size_t i = 0; i < length; ++i)
+            high |= static_cast<unsigned char>(bytes[i]);
+        return high < 0x80;
+    }
+
+    const char* text_;
+    std::size_t size_;
     bool utf8_ = false;
 };
 
@@ -107,25 +128,30 @@ private:
 // and lines past the end read empty.
 class LineReader {
 public:
-    explicit LineReader(const std::string& bytes) : text_(bytes.substr(0, bytes.find('\x1A'))) {}
+    explicit LineReader(const std::string& bytes) : text_(bytes.data(), std::min(bytes.find('\x1A'), bytes.size())) {}
 
     std::string next()
     {
-        const std::string& bytes = text_.bytes();
-        if (pos_ >= bytes.size())
+        const char* const bytes = text_.data();
+        const std::size_t size = text_.size();
+        if (pos_ >= size)
             return {};
-        const std::size_t cr = bytes.find('\r', pos_);
-        std::string line;
-        if (cr == std::string::npos) {
-            line = bytes.substr(pos_);
-            pos_ = bytes.size();
-        } else {
-            line = bytes.substr(pos_, cr - pos_);
-            pos_ = cr + 1;
-            if (pos_ < bytes.size() && bytes[pos_] == '\n')
+        // Lines are short: one pass finds the CR and whether the line is
+        // plain ASCII.
+        const std::size_t start = pos_;
+        std::size_t end = start;
+        unsigned char high = 0;
+        while (end < size && bytes[end] != '\r') {
+            high |= static_cast<unsigned char>(bytes[end]);
+            ++end;
+        }
+        pos_ = end;
+        if (end < size) {
+            ++pos_;
+            if (pos_ < size && bytes[pos_] == '\n')
                 ++pos_;
         }
-        return text_.line(std::move(line));
+        return text_.line(start, end - start, high);
     }
 
 private:
@@ -139,9 +165,8 @@ int readCount(const std::string& text, int capacity, const char* what)
 {
     const int count = toWholeNumber(text);
     if (count > capacity)
-        throw StudyError("El archivo contiene " + std::to_string(count) + " " + what
-                         + " y el programa sólo puede leer " + std::to_string(capacity) + " " + what
-                         + " como máximo");
+        throw StudyError("El archivo contiene " + std::to_string(count) + " " + what +
+                         " y el programa sólo puede leer " + std::to_string(capacity) + " " + what + " como máximo");
     return count;
 }
 
@@ -189,8 +214,8 @@ std::string encodeStudyFile(const StudyView& study)
     for (int j = 1; j <= levels; ++j) {
         const int replicates = toWholeNumber(replicateCountText(study, j));
         if (replicates < 0)
-            throw StudyError(kCannotSave + "la replicación del nivel " + std::to_string(j) + " es negativa ("
-                             + std::to_string(replicates) + ")");
+            throw StudyError(kCannotSave + "la replicación del nivel " + std::to_string(j) + " es negativa (" +
+                             std::to_string(replicates) + ")");
         rows += replicates;
     }
     if (rows > kMaxDataRows)
@@ -204,67 +229,175 @@ std::string encodeStudyFile(const StudyView& study)
     return out.take();
 }
 
-StudyRecord decodeStudyFile(const std::string& bytes, const std::string& path)
+StudyFileView::StudyFileView(const std::string& bytes, const std::string& path) : path_(path)
 {
     LineReader in(bytes);
 
     // Read everything first, in file order, as the counts allow.
-    const std::string method = in.next();
-    const std::string analyst = in.next();
-    const std::string date = in.next();
-    const std::string units = in.next();
-    const std::string property = in.next();
+    method_ = in.next();
+    analyst_ = in.next();
+    date_ = in.next();
+    units_ = in.next();
+    property_ = in.next();
 
-    const std::string blankCountText = in.next();
-    const int blanks = readCount(blankCountText, kMaxBlanks, "blancos");
-    const std::vector<std::string> blankValues = readLines(in, blanks);
+    blankCountText_ = in.next();
+    blanks_ = readCount(blankCountText_, kMaxBlanks, "blancos");
+    blankValues_ = readLines(in, blanks_);
 
-    const std::string levelCountText = in.next();
-    const int levels = readCount(levelCountText, kMaxLevels, "niveles");
-    const std::vector<std::string> levelTexts = readLines(in, 2 * std::max(0, levels));
+    levelCountText_ = in.next();
+    levels_ = readCount(levelCountText_, kMaxLevels, "niveles");
+    levelTexts_ = readLines(in, 2 * std::max(0, levels_));
 
-    const int rows = readCount(in.next(), kMaxDataRows, "datos");
-    const std::vector<std::string> block1 = readLines(in, rows);
-    const std::vector<std::string> block2 = readLines(in, rows);
+    rows_ = readCount(in.next(), kMaxDataRows, "datos");
+    block1_ = readLines(in, rows_);
+    block2_ = readLines(in, rows_);
 
     // The data rows of the levels are labelled from their replicate counts,
     // which must be whole numbers that give rows the data grid can have:
     // none negative (it would move the rows of the levels after it) and no
     // more rows in all than the grid takes, the rule of the data-entry
     // window when it builds the grid.
-    std::vector<int> replicates;
-    for (int j = 1; j <= levels; ++j)
-        replicates.push_back(toWholeNumber(levelTexts[2 * (j - 1) + 1]));
-    if (const auto problem = replicateCountProblem(replicates))
+    replicates_.reserve(static_cast<std::size_t>(std::max(0, levels_)));
+    for (int j = 1; j <= levels_; ++j)
+        replicates_.push_back(toWholeNumber(levelTexts_[2 * (j - 1) + 1]));
+    if (const auto problem = replicateCountProblem(replicates_))
         throw StudyError(*problem);
+}
+
+std::string StudyFileView::text(StudyField field) const
+{
+    switch (field) {
+    case StudyField::MethodName:
+        return method_;
+    case StudyField::AnalystName:
+        return analyst_;
+    case StudyField::AnalysisDate:
+        return date_;
+    case StudyField::PropertyName:
+        return property_;
+    case StudyField::QuantityUnits:
+        return units_;
+    case StudyField::BlankCount:
+        return blankCountText_;
+    case StudyField::LevelCount:
+        return levelCountText_;
+    case StudyField::DocumentName:
+        return path_;
+    }
+    return {};
+}
+
+// The grids as decodeStudyFile sizes them from the counts.
+int StudyFileView::columnCount(StudyGrid grid) const
+{
+    switch (grid) {
+    case StudyGrid::Blanks:
+        return 2;
+    case StudyGrid::Levels:
+        return std::max(1, levels_ + 1);
+    case StudyGrid::Data:
+        break;
+    }
+    return 2;
+}
+
+int StudyFileView::rowCount(StudyGrid grid) const
+{
+    switch (grid) {
+    case StudyGrid::Blanks:
+        return std::max(1, blanks_ + 1);
+    case StudyGrid::Levels:
+        return 3;
+    case StudyGrid::Data:
+        break;
+    }
+    return std::max(1, rows_ + 1);
+}
+
+std::string StudyFileView::cell(StudyGrid grid, int col, int row) const
+{
+    // Inside the grid's size (the data grid's hidden column too), a cell
+    // holds what the file put there, or else the new study's cell at that
+    // place: resizing the new study's grids kept those.
+    const int width = columnCount(grid) + (grid == StudyGrid::Data ? 1 : 0);
+    if (col < 0 || row < 0 || col >= width || row >= rowCount(grid))
+        return {};
+    const auto at = [](const std::vector<std::string>& lines, int index) {
+        return lines[static_cast<std::size_t>(index)];
+    };
+    switch (grid) {
+    case StudyGrid::Blanks:
+        if (row >= 1 && col == 1)
+            return at(blankValues_, row - 1);
+        if (row >= 1 && col == 0)
+            return std::to_string(row) + " >>";
+        break;
+    case StudyGrid::Levels:
+        if (col >= 1 && row == 0)
+            return "     Nivel " + std::to_string(col);
+        if (col >= 1)
+            return at(levelTexts_, 2 * (col - 1) + (row - 1));
+        break;
+    case StudyGrid::Data:
+        if (row >= 1 && col == 1)
+            return at(block1_, row - 1);
+        if (row >= 1 && col == kHiddenDataColumn)
+            return at(block2_, row - 1);
+        if (row >= 1 && col == 0) {
+            // "Nivel j , Replica k" on the rows of level j; rows past the
+            // replicate counts have no label.
+            int offset = 0;
+            for (int j = 1; j <= levels_; ++j) {
+                const int count = replicates_[static_cast<std::size_t>(j - 1)];
+                if (row <= offset + count)
+                    return "Nivel " + std::to_string(j) + " , Replica " + std::to_string(row - offset);
+                offset += count;
+            }
+            return {};
+        }
+        break;
+    }
+    static const StudyRecord kNewStudy = StudyRecord::newStudy();
+    return kNewStudy.cell(grid, col, row);
+}
+
+StudyRecord decodeStudyFile(const std::string& bytes, const std::string& path)
+{
+    StudyFileView file(bytes, path);
+    const int blanks = file.blanks_, levels = file.levels_, rows = file.rows_;
+    std::vector<std::string>& blankValues = file.blankValues_;
+    std::vector<std::string>& levelTexts = file.levelTexts_;
+    std::vector<std::string>& block1 = file.block1_;
+    std::vector<std::string>& block2 = file.block2_;
+    const std::vector<int>& replicates = file.replicates_;
 
     // Then fill the study the way the data-entry window is filled on Open.
     StudyRecord study = StudyRecord::newStudy();
-    study.setText(StudyField::MethodName, method);
-    study.setText(StudyField::AnalystName, analyst);
-    study.setText(StudyField::AnalysisDate, date);
-    study.setText(StudyField::QuantityUnits, units);
-    study.setText(StudyField::PropertyName, property);
-    study.setText(StudyField::BlankCount, blankCountText);
+    study.setText(StudyField::MethodName, file.method_);
+    study.setText(StudyField::AnalystName, file.analyst_);
+    study.setText(StudyField::AnalysisDate, file.date_);
+    study.setText(StudyField::QuantityUnits, file.units_);
+    study.setText(StudyField::PropertyName, file.property_);
+    study.setText(StudyField::BlankCount, file.blankCountText_);
 
     study.setRowCount(StudyGrid::Blanks, blanks + 1);
-    study.setText(StudyField::LevelCount, levelCountText);
+    study.setText(StudyField::LevelCount, file.levelCountText_);
     study.setColumnCount(StudyGrid::Levels, levels + 1);
     study.setRowCount(StudyGrid::Data, rows + 1);
     study.setText(StudyField::DocumentName, path);
 
     for (int i = 1; i <= blanks; ++i) {
-        study.setCell(StudyGrid::Blanks, 1, i, blankValues[i - 1]);
+        study.setCell(StudyGrid::Blanks, 1, i, std::move(blankValues[i - 1]));
         study.setCell(StudyGrid::Blanks, 0, i, std::to_string(i) + " >>");
     }
     for (int j = 1; j <= levels; ++j) {
-        study.setCell(StudyGrid::Levels, j, 1, levelTexts[2 * (j - 1)]);
-        study.setCell(StudyGrid::Levels, j, 2, levelTexts[2 * (j - 1) + 1]);
+        study.setCell(StudyGrid::Levels, j, 1, std::move(levelTexts[2 * (j - 1)]));
+        study.setCell(StudyGrid::Levels, j, 2, std::move(levelTexts[2 * (j - 1) + 1]));
         study.setCell(StudyGrid::Levels, j, 0, "     Nivel " + std::to_string(j));
     }
     for (int k = 1; k <= rows; ++k) {
-        study.setCell(StudyGrid::Data, 1, k, block1[k - 1]);
-        study.setCell(StudyGrid::Data, kHiddenDataColumn, k, block2[k - 1]);
+        study.setCell(StudyGrid::Data, 1, k, std::move(block1[k - 1]));
+        study.setCell(StudyGrid::Data, kHiddenDataColumn, k, std::move(block2[k - 1]));
     }
 
     // Row labels follow the replicate counts, whatever the N line said; a
@@ -273,13 +406,15 @@ StudyRecord decodeStudyFile(const std::string& bytes, const std::string& path)
     int offset = 0;
     for (int j = 1; j <= levels; ++j) {
         const int count = replicates[static_cast<std::size_t>(j - 1)];
-        // "Nivel j , Replica k", made in one buffer.
-        std::string label = "Nivel " + std::to_string(j) + " , Replica ";
-        const std::size_t prefix = label.size();
+        // "Nivel j , Replica k", each made once in the cell's own string.
+        std::string prefix = "Nivel " + std::to_string(j) + " , Replica ";
         for (int k = 1; k <= count && offset + k < gridRows; ++k) {
-            label.resize(prefix);
-            label += std::to_string(k);
-            study.setCell(StudyGrid::Data, 0, offset + k, label);
+            std::string label;
+            label.reserve(prefix.size() + 11);
+            label += prefix;
+            char number[12];
+            label.append(number, std::to_chars(number, number + sizeof number, k).ptr);
+            study.setCell(StudyGrid::Data, 0, offset + k, std::move(label));
         }
         offset += count;
     }

@@ -7,6 +7,7 @@
 #include "core/study.h"
 
 #include <string>
+#include <vector>
 
 namespace limdet {
 
@@ -31,5 +32,32 @@ std::string encodeStudyFile(const StudyView& study);
 // negative one, or more than 100 rows in all), with the data-entry
 // window's message.
 StudyRecord decodeStudyFile(const std::string& bytes, const std::string& path);
+
+// The study in a file as decodeStudyFile leaves it, answered straight from
+// the file's lines: the same texts, cells (labels and the new study's
+// defaults included) and grid sizes, and the same refusals while reading,
+// without building the data-entry window's grids. For a program that only
+// reads studies (limdet-calc).
+class StudyFileView final : public StudyView {
+public:
+    StudyFileView(const std::string& bytes, const std::string& path);
+
+    std::string text(StudyField field) const override;
+    std::string cell(StudyGrid grid, int col, int row) const override;
+    int columnCount(StudyGrid grid) const override;
+    int rowCount(StudyGrid grid) const override;
+
+private:
+    friend StudyRecord decodeStudyFile(const std::string& bytes, const std::string& path);
+
+    // The file's lines in file order, as the counts allowed them to be read.
+    std::string method_, analyst_, date_, units_, property_, blankCountText_, levelCountText_, path_;
+    int blanks_ = 0, levels_ = 0, rows_ = 0;
+    std::vector<std::string> blankValues_;
+    std::vector<std::string> levelTexts_; // added quantity, replicate count, for each level
+    std::vector<std::string> block1_;     // the responses
+    std::vector<std::string> block2_;     // the hidden data column
+    std::vector<int> replicates_;
+};
 
 } // namespace limdet

@@ -18,16 +18,15 @@ namespace limdet {
 
 namespace {
 
-[[noreturn]] void systemFailure(int error)
-{
-    throw StudyError(std::strerror(error));
-}
+[[noreturn]] void systemFailure(int error) { throw StudyError(std::strerror(error)); }
 
 [[noreturn]] void tooLarge(std::optional<std::int64_t> size)
 {
     const std::string how = size ? "ocupa " + std::to_string(*size) + " bytes" : "ocupa más de 1 MiB";
-    throw StudyError("El archivo " + how + "; un estudio ocupa unos pocos KiB y el programa sólo abre archivos de "
-                     "hasta 1 MiB (" + std::to_string(kMaxStudyFileBytes) + " bytes)");
+    throw StudyError("El archivo " + how +
+                     "; un estudio ocupa unos pocos KiB y el programa sólo abre archivos de "
+                     "hasta 1 MiB (" +
+                     std::to_string(kMaxStudyFileBytes) + " bytes)");
 }
 
 // Refuses what is not a regular file of a study's size, by its status.
@@ -53,16 +52,13 @@ private:
     int fd_;
 };
 
-bool isAsciiLetterOrDigit(char c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-}
+bool isAsciiLetterOrDigit(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
 
 // "<name>.XXXXXX" with six letters or digits.
 bool isSaveCopyName(const std::string& candidate, const std::string& name)
 {
-    if (candidate.size() != name.size() + 7 || candidate.compare(0, name.size(), name) != 0
-        || candidate[name.size()] != '.')
+    if (candidate.size() != name.size() + 7 || candidate.compare(0, name.size(), name) != 0 ||
+        candidate[name.size()] != '.')
         return false;
     for (std::size_t i = name.size() + 1; i < candidate.size(); ++i)
         if (!isAsciiLetterOrDigit(candidate[i]))
@@ -80,6 +76,13 @@ std::chrono::system_clock::time_point modificationTime(const struct stat& status
 } // namespace
 
 std::string readStudyFileBytes(const std::string& path)
+{
+    std::string bytes;
+    readStudyFileBytes(path, bytes);
+    return bytes;
+}
+
+void readStudyFileBytes(const std::string& path, std::string& bytes)
 {
     // The type and size are checked before the file is opened, so that a
     // device is never opened at all, and again on the opened file, which
@@ -99,13 +102,16 @@ std::string readStudyFileBytes(const std::string& path)
     checkReadable(status);
 
     // A file that grows while it is read is cut off one byte past the
-    // bound and refused.
-    std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(status.st_size));
-    char buffer[65536];
+    // bound and refused. The bytes are read straight into the string, with
+    // room for one byte more than the file had, so that a file that has not
+    // grown takes one read and the read that finds its end.
+    const std::size_t bound = static_cast<std::size_t>(kMaxStudyFileBytes) + 1;
+    bytes.resize(std::min(static_cast<std::size_t>(status.st_size) + 1, bound));
+    std::size_t size = 0;
     for (;;) {
-        const std::size_t room = static_cast<std::size_t>(kMaxStudyFileBytes) + 1 - bytes.size();
-        const ssize_t n = ::read(file.get(), buffer, std::min(sizeof buffer, room));
+        if (size == bytes.size())
+            bytes.resize(std::min(2 * bytes.size(), bound));
+        const ssize_t n = ::read(file.get(), bytes.data() + size, bytes.size() - size);
         if (n == 0)
             break;
         if (n < 0) {
@@ -113,11 +119,11 @@ std::string readStudyFileBytes(const std::string& path)
                 continue;
             systemFailure(errno);
         }
-        bytes.append(buffer, static_cast<std::size_t>(n));
-        if (bytes.size() > static_cast<std::size_t>(kMaxStudyFileBytes))
+        size += static_cast<std::size_t>(n);
+        if (size > static_cast<std::size_t>(kMaxStudyFileBytes))
             tooLarge(std::nullopt);
     }
-    return bytes;
+    bytes.resize(size);
 }
 
 StudyRecord readStudyFile(const std::string& path, const std::string& documentName)
@@ -151,9 +157,6 @@ void removeInterruptedSaveCopies(const std::string& savedFile, std::chrono::syst
     }
 }
 
-void applyFileSignalPolicy()
-{
-    std::signal(SIGXFSZ, SIG_IGN);
-}
+void applyFileSignalPolicy() { std::signal(SIGXFSZ, SIG_IGN); }
 
 } // namespace limdet

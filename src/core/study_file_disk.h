@@ -23,6 +23,9 @@ constexpr std::int64_t kMaxStudyFileBytes = 1024 * 1024;
 // pipe or device. A file that cannot be opened or read gives the system's
 // description of the failure. All failures are StudyError.
 std::string readStudyFileBytes(const std::string& path);
+// The same into `bytes`, whose storage is used again (a run over many
+// files); on a failure its content is unspecified.
+void readStudyFileBytes(const std::string& path, std::string& bytes);
 
 // The study in the file at `path` as Open leaves it (decodeStudyFile),
 // named `documentName`.

@@ -236,9 +236,8 @@ ValidationAnalysis AnalyseValidation(const StudyView& study, const std::string& 
             a.din32645.quantificationLimit = static_cast<double>(x);
         }
         const int nb = static_cast<int>(data.blanks.size());
-        a.din32645.blankDecisionLimit = static_cast<double>(d.blankSD / std::fabs(b) *
-                                                            studentQuantile(nb - 1, 1 - alpha) *
-                                                            std::sqrt(1 + Ext(1) / nb));
+        a.din32645.blankDecisionLimit = static_cast<double>(
+            d.blankSD / std::fabs(b) * studentQuantile(nb - 1, 1 - alpha) * std::sqrt(1 + Ext(1) / nb));
     }
 
     // Bands at each distinct x, ascending; the groups of equal x.

@@ -50,7 +50,7 @@ struct LackOfFitTest {
 // Mandel's test: the straight line against the least-squares quadratic.
 struct MandelTest {
     double PW = 0;
-    double Fcrit = 0; // F(0.99; 1, N − 3)
+    double Fcrit = 0;   // F(0.99; 1, N − 3)
     bool linear = true; // PW ≤ Fcrit
 };
 
@@ -69,8 +69,8 @@ struct PointAnalysis {
     double y = 0;
     double fitted = 0;
     double residual = 0;
-    double standardized = 0;  // residual ÷ s_y/x
-    double backCalculated = 0; // (y − a) ÷ b
+    double standardized = 0;        // residual ÷ s_y/x
+    double backCalculated = 0;      // (y − a) ÷ b
     std::optional<double> recovery; // 100·backCalculated ÷ x; none at x = 0
 };
 
@@ -84,8 +84,8 @@ struct BandPoint {
 struct ValidationAnalysis {
     DetectionResult detection;
     std::vector<double> blanks; // as converted, in order
-    int dataPoints = 0; // N
-    double t = 0;       // the table t the results window uses
+    int dataPoints = 0;         // N
+    double t = 0;               // the table t the results window uses
     double meanX = 0;
     double sxx = 0; // Σ(x − x̄)²
     LimitsBySigma lod;
@@ -99,8 +99,8 @@ struct ValidationAnalysis {
     std::string mandelReason;
     std::optional<GrubbsTest> grubbsBlanks;
     std::vector<std::optional<GrubbsTest>> grubbsLevels; // one per level
-    std::vector<PointAnalysis> points;                  // data-row order
-    std::vector<BandPoint> bands;                       // distinct x, ascending
+    std::vector<PointAnalysis> points;                   // data-row order
+    std::vector<BandPoint> bands;                        // distinct x, ascending
 };
 
 // The analysis of a study; throws exactly what ComputeDetection throws for

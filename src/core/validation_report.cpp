@@ -60,8 +60,7 @@ std::string grubbsVerdict(const std::optional<GrubbsTest>& test, const std::stri
 {
     if (!test)
         return "Grubbs, " + group + ": no aplica (menos de 3 valores o valores idénticos).";
-    const std::string numbers =
-        "G = " + number(test->G, sep) + ", G crítico (95 %) = " + number(test->Gcrit, sep);
+    const std::string numbers = "G = " + number(test->G, sep) + ", G crítico (95 %) = " + number(test->Gcrit, sep);
     if (test->outlier)
         return "Grubbs, " + group + ": " + numbers + ". El valor " + std::to_string(test->index) +
                " es atípico; no se ha eliminado ni cambia ningún resultado.";
@@ -102,9 +101,9 @@ std::vector<std::string> validationAnalysisLines(const ValidationAnalysis& a, co
     lines.push_back("");
     lines.push_back("Puntos: nivel; réplica; x; y; ajustado; residuo; estandarizado; calculado; recuperación %");
     for (const PointAnalysis& p : a.points)
-        lines.push_back(std::to_string(p.level) + "; " + std::to_string(p.replicate) + "; " + number(p.x, sep) +
-                        "; " + number(p.y, sep) + "; " + number(p.fitted, sep) + "; " + number(p.residual, sep) +
-                        "; " + number(p.standardized, sep) + "; " + number(p.backCalculated, sep) + "; " +
+        lines.push_back(std::to_string(p.level) + "; " + std::to_string(p.replicate) + "; " + number(p.x, sep) + "; " +
+                        number(p.y, sep) + "; " + number(p.fitted, sep) + "; " + number(p.residual, sep) + "; " +
+                        number(p.standardized, sep) + "; " + number(p.backCalculated, sep) + "; " +
                         (p.recovery ? number(*p.recovery, sep) : "—"));
     lines.push_back("");
     lines.push_back("Bandas al 95 % (semiamplitud): x; confianza; predicción");

@@ -12,8 +12,8 @@
 namespace limdet {
 
 struct SigmaApproach {
-    const char* name;                 // as the analysis window and pages name it
-    double LimitsBySigma::*limit;     // its member in ValidationAnalysis::lod / loq
+    const char* name;             // as the analysis window and pages name it
+    double LimitsBySigma::*limit; // its member in ValidationAnalysis::lod / loq
 };
 
 // Blanks, residuals of the line, intercept, in that order.

@@ -111,8 +111,9 @@ void FocusCoordinator::settle()
             // is where it stayed.
             failed_ = false;
             const QWidget* focus = QApplication::focusWidget();
-            current_ = controlOf(const_cast<QWidget*>(focus)) == failedControl_ ? failedControl_.data()
-                                                                                  : controlOf(const_cast<QWidget*>(focus));
+            current_ = controlOf(const_cast<QWidget*>(focus)) == failedControl_
+                           ? failedControl_.data()
+                           : controlOf(const_cast<QWidget*>(focus));
             break;
         }
         QWidget* focus = QApplication::focusWidget();

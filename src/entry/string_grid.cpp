@@ -17,15 +17,14 @@ namespace limdet {
 
 namespace {
 
-bool isFixed(const QModelIndex& index) {
-    return index.row() == 0 || index.column() == 0;
-}
+bool isFixed(const QModelIndex& index) { return index.row() == 0 || index.column() == 0; }
 
 // What a key press types into a cell: its printable characters, or "\b"
 // for Backspace. Control characters (Esc, Delete, Ctrl+letter) and keys
 // without text (arrows, function keys, modifiers) type nothing. Ctrl alone
 // makes a shortcut (copy, paste); Ctrl+Alt is AltGr on some systems.
-QString typedText(const QKeyEvent* event) {
+QString typedText(const QKeyEvent* event)
+{
     if (event->key() == Qt::Key_Backspace)
         return QStringLiteral("\b");
     const Qt::KeyboardModifiers mods = event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
@@ -48,7 +47,8 @@ public:
     explicit CellEditor(QWidget* parent) : QLineEdit(parent) { setFrame(false); }
 
 protected:
-    void paintEvent(QPaintEvent* event) override {
+    void paintEvent(QPaintEvent* event) override
+    {
         QLineEdit::paintEvent(event);
         if (!hasFocus())
             return;
@@ -59,11 +59,13 @@ protected:
         painter.setPen(pen);
         painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
     }
-    void focusInEvent(QFocusEvent* event) override {
+    void focusInEvent(QFocusEvent* event) override
+    {
         QLineEdit::focusInEvent(event);
         update();
     }
-    void focusOutEvent(QFocusEvent* event) override {
+    void focusOutEvent(QFocusEvent* event) override
+    {
         QLineEdit::focusOutEvent(event);
         update();
     }
@@ -78,7 +80,8 @@ class StringGrid::Delegate : public QStyledItemDelegate {
 public:
     explicit Delegate(StringGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
 
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override {
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
+    {
         auto* editor = new CellEditor(parent);
         editor->setReadOnly(grid_->isReadOnly());
         // A right click reaches the grid (and its own popup menu, if any).
@@ -93,7 +96,8 @@ public:
         return editor;
     }
 
-    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
         auto* line = static_cast<QLineEdit*>(editor);
         const QString text = index.data(Qt::EditRole).toString();
         // The editor's own changes come back here: leave the caret alone.
@@ -101,11 +105,13 @@ public:
             line->setText(text);
     }
 
-    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
         model->setData(index, static_cast<QLineEdit*>(editor)->text());
     }
 
-    bool eventFilter(QObject* object, QEvent* event) override {
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
         auto* editor = qobject_cast<QLineEdit*>(object);
         if (!editor)
             return QStyledItemDelegate::eventFilter(object, event);
@@ -124,7 +130,8 @@ public:
     }
 
 protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
         QStyledItemDelegate::initStyleOption(option, index);
         if (isFixed(index)) {
             option->backgroundBrush = option->palette.brush(QPalette::Button);
@@ -141,13 +148,15 @@ private:
 // which ignores clicks on labels.
 class StringGrid::LabelStrip : public QWidget {
 public:
-    LabelStrip(StringGrid* grid, bool row, bool column) : QWidget(grid), grid_(grid), row_(row), column_(column) {
+    LabelStrip(StringGrid* grid, bool row, bool column) : QWidget(grid), grid_(grid), row_(row), column_(column)
+    {
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setFocusPolicy(Qt::NoFocus);
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override {
+    void paintEvent(QPaintEvent*) override
+    {
         QPainter painter(this);
         painter.fillRect(rect(), grid_->viewport()->palette().brush(QPalette::Base));
         grid_->paintLabels(painter, row_, column_);
@@ -160,7 +169,8 @@ private:
 };
 
 StringGrid::StringGrid(int columns, int rows, int hiddenColumns, QWidget* parent)
-    : QTableWidget(parent), hiddenColumns_(std::max(0, hiddenColumns)) {
+    : QTableWidget(parent), hiddenColumns_(std::max(0, hiddenColumns))
+{
     setItemDelegate(new Delegate(this));
     horizontalHeader()->hide();
     verticalHeader()->hide();
@@ -185,15 +195,12 @@ StringGrid::StringGrid(int columns, int rows, int hiddenColumns, QWidget* parent
     placeLabelStrips();
 }
 
-int StringGrid::labelRowHeight() const {
-    return rowCount() > 0 ? rowHeight(0) : 0;
-}
+int StringGrid::labelRowHeight() const { return rowCount() > 0 ? rowHeight(0) : 0; }
 
-int StringGrid::labelColumnWidth() const {
-    return colCount() > 0 ? columnWidth(0) : 0;
-}
+int StringGrid::labelColumnWidth() const { return colCount() > 0 ? columnWidth(0) : 0; }
 
-void StringGrid::paintLabels(QPainter& painter, bool row, bool column) const {
+void StringGrid::paintLabels(QPainter& painter, bool row, bool column) const
+{
     QStyleOptionViewItem option;
     initViewItemOption(&option);
     option.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
@@ -227,7 +234,8 @@ void StringGrid::paintLabels(QPainter& painter, bool row, bool column) const {
     }
 }
 
-void StringGrid::placeLabelStrips() {
+void StringGrid::placeLabelStrips()
+{
     if (!labelRow_)
         return;
     const QRect area = viewport()->geometry();
@@ -243,7 +251,8 @@ void StringGrid::placeLabelStrips() {
     refreshLabelStrips();
 }
 
-void StringGrid::refreshLabelStrips() {
+void StringGrid::refreshLabelStrips()
+{
     if (!labelRow_)
         return;
     labelRow_->update();
@@ -251,24 +260,28 @@ void StringGrid::refreshLabelStrips() {
     labelCorner_->update();
 }
 
-void StringGrid::updateGeometries() {
+void StringGrid::updateGeometries()
+{
     QTableWidget::updateGeometries();
     placeLabelStrips();
 }
 
-void StringGrid::scrollContentsBy(int dx, int dy) {
+void StringGrid::scrollContentsBy(int dx, int dy)
+{
     QTableWidget::scrollContentsBy(dx, dy);
     refreshLabelStrips();
 }
 
-void StringGrid::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) {
+void StringGrid::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles)
+{
     QTableWidget::dataChanged(topLeft, bottomRight, roles);
     if (topLeft.row() == 0 || topLeft.column() == 0)
         refreshLabelStrips();
 }
 
 // A cell scrolled into view comes out from under the label row and column.
-void StringGrid::scrollTo(const QModelIndex& index, ScrollHint hint) {
+void StringGrid::scrollTo(const QModelIndex& index, ScrollHint hint)
+{
     QTableWidget::scrollTo(index, hint);
     if (!index.isValid() || isFixed(index))
         return;
@@ -279,29 +292,23 @@ void StringGrid::scrollTo(const QModelIndex& index, ScrollHint hint) {
         horizontalScrollBar()->setValue(horizontalScrollBar()->value() - (labelColumnWidth() - cell.left()));
 }
 
-void StringGrid::setReadOnly(bool readOnly) {
+void StringGrid::setReadOnly(bool readOnly)
+{
     readOnly_ = readOnly;
     if (QLineEdit* editor = currentEditor())
         editor->setReadOnly(readOnly);
 }
 
-int StringGrid::colCount() const {
-    return QTableWidget::columnCount();
-}
+int StringGrid::colCount() const { return QTableWidget::columnCount(); }
 
-int StringGrid::rowCount() const {
-    return QTableWidget::rowCount();
-}
+int StringGrid::rowCount() const { return QTableWidget::rowCount(); }
 
-void StringGrid::setColCount(int columns) {
-    reshape(columns, rowCount());
-}
+void StringGrid::setColCount(int columns) { reshape(columns, rowCount()); }
 
-void StringGrid::setRowCount(int rows) {
-    reshape(colCount(), rows);
-}
+void StringGrid::setRowCount(int rows) { reshape(colCount(), rows); }
 
-void StringGrid::reshape(int columns, int rows) {
+void StringGrid::reshape(int columns, int rows)
+{
     columns = std::max(0, columns);
     rows = std::max(0, rows);
     if (columns == colCount() && rows == rowCount())
@@ -329,7 +336,8 @@ void StringGrid::reshape(int columns, int rows) {
         setCurrentCellAt(1, 1);
 }
 
-void StringGrid::createMissingItems() {
+void StringGrid::createMissingItems()
+{
     for (int r = 0; r < rowCount(); ++r) {
         for (int c = 0; c < colCount(); ++c) {
             if (item(r, c))
@@ -344,7 +352,8 @@ void StringGrid::createMissingItems() {
     }
 }
 
-QString StringGrid::cells(int col, int row) const {
+QString StringGrid::cells(int col, int row) const
+{
     if (row < 0 || row >= rowCount() || col < 0)
         return {};
     if (col < colCount()) {
@@ -357,7 +366,8 @@ QString StringGrid::cells(int col, int row) const {
     return {};
 }
 
-void StringGrid::setCells(int col, int row, const QString& text) {
+void StringGrid::setCells(int col, int row, const QString& text)
+{
     if (row < 0 || row >= rowCount() || col < 0)
         return;
     if (col < colCount()) {
@@ -374,54 +384,59 @@ void StringGrid::setCells(int col, int row, const QString& text) {
         hiddenTexts_.insert({hidden, row}, text);
 }
 
-void StringGrid::setColWidth(int col, int width) {
+void StringGrid::setColWidth(int col, int width)
+{
     if (col >= 0 && col < colCount())
         setColumnWidth(col, width);
 }
 
-void StringGrid::setDefaultSizes(int colWidth, int rowHeight) {
+void StringGrid::setDefaultSizes(int colWidth, int rowHeight)
+{
     horizontalHeader()->setDefaultSectionSize(colWidth);
     verticalHeader()->setDefaultSectionSize(rowHeight);
 }
 
-int StringGrid::col() const {
+int StringGrid::col() const
+{
     const QModelIndex current = currentIndex();
     return current.isValid() ? current.column() : 0;
 }
 
-int StringGrid::row() const {
+int StringGrid::row() const
+{
     const QModelIndex current = currentIndex();
     return current.isValid() ? current.row() : 0;
 }
 
-void StringGrid::setCurrentCellAt(int col, int row) {
+void StringGrid::setCurrentCellAt(int col, int row)
+{
     if (isDataCell(col, row))
         setCurrentCell(row, col);
 }
 
-QLineEdit* StringGrid::currentEditor() const {
+QLineEdit* StringGrid::currentEditor() const
+{
     const QModelIndex current = currentIndex();
     return current.isValid() ? qobject_cast<QLineEdit*>(indexWidget(current)) : nullptr;
 }
 
-StringGrid::TabSetting StringGrid::tabSetting() const {
-    return tabSetting_;
-}
+StringGrid::TabSetting StringGrid::tabSetting() const { return tabSetting_; }
 
-void StringGrid::setTabSetting(TabSetting setting) {
+void StringGrid::setTabSetting(TabSetting setting)
+{
     tabSetting_ = setting;
     setTabKeyNavigation(setting == TabSetting::CellToCell);
 }
 
-bool StringGrid::isDataCell(int col, int row) const {
+bool StringGrid::isDataCell(int col, int row) const
+{
     return col >= 1 && col < colCount() && row >= 1 && row < rowCount();
 }
 
-bool StringGrid::hasDataCells() const {
-    return colCount() > 1 && rowCount() > 1;
-}
+bool StringGrid::hasDataCells() const { return colCount() > 1 && rowCount() > 1; }
 
-bool StringGrid::focusInside() const {
+bool StringGrid::focusInside() const
+{
     const QWidget* focused = window()->focusWidget();
     return focused && (focused == this || isAncestorOf(focused));
 }
@@ -430,13 +445,15 @@ bool StringGrid::focusInside() const {
 // of the current cell. A focus handler may have sent the focus elsewhere
 // meanwhile (a count accepted on the way into the grid moves it to its
 // button): the editor then does not take it back.
-bool StringGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+bool StringGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
     if (indexWidget(index) && !focusInside())
         return false;
     return QTableWidget::edit(index, trigger, event);
 }
 
-void StringGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+void StringGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
     QTableWidget::currentChanged(current, previous);
     const bool focusInside = this->focusInside();
 
@@ -457,7 +474,8 @@ void StringGrid::currentChanged(const QModelIndex& current, const QModelIndex& p
     }
 }
 
-bool StringGrid::event(QEvent* event) {
+bool StringGrid::event(QEvent* event)
+{
     if (event->type() == QEvent::KeyPress) {
         // A key the cell editor passed on: the grid's navigation, then the
         // window, as usual.
@@ -478,14 +496,16 @@ bool StringGrid::event(QEvent* event) {
     return QTableWidget::event(event);
 }
 
-void StringGrid::focusInEvent(QFocusEvent* event) {
+void StringGrid::focusInEvent(QFocusEvent* event)
+{
     QTableWidget::focusInEvent(event);
     QLineEdit* editor = currentEditor();
     if (editor && editor->isEnabled())
         editor->setFocus(event->reason());
 }
 
-void StringGrid::keyPressEvent(QKeyEvent* event) {
+void StringGrid::keyPressEvent(QKeyEvent* event)
+{
     // Only the view's navigation; anything else goes on to the window.
     switch (event->key()) {
     case Qt::Key_Up:
@@ -511,7 +531,8 @@ void StringGrid::keyPressEvent(QKeyEvent* event) {
     }
 }
 
-void StringGrid::editorKeyPress(QLineEdit* editor, QKeyEvent* event) {
+void StringGrid::editorKeyPress(QLineEdit* editor, QKeyEvent* event)
+{
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
     const bool plain = !(mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
     const int key = event->key();
@@ -520,8 +541,7 @@ void StringGrid::editorKeyPress(QLineEdit* editor, QKeyEvent* event) {
 
     // Ctrl+V and Shift+Insert: a block copied from a spreadsheet fills the
     // cells from the current one; a plain value goes into the cell as usual.
-    const bool paste = event->matches(QKeySequence::Paste) ||
-                       (key == Qt::Key_Insert && mods == Qt::ShiftModifier) ||
+    const bool paste = event->matches(QKeySequence::Paste) || (key == Qt::Key_Insert && mods == Qt::ShiftModifier) ||
                        (key == Qt::Key_V && mods == Qt::ControlModifier);
     if (paste && pasteBlock(QApplication::clipboard()->text()))
         return;
@@ -543,11 +563,20 @@ void StringGrid::editorKeyPress(QLineEdit* editor, QKeyEvent* event) {
         int dc = 0;
         int dr = 0;
         switch (key) {
-        case Qt::Key_Left: dc = -1; break;
-        case Qt::Key_Right: dc = 1; break;
-        case Qt::Key_Up: dr = -1; break;
-        case Qt::Key_Down: dr = 1; break;
-        default: break;
+        case Qt::Key_Left:
+            dc = -1;
+            break;
+        case Qt::Key_Right:
+            dc = 1;
+            break;
+        case Qt::Key_Up:
+            dr = -1;
+            break;
+        case Qt::Key_Down:
+            dr = 1;
+            break;
+        default:
+            break;
         }
         if (dc != 0 || dr != 0) {
             setCurrentCellAt(col() + dc, row() + dr);
@@ -569,7 +598,8 @@ void StringGrid::editorKeyPress(QLineEdit* editor, QKeyEvent* event) {
     passedOn_ = event;
 }
 
-void StringGrid::editorInputMethod(QLineEdit* editor, QInputMethodEvent* event) {
+void StringGrid::editorInputMethod(QLineEdit* editor, QInputMethodEvent* event)
+{
     if (readOnly_) {
         event->ignore();
         return;
@@ -582,7 +612,8 @@ void StringGrid::editorInputMethod(QLineEdit* editor, QInputMethodEvent* event) 
     }
 }
 
-bool StringGrid::pasteBlock(const QString& text) {
+bool StringGrid::pasteBlock(const QString& text)
+{
     if (!text.contains(QLatin1Char('\t')) && !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))
         return false;
     if (readOnly_ || !hasDataCells())
@@ -616,7 +647,8 @@ bool StringGrid::pasteBlock(const QString& text) {
     return true;
 }
 
-bool StringGrid::focusNextPrevChild(bool next) {
+bool StringGrid::focusNextPrevChild(bool next)
+{
     if (tabSetting_ == TabSetting::CellToCell && !readOnly_ && isEnabled() && hasDataCells()) {
         moveToNeighbourCell(next);
         return true;
@@ -624,7 +656,8 @@ bool StringGrid::focusNextPrevChild(bool next) {
     return leaveGrid(next);
 }
 
-void StringGrid::moveToNeighbourCell(bool forward) {
+void StringGrid::moveToNeighbourCell(bool forward)
+{
     const int dataCols = colCount() - 1;
     const int total = dataCols * (rowCount() - 1);
     if (total <= 0)
@@ -634,7 +667,8 @@ void StringGrid::moveToNeighbourCell(bool forward) {
     setCurrentCellAt(pos % dataCols + 1, pos / dataCols + 1);
 }
 
-bool StringGrid::leaveGrid(bool forward) {
+bool StringGrid::leaveGrid(bool forward)
+{
     // The window's tab order, skipping the grid's own widgets; within an
     // MDI child, the child's controls only.
     QWidget* scope = this;
@@ -653,7 +687,8 @@ bool StringGrid::leaveGrid(bool forward) {
     return false;
 }
 
-QModelIndex StringGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) {
+QModelIndex StringGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+{
     if (!hasDataCells())
         return {};
     const QModelIndex target = QTableWidget::moveCursor(cursorAction, modifiers);
@@ -662,7 +697,8 @@ QModelIndex StringGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifi
     return model()->index(std::max(1, target.row()), std::max(1, target.column()));
 }
 
-bool StringGrid::onFixedCell(const QMouseEvent* event) const {
+bool StringGrid::onFixedCell(const QMouseEvent* event) const
+{
     const QPoint at = event->position().toPoint();
     // The label row and column lie over whatever has scrolled beneath them.
     if (at.y() < labelRowHeight() || at.x() < labelColumnWidth())
@@ -675,28 +711,32 @@ bool StringGrid::onFixedCell(const QMouseEvent* event) const {
 // a click whose focus a handler sent elsewhere (a count accepted on the way
 // in moves it to its button): the grid was not entered, so its current
 // cell stays where it was.
-void StringGrid::mousePressEvent(QMouseEvent* event) {
+void StringGrid::mousePressEvent(QMouseEvent* event)
+{
     if (onFixedCell(event) || !focusInside())
         event->accept();
     else
         QTableWidget::mousePressEvent(event);
 }
 
-void StringGrid::mouseMoveEvent(QMouseEvent* event) {
+void StringGrid::mouseMoveEvent(QMouseEvent* event)
+{
     if (onFixedCell(event))
         event->accept();
     else
         QTableWidget::mouseMoveEvent(event);
 }
 
-void StringGrid::mouseReleaseEvent(QMouseEvent* event) {
+void StringGrid::mouseReleaseEvent(QMouseEvent* event)
+{
     if (onFixedCell(event) || !focusInside())
         event->accept();
     else
         QTableWidget::mouseReleaseEvent(event);
 }
 
-void StringGrid::mouseDoubleClickEvent(QMouseEvent* event) {
+void StringGrid::mouseDoubleClickEvent(QMouseEvent* event)
+{
     if (onFixedCell(event) || !focusInside())
         event->accept();
     else

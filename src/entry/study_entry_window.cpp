@@ -1,29 +1,30 @@
 #include "entry/study_entry_window.h"
 
-#include "ui/command_states.h"
 #include "core/completeness.h"
 #include "core/conversions.h"
-#include "ui/error_guard.h"
 #include "core/errors.h"
 #include "core/regional_separator.h"
+#include "core/study.h"
 #include "entry/focus_coordinator.h"
+#include "entry/string_grid.h"
+#include "entry/widget_study_view.h"
+#include "ui/command_states.h"
+#include "ui/error_guard.h"
 #include "ui/fonts.h"
 #include "ui/hints.h"
 #include "ui/interaction.h"
 #include "ui/study_host.h"
-#include "entry/string_grid.h"
-#include "core/study.h"
-#include "entry/widget_study_view.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMdiArea>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -34,7 +35,6 @@
 namespace limdet {
 
 namespace {
-
 
 int wholeNumber(const QString& text) { return toWholeNumber(text.toStdString()); }
 
@@ -72,19 +72,28 @@ QChar typedCharacter(const QKeyEvent* key)
     return QChar();
 }
 
+// The answer to a count that is not a number, on the blanks and levels pages.
+QString notANumberMessage()
+{
+    return QCoreApplication::translate("StudyEntryWindow", "El valor de captura no es un valor numérico.");
+}
+
 QString rowsAndColumns(int rows, int columns)
 {
-    return QStringLiteral("%1 %2 por %3 %4")
+    return QCoreApplication::translate("StudyEntryWindow", "%1 %2 por %3 %4")
         .arg(rows)
-        .arg(rows == 1 ? QStringLiteral("fila") : QStringLiteral("filas"))
+        .arg(rows == 1 ? QCoreApplication::translate("StudyEntryWindow", "fila")
+                       : QCoreApplication::translate("StudyEntryWindow", "filas"))
         .arg(columns)
-        .arg(columns == 1 ? QStringLiteral("columna") : QStringLiteral("columnas"));
+        .arg(columns == 1 ? QCoreApplication::translate("StudyEntryWindow", "columna")
+                          : QCoreApplication::translate("StudyEntryWindow", "columnas"));
 }
 
 QString pasteDoesNotFitMessage(int rows, int columns, int roomRows, int roomColumns)
 {
-    return QStringLiteral("Los datos pegados (%1) no caben en la tabla a partir de la celda actual, que deja lugar "
-                          "para %2. No se pegó nada.")
+    return QCoreApplication::translate("StudyEntryWindow",
+                                       "Los datos pegados (%1) no caben en la tabla a partir de la celda actual, que "
+                                       "deja lugar para %2. No se pegó nada.")
         .arg(rowsAndColumns(rows, columns), rowsAndColumns(roomRows, roomColumns));
 }
 
@@ -108,10 +117,10 @@ StudyEntryWindow::StudyEntryWindow(StudyHost* host, QWidget* parent) : QWidget(p
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(pages);
-    pages->addTab(buildGeneralPage(), QStringLiteral("Información General"));
-    pages->addTab(buildBlanksPage(), QStringLiteral("Información de los blancos"));
-    pages->addTab(buildLevelsPage(), QStringLiteral("Información de niveles"));
-    pages->addTab(buildDataPage(), QStringLiteral("Captura de Datos"));
+    pages->addTab(buildGeneralPage(), tr("Información General"));
+    pages->addTab(buildBlanksPage(), tr("Información de los blancos"));
+    pages->addTab(buildLevelsPage(), tr("Información de niveles"));
+    pages->addTab(buildDataPage(), tr("Captura de Datos"));
 
     focus_ = new FocusCoordinator(this, pages);
     // Page changes by the analyst go through the focus steps too, so the
@@ -119,7 +128,8 @@ StudyEntryWindow::StudyEntryWindow(StudyHost* host, QWidget* parent) : QWidget(p
     pages->tabBar()->installEventFilter(this);
     pages->installEventFilter(this);
     focus_->addControl(blankCountEdit, nullptr, [this] { checkBlankCountOnExit(); });
-    focus_->addControl(levelCountEdit, [this] { enterLevelCount(); }, [this] { checkLevelCountOnExit(); });
+    focus_->addControl(
+        levelCountEdit, [this] { enterLevelCount(); }, [this] { checkLevelCountOnExit(); });
     // A read-only grid (an opened study) is only looked at: entering and
     // leaving it check and build nothing.
     const auto unlessReadOnly = [](StringGrid* grid, std::function<void()> handler) {
@@ -134,14 +144,18 @@ StudyEntryWindow::StudyEntryWindow(StudyHost* host, QWidget* parent) : QWidget(p
                        unlessReadOnly(levelsGrid, [this] { checkLevelsOnExit(); }));
     focus_->addControl(responsesGrid, unlessReadOnly(responsesGrid, [this] { enterResponsesGrid(); }),
                        unlessReadOnly(responsesGrid, [this] { checkResponsesOnExit(); }));
-    for (QWidget* control : std::initializer_list<QWidget*>{methodEdit, analystEdit, dateEdit, propertyEdit, unitsEdit, acceptBlanksButton,
-                                                            acceptLevelsButton, acceptReplicatesButton})
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{methodEdit, analystEdit, dateEdit, propertyEdit, unitsEdit, acceptBlanksButton,
+                                         acceptLevelsButton, acceptReplicatesButton})
         focus_->addControl(control, nullptr, nullptr);
 
     fieldKeyHandlers_ = {
-        {methodEdit, &StudyEntryWindow::methodKeyPress}, {analystEdit, &StudyEntryWindow::analystKeyPress},
-        {dateEdit, &StudyEntryWindow::dateKeyPress},     {propertyEdit, &StudyEntryWindow::propertyKeyPress},
-        {unitsEdit, &StudyEntryWindow::unitsKeyPress},     {blankCountEdit, &StudyEntryWindow::blankCountKeyPress},
+        {methodEdit, &StudyEntryWindow::methodKeyPress},
+        {analystEdit, &StudyEntryWindow::analystKeyPress},
+        {dateEdit, &StudyEntryWindow::dateKeyPress},
+        {propertyEdit, &StudyEntryWindow::propertyKeyPress},
+        {unitsEdit, &StudyEntryWindow::unitsKeyPress},
+        {blankCountEdit, &StudyEntryWindow::blankCountKeyPress},
         {levelCountEdit, &StudyEntryWindow::levelCountKeyPress},
     };
 
@@ -174,7 +188,7 @@ QLineEdit* StudyEntryWindow::addField(QWidget* page, const char* name, int left,
 }
 
 QLabel* StudyEntryWindow::addLabel(QWidget* page, const char* name, const QString& caption, int left, int top,
-                            QWidget* buddy)
+                                   QWidget* buddy)
 {
     auto* label = new QLabel(caption, page);
     label->setObjectName(QString::fromLatin1(name));
@@ -186,7 +200,7 @@ QLabel* StudyEntryWindow::addLabel(QWidget* page, const char* name, const QStrin
 }
 
 QPushButton* StudyEntryWindow::addButton(QWidget* page, const char* name, const QString& caption, int left, int top,
-                                  int width, int height, void (StudyEntryWindow::*handler)())
+                                         int width, int height, void (StudyEntryWindow::*handler)())
 {
     auto* button = new QPushButton(caption, page);
     button->setObjectName(QString::fromLatin1(name));
@@ -204,11 +218,11 @@ QWidget* StudyEntryWindow::buildGeneralPage()
     dateEdit = addField(page, "efecha", 16, 164, 225, 20);
     propertyEdit = addField(page, "epmedida", 16, 224, 577, 60);
     unitsEdit = addField(page, "ecanad", 16, 288, 113, 5);
-    addLabel(page, "Lmetodo", QStringLiteral("Nombre del &método:"), 16, 14, methodEdit);
-    addLabel(page, "Lanalista", QStringLiteral("Nombre del A&nalista:"), 16, 79, analystEdit);
-    addLabel(page, "Lfecha", QStringLiteral("&Fecha:"), 16, 144, dateEdit);
-    addLabel(page, "Lpmed", QStringLiteral("Nombre de la &propiedad medida"), 16, 204, propertyEdit);
-    addLabel(page, "Lucad", QStringLiteral("&Unidades de la cantidad adicionada:"), 16, 268, unitsEdit);
+    addLabel(page, "Lmetodo", tr("Nombre del &método:"), 16, 14, methodEdit);
+    addLabel(page, "Lanalista", tr("Nombre del A&nalista:"), 16, 79, analystEdit);
+    addLabel(page, "Lfecha", tr("&Fecha:"), 16, 144, dateEdit);
+    addLabel(page, "Lpmed", tr("Nombre de la &propiedad medida"), 16, 204, propertyEdit);
+    addLabel(page, "Lucad", tr("&Unidades de la cantidad adicionada:"), 16, 268, unitsEdit);
     return page;
 }
 
@@ -216,9 +230,9 @@ QWidget* StudyEntryWindow::buildBlanksPage()
 {
     auto* page = new QWidget;
     blankCountEdit = addField(page, "eblanco", 16, 58, 33, 2);
-    addLabel(page, "Lcondicion", QStringLiteral("Número de &determinaciones del blanco:"), 16, 38, blankCountEdit);
-    acceptBlanksButton = addButton(page, "boton1", QStringLiteral("Aceptar número de &blancos"), 72, 80, 209, 33,
-                       &StudyEntryWindow::acceptBlankCount);
+    addLabel(page, "Lcondicion", tr("Número de &determinaciones del blanco:"), 16, 38, blankCountEdit);
+    acceptBlanksButton = addButton(page, "boton1", tr("Aceptar número de &blancos"), 72, 80, 209, 33,
+                                   &StudyEntryWindow::acceptBlankCount);
     blanksGrid = new StringGrid(2, 6, 0, page);
     blanksGrid->setObjectName(QStringLiteral("stgblanco"));
     blanksGrid->setGeometry(312, 24, 225, 153);
@@ -231,15 +245,16 @@ QWidget* StudyEntryWindow::buildLevelsPage()
 {
     auto* page = new QWidget;
     levelCountEdit = addField(page, "enivel", 16, 46, 33, 2);
-    addLabel(page, "lnivel", QStringLiteral("Número de niveles de cantidad adicionada:"), 16, 22, nullptr);
-    acceptLevelsButton = addButton(page, "bnivel", QStringLiteral("Aceptar niveles"), 192, 59, 177, 33, &StudyEntryWindow::acceptLevelCount);
+    addLabel(page, "lnivel", tr("Número de niveles de cantidad adicionada:"), 16, 22, nullptr);
+    acceptLevelsButton =
+        addButton(page, "bnivel", tr("Aceptar niveles"), 192, 59, 177, 33, &StudyEntryWindow::acceptLevelCount);
     levelsGrid = new StringGrid(4, 3, 0, page);
     levelsGrid->setObjectName(QStringLiteral("stgnivel"));
     levelsGrid->setGeometry(16, 108, 545, 101);
     levelsGrid->setDefaultSizes(100, 24);
     connectGrid(levelsGrid, &StudyEntryWindow::levelsGridKeyPress);
-    acceptReplicatesButton = addButton(page, "botonr", QStringLiteral("Aceptar replicas por nivel"), 192, 227, 177, 33,
-                       &StudyEntryWindow::acceptReplicateCounts);
+    acceptReplicatesButton = addButton(page, "botonr", tr("Aceptar replicas por nivel"), 192, 227, 177, 33,
+                                       &StudyEntryWindow::acceptReplicateCounts);
     return page;
 }
 
@@ -251,22 +266,24 @@ QWidget* StudyEntryWindow::buildDataPage()
     responsesGrid->setGeometry(120, 16, 297, 260);
     responsesGrid->setDefaultSizes(130, 24);
     // Its hint, like every other: tooltip and status line.
-    const Hint hint = splitHint(QStringLiteral("opciones botón derecho"));
+    const Hint hint = splitHint(tr("opciones botón derecho"));
     responsesGrid->setToolTip(hint.shortText);
     responsesGrid->setStatusTip(hint.longText);
     connectGrid(responsesGrid, &StudyEntryWindow::responsesGridKeyPress);
     // Nothing else on the data page takes the focus: Tab out of the last
     // cell leaves for the notebook and comes back, checking the data.
-    connect(responsesGrid, &StringGrid::tabFoundNoControl, this, [this] { handle([this] { checkResponsesOnExit(); }); });
+    connect(responsesGrid, &StringGrid::tabFoundNoControl, this,
+            [this] { handle([this] { checkResponsesOnExit(); }); });
 
     gridMenu = new QMenu(this);
     gridMenu->setObjectName(QStringLiteral("pmenu"));
-    gridResultsAction = gridMenu->addAction(QStringLiteral("&Detección y Cuantificación"));
+    gridResultsAction = gridMenu->addAction(tr("&Detección y Cuantificación"));
     gridResultsAction->setObjectName(QStringLiteral("pmnudunet"));
-    gridResultsAction->setToolTip(QStringLiteral("Cálculos"));
-    gridResultsAction->setStatusTip(QStringLiteral("Límite de detección y cuantificación del sistema"));
+    gridResultsAction->setToolTip(tr("Cálculos"));
+    gridResultsAction->setStatusTip(tr("Límite de detección y cuantificación del sistema"));
     gridResultsAction->setEnabled(false);
-    connect(gridResultsAction, &QAction::triggered, this, [this] { runGuarded(this, [this] { gridResultsClicked(); }); });
+    connect(gridResultsAction, &QAction::triggered, this,
+            [this] { runGuarded(this, [this] { gridResultsClicked(); }); });
     host_->watchMenu(gridMenu);
     responsesGrid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(responsesGrid, &QWidget::customContextMenuRequested, this,
@@ -349,7 +366,8 @@ void StudyEntryWindow::fitTypingLimit(QLineEdit* field)
 
 void StudyEntryWindow::setReadOnlyStudy()
 {
-    for (QLineEdit* field : {methodEdit, analystEdit, dateEdit, unitsEdit, propertyEdit, blankCountEdit, levelCountEdit})
+    for (QLineEdit* field :
+         {methodEdit, analystEdit, dateEdit, unitsEdit, propertyEdit, blankCountEdit, levelCountEdit})
         field->setReadOnly(true);
     // The grids stay reachable: they take the focus and scroll, so every
     // value of the study can be looked at, but no cell can be changed.
@@ -398,8 +416,8 @@ bool StudyEntryWindow::eventFilter(QObject* watched, QEvent* event)
         // Ctrl+PageDown and Ctrl+PageUp (Ctrl+Tab where the frame leaves it)
         // turn the pages.
         auto* key = static_cast<QKeyEvent*>(event);
-        const bool forward = key->key() == Qt::Key_PageDown ||
-                             (key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
+        const bool forward =
+            key->key() == Qt::Key_PageDown || (key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
         const bool backward = key->key() == Qt::Key_PageUp || key->key() == Qt::Key_Backtab ||
                               (key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ShiftModifier));
         if ((forward || backward) && (key->modifiers() & Qt::ControlModifier)) {
@@ -456,12 +474,12 @@ void StudyEntryWindow::checkBlankCountOnExit()
 {
     const QString text = blankCountEdit->text();
     if (text.isEmpty())
-        return failWith(QStringLiteral("Falta capturar el número de determinaciones del blanco"), blankCountEdit);
+        return failWith(tr("Falta capturar el número de determinaciones del blanco"), blankCountEdit);
     if (!isWholeNumber(text))
-        return failWith(QStringLiteral("El valor de captura no es un valor numérico."), blankCountEdit);
+        return failWith(notANumberMessage(), blankCountEdit);
     const int count = wholeNumber(text);
     if (count < 2 || count > 10)
-        return failWith(QStringLiteral("Datos fuera de rango, 2-10 determinaciones del blanco"), blankCountEdit);
+        return failWith(tr("Datos fuera de rango, 2-10 determinaciones del blanco"), blankCountEdit);
     focus_->moveFocus(acceptBlanksButton);
 }
 
@@ -469,12 +487,12 @@ void StudyEntryWindow::checkLevelCountOnExit()
 {
     const QString text = levelCountEdit->text();
     if (text.isEmpty())
-        return failWith(QStringLiteral("Falta capturar el número de niveles."), levelCountEdit);
+        return failWith(tr("Falta capturar el número de niveles."), levelCountEdit);
     if (!isWholeNumber(text))
-        return failWith(QStringLiteral("El valor de captura no es un valor numérico."), levelCountEdit);
+        return failWith(notANumberMessage(), levelCountEdit);
     const int count = wholeNumber(text);
     if (count < 2 || count > 10)
-        return failWith(QStringLiteral("Datos fuera de rango, 2-10 número de niveles"), levelCountEdit);
+        return failWith(tr("Datos fuera de rango, 2-10 número de niveles"), levelCountEdit);
     focus_->moveFocus(acceptLevelsButton);
 }
 
@@ -515,8 +533,8 @@ void StudyEntryWindow::acceptReplicateCounts()
 void StudyEntryWindow::enterBlanksGrid()
 {
     if (wholeNumber(blankCountEdit->text()) != blanksGrid->rowCount() - 1)
-        failWith(QStringLiteral("El número de celdas de captura para los blancos, no coincide con el número de "
-                                "blancos especificado."),
+        failWith(tr("El número de celdas de captura para los blancos, no coincide con el número de "
+                    "blancos especificado."),
                  blankCountEdit);
 }
 
@@ -525,8 +543,8 @@ void StudyEntryWindow::enterLevelCount() { enterBlanksGrid(); }
 void StudyEntryWindow::enterLevelsGrid()
 {
     if (wholeNumber(levelCountEdit->text()) != levelsGrid->colCount() - 1)
-        failWith(QStringLiteral("El número de celdas de captura para los niveles, no coincide con el número de "
-                                "niveles especificado."),
+        failWith(tr("El número de celdas de captura para los niveles, no coincide con el número de "
+                    "niveles especificado."),
                  levelCountEdit);
 }
 
@@ -555,8 +573,7 @@ void StudyEntryWindow::enterResponsesGrid()
     for (int i = 1; i <= levels; ++i) {
         const int replicates = counts[static_cast<std::size_t>(i - 1)];
         for (int j = 1; j <= replicates; ++j)
-            responsesGrid->setCells(0, offset + j,
-                               QStringLiteral("Nivel %1 , Replica %2").arg(i).arg(j));
+            responsesGrid->setCells(0, offset + j, QStringLiteral("Nivel %1 , Replica %2").arg(i).arg(j));
         offset += replicates;
     }
 
@@ -572,8 +589,7 @@ void StudyEntryWindow::enterResponsesGrid()
     for (int count : counts)
         all += count;
     if (all != responsesGrid->rowCount() - 1)
-        failWith(QStringLiteral("El número de celdas de captura, no coincide con el número de replicas por nivel."),
-                 levelsGrid);
+        failWith(tr("El número de celdas de captura, no coincide con el número de replicas por nivel."), levelsGrid);
 }
 
 // ---- Grid keys ------------------------------------------------------------
@@ -583,14 +599,15 @@ void StudyEntryWindow::followCurrentCell(StringGrid* grid)
     if (grid->col() != grid->colCount() - 1)
         return;
     grid->setTabSetting(grid->row() == grid->rowCount() - 1 ? StringGrid::TabSetting::LeaveGrid
-                                                             : StringGrid::TabSetting::CellToCell);
+                                                            : StringGrid::TabSetting::CellToCell);
 }
 
 void StudyEntryWindow::blanksGridKeyPress(QChar key)
 {
     markModified();
     followCurrentCell(blanksGrid);
-    const bool lastCell = blanksGrid->col() == blanksGrid->colCount() - 1 && blanksGrid->row() == blanksGrid->rowCount() - 1;
+    const bool lastCell =
+        blanksGrid->col() == blanksGrid->colCount() - 1 && blanksGrid->row() == blanksGrid->rowCount() - 1;
     if (key == QChar('\r') && lastCell) {
         blanksGrid->setTabSetting(StringGrid::TabSetting::LeaveGrid);
         focus_->showPage(2);
@@ -602,7 +619,8 @@ void StudyEntryWindow::levelsGridKeyPress(QChar key)
 {
     markModified();
     followCurrentCell(levelsGrid);
-    const bool lastCell = levelsGrid->col() == levelsGrid->colCount() - 1 && levelsGrid->row() == levelsGrid->rowCount() - 1;
+    const bool lastCell =
+        levelsGrid->col() == levelsGrid->colCount() - 1 && levelsGrid->row() == levelsGrid->rowCount() - 1;
     if (key == QChar('\r') && lastCell) {
         levelsGrid->setTabSetting(StringGrid::TabSetting::LeaveGrid);
         focus_->moveFocus(acceptReplicatesButton);
@@ -626,10 +644,9 @@ void StudyEntryWindow::checkBlanksOnExit()
     for (int k = 1; k <= blanksGrid->rowCount() - 1; ++k) {
         const QString value = blanksGrid->cells(1, k);
         if (value.isEmpty())
-            return failWith(QStringLiteral("Falta capturar el %1 º dato de los blancos.").arg(k), blanksGrid);
+            return failWith(tr("Falta capturar el %1 º dato de los blancos.").arg(k), blanksGrid);
         if (!isNumber(value))
-            return failWith(QStringLiteral("El dato del control negativo %1 no es un valor numérico.").arg(k),
-                            blanksGrid);
+            return failWith(tr("El dato del control negativo %1 no es un valor numérico.").arg(k), blanksGrid);
     }
 }
 
@@ -641,9 +658,9 @@ void StudyEntryWindow::checkLevelsOnExit()
         for (int row = 1; row <= 2; ++row) {
             const QString value = levelsGrid->cells(i, row);
             if (value.isEmpty())
-                return failWith(QStringLiteral("Falta capturar algún dato"), levelsGrid);
+                return failWith(tr("Falta capturar algún dato"), levelsGrid);
             if (!isNumber(value))
-                return failWith(QStringLiteral("Algún dato no es un valor numérico."), levelsGrid);
+                return failWith(tr("Algún dato no es un valor numérico."), levelsGrid);
         }
     }
     focus_->moveFocus(acceptReplicatesButton);
@@ -656,9 +673,9 @@ void StudyEntryWindow::checkResponsesOnExit()
     for (int k = 1; k <= responsesGrid->rowCount() - 1; ++k) {
         const QString value = responsesGrid->cells(1, k);
         if (value.isEmpty())
-            return failWith(QStringLiteral("Falta capturar el %1 º dato .").arg(k), responsesGrid);
+            return failWith(tr("Falta capturar el %1 º dato .").arg(k), responsesGrid);
         if (!isNumber(value))
-            return failWith(QStringLiteral("El dato %1 no es un valor numérico.").arg(k), responsesGrid);
+            return failWith(tr("El dato %1 no es un valor numérico.").arg(k), responsesGrid);
     }
     // Complete data keep the focus in the grid, unless the analyst went to
     // another page.
@@ -674,9 +691,9 @@ bool StudyEntryWindow::maybeSave()
 {
     if (!host_->isModified())
         return true;
-    const std::optional<bool> yes = interaction().askYesNo(
-        this, QStringLiteral("Se realizaron cambios!\nQuiere guardar su información?"),
-        QStringLiteral("Guardar archivo?"), QMessageBox::Question, true);
+    const std::optional<bool> yes =
+        interaction().askYesNo(this, tr("Se realizaron cambios!\nQuiere guardar su información?"),
+                               tr("Guardar archivo?"), QMessageBox::Question, true);
     // A box dismissed without an answer loses nothing: the window stays.
     if (!yes)
         return false;
@@ -688,10 +705,7 @@ bool StudyEntryWindow::maybeSave()
     return host_->saveStudy();
 }
 
-void StudyEntryWindow::windowClosing()
-{
-    host_->studyWindowClosing(this);
-}
+void StudyEntryWindow::windowClosing() { host_->studyWindowClosing(this); }
 
 void StudyEntryWindow::closeEvent(QCloseEvent* event)
 {

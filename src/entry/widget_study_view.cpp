@@ -1,7 +1,7 @@
 #include "entry/widget_study_view.h"
 
-#include "entry/study_entry_window.h"
 #include "entry/string_grid.h"
+#include "entry/study_entry_window.h"
 
 #include <QLineEdit>
 

@@ -1,6 +1,7 @@
 // Reading the help file; the format is described in help_file.h.
 #include "help/help_file.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -36,10 +37,7 @@ bool matchDirective(const QString& line, const QString& directive, QString* argu
     return true;
 }
 
-[[noreturn]] void fail(const QString& message)
-{
-    throw std::runtime_error(message.toStdString());
-}
+[[noreturn]] void fail(const QString& message) { throw std::runtime_error(message.toStdString()); }
 
 } // namespace
 
@@ -71,7 +69,7 @@ QString HelpFile::foldKey(const QString& text)
 
 void HelpFile::addWarning(int line, const QString& text)
 {
-    m_warnings.append(QStringLiteral("línea %1: %2").arg(line).arg(text));
+    warnings_.append(QCoreApplication::translate("HelpFile", "línea %1: %2").arg(line).arg(text));
 }
 
 HelpFile HelpFile::parse(const QString& text)
@@ -99,8 +97,8 @@ HelpFile HelpFile::parse(const QString& text)
             while (!body.isEmpty() && body.front().trimmed().isEmpty())
                 body.removeFirst();
             current.body = body.join(QLatin1Char('\n'));
-            file.m_byId.insert(current.id, file.m_topics.size());
-            file.m_topics.append(current);
+            file.byId_.insert(current.id, file.topics_.size());
+            file.topics_.append(current);
         }
         inTopic = false;
         body.clear();
@@ -124,7 +122,8 @@ HelpFile HelpFile::parse(const QString& text)
             const QString idText = blank < 0 ? topicArg : topicArg.left(blank);
             const QString title = blank < 0 ? QString() : topicArg.mid(blank).trimmed();
             if (idText.isEmpty()) {
-                file.addWarning(lineNo, QStringLiteral("#topic sin identificador ni título; se omite el tema"));
+                file.addWarning(lineNo, QCoreApplication::translate(
+                                            "HelpFile", "#topic sin identificador ni título; se omite el tema"));
                 continue;
             }
             HelpTopic topic;
@@ -132,7 +131,8 @@ HelpFile HelpFile::parse(const QString& text)
                 bool ok = false;
                 const int context = idText.toInt(&ok);
                 if (!ok) {
-                    file.addWarning(lineNo, QStringLiteral("número de contexto «%1» fuera de rango; se omite el tema")
+                    file.addWarning(lineNo, QCoreApplication::translate(
+                                                "HelpFile", "número de contexto «%1» fuera de rango; se omite el tema")
                                                 .arg(idText));
                     continue;
                 }
@@ -141,19 +141,22 @@ HelpFile HelpFile::parse(const QString& text)
             } else if (nameId.match(idText).hasMatch()) {
                 topic.id = idText.toLower();
             } else {
-                file.addWarning(lineNo, QStringLiteral("identificador de tema «%1» no válido; se omite el tema")
+                file.addWarning(lineNo, QCoreApplication::translate(
+                                            "HelpFile", "identificador de tema «%1» no válido; se omite el tema")
                                             .arg(idText));
                 continue;
             }
             if (title.isEmpty()) {
-                file.addWarning(lineNo, QStringLiteral("el tema «%1» no tiene título; se omite").arg(topic.id));
+                file.addWarning(
+                    lineNo,
+                    QCoreApplication::translate("HelpFile", "el tema «%1» no tiene título; se omite").arg(topic.id));
                 continue;
             }
-            if (file.m_byId.contains(topic.id)) {
-                file.addWarning(lineNo,
-                                QStringLiteral("el tema «%1» ya existe (línea %2); se omite el repetido")
-                                    .arg(topic.id)
-                                    .arg(file.m_topics.at(file.m_byId.value(topic.id)).line));
+            if (file.byId_.contains(topic.id)) {
+                file.addWarning(lineNo, QCoreApplication::translate(
+                                            "HelpFile", "el tema «%1» ya existe (línea %2); se omite el repetido")
+                                            .arg(topic.id)
+                                            .arg(file.topics_.at(file.byId_.value(topic.id)).line));
                 continue;
             }
             topic.title = title;
@@ -168,7 +171,8 @@ HelpFile HelpFile::parse(const QString& text)
         if (matchDirective(line, kKeywordsDirective, &keywordsArg)) {
             if (!inTopic) {
                 if (!skipping)
-                    file.addWarning(lineNo, QStringLiteral("#keywords fuera de un tema; se omite"));
+                    file.addWarning(lineNo,
+                                    QCoreApplication::translate("HelpFile", "#keywords fuera de un tema; se omite"));
                 continue;
             }
             for (const QString& keyword : keywordsArg.split(QLatin1Char(';'))) {
@@ -180,15 +184,17 @@ HelpFile HelpFile::parse(const QString& text)
         }
 
         if (line.startsWith(QLatin1Char('#'))) {
-            file.addWarning(lineNo, QStringLiteral("directiva desconocida «%1»; se omite la línea")
-                                        .arg(line.section(QRegularExpression(QStringLiteral("\\s")), 0, 0)));
+            file.addWarning(lineNo,
+                            QCoreApplication::translate("HelpFile", "directiva desconocida «%1»; se omite la línea")
+                                .arg(line.section(QRegularExpression(QStringLiteral("\\s")), 0, 0)));
             continue;
         }
 
         if (inTopic) {
             body.append(line);
         } else if (!skipping && !line.trimmed().isEmpty()) {
-            file.addWarning(lineNo, QStringLiteral("texto fuera de un tema; se omite hasta el siguiente #topic"));
+            file.addWarning(lineNo, QCoreApplication::translate(
+                                        "HelpFile", "texto fuera de un tema; se omite hasta el siguiente #topic"));
             skipping = true;
         }
     }
@@ -201,21 +207,22 @@ HelpFile HelpFile::load(const QString& path)
     const QString shown = QDir::toNativeSeparators(path);
     const QFileInfo info(path);
     if (path.isEmpty() || !info.exists())
-        fail(QStringLiteral("No se encontró el archivo de ayuda \"%1\".").arg(shown));
+        fail(QCoreApplication::translate("HelpFile", "No se encontró el archivo de ayuda \"%1\".").arg(shown));
     QFile f(path);
     if (info.isDir() || !f.open(QIODevice::ReadOnly))
-        fail(QStringLiteral("No se pudo leer el archivo de ayuda \"%1\".").arg(shown));
+        fail(QCoreApplication::translate("HelpFile", "No se pudo leer el archivo de ayuda \"%1\".").arg(shown));
     const QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError)
-        fail(QStringLiteral("No se pudo leer el archivo de ayuda \"%1\".").arg(shown));
+        fail(QCoreApplication::translate("HelpFile", "No se pudo leer el archivo de ayuda \"%1\".").arg(shown));
 
     QStringDecoder decoder(QStringDecoder::Utf8);
     const QString text = decoder.decode(bytes);
     HelpFile file = parse(text);
     if (decoder.hasError())
-        file.m_warnings.prepend(QStringLiteral("el archivo no está escrito en UTF-8; algunos caracteres se perdieron"));
-    if (file.m_topics.isEmpty())
-        fail(QStringLiteral("El archivo de ayuda \"%1\" no contiene ningún tema.").arg(shown));
+        file.warnings_.prepend(QCoreApplication::translate(
+            "HelpFile", "el archivo no está escrito en UTF-8; algunos caracteres se perdieron"));
+    if (file.topics_.isEmpty())
+        fail(QCoreApplication::translate("HelpFile", "El archivo de ayuda \"%1\" no contiene ningún tema.").arg(shown));
     return file;
 }
 
@@ -223,22 +230,19 @@ int HelpFile::indexOfContext(int context) const
 {
     if (context < 0)
         return -1;
-    return m_byId.value(QString::number(context), -1);
+    return byId_.value(QString::number(context), -1);
 }
 
-int HelpFile::indexOfId(const QString& id) const
-{
-    return m_byId.value(id.trimmed().toLower(), -1);
-}
+int HelpFile::indexOfId(const QString& id) const { return byId_.value(id.trimmed().toLower(), -1); }
 
 bool HelpFile::addTopic(const HelpTopic& topic)
 {
     HelpTopic t = topic;
     t.id = t.context >= 0 ? QString::number(t.context) : t.id.trimmed().toLower();
-    if (t.id.isEmpty() || m_byId.contains(t.id))
+    if (t.id.isEmpty() || byId_.contains(t.id))
         return false;
-    m_byId.insert(t.id, m_topics.size());
-    m_topics.append(t);
+    byId_.insert(t.id, topics_.size());
+    topics_.append(t);
     return true;
 }
 
@@ -246,7 +250,7 @@ QStringList HelpFile::keywords() const
 {
     QHash<QString, QString> byKey; // folded -> first spelling
     QStringList order;
-    for (const HelpTopic& topic : m_topics) {
+    for (const HelpTopic& topic : topics_) {
         for (const QString& keyword : topic.keywords) {
             const QString key = foldKey(keyword);
             if (!byKey.contains(key)) {
@@ -269,8 +273,8 @@ QList<int> HelpFile::topicsForKeyword(const QString& keyword) const
     QList<int> result;
     if (key.isEmpty())
         return result;
-    for (int i = 0; i < m_topics.size(); ++i) {
-        for (const QString& k : m_topics.at(i).keywords) {
+    for (int i = 0; i < topics_.size(); ++i) {
+        for (const QString& k : topics_.at(i).keywords) {
             if (foldKey(k) == key) {
                 result.append(i);
                 break;

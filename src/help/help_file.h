@@ -29,12 +29,12 @@
 namespace limdet {
 
 struct HelpTopic {
-    QString id;              // the id as written after #topic, lower case for names
-    int context = -1;        // the help context number, or -1 for a named topic
+    QString id;       // the id as written after #topic, lower case for names
+    int context = -1; // the help context number, or -1 for a named topic
     QString title;
-    QStringList keywords;    // as written, in file order
-    QString body;            // HTML fragment
-    int line = 0;            // line of the #topic line in the file (1-based), 0 if not from a file
+    QStringList keywords; // as written, in file order
+    QString body;         // HTML fragment
+    int line = 0;         // line of the #topic line in the file (1-based), 0 if not from a file
 };
 
 // Where the program finds its help file, given the folder of its
@@ -60,8 +60,8 @@ public:
     // not exist, cannot be read or holds no topic.
     static HelpFile load(const QString& path);
 
-    const QList<HelpTopic>& topics() const { return m_topics; }
-    QStringList warnings() const { return m_warnings; }
+    const QList<HelpTopic>& topics() const { return topics_; }
+    QStringList warnings() const { return warnings_; }
 
     // Index into topics() of the topic with this context number or id, or -1.
     int indexOfContext(int context) const;
@@ -85,9 +85,9 @@ public:
 private:
     void addWarning(int line, const QString& text);
 
-    QList<HelpTopic> m_topics;
-    QStringList m_warnings;
-    QHash<QString, int> m_byId;   // id (lower case) -> index
+    QList<HelpTopic> topics_;
+    QStringList warnings_;
+    QHash<QString, int> byId_; // id (lower case) -> index
 };
 
 } // namespace limdet

@@ -25,16 +25,16 @@ namespace {
 
 const QString kTopicScheme = QStringLiteral("topic");
 
-constexpr int kTopicRole = Qt::UserRole;       // index into the file's topics
-constexpr int kKeyRole = Qt::UserRole + 1;     // folded keyword, for filtering
+constexpr int kTopicRole = Qt::UserRole;   // index into the file's topics
+constexpr int kKeyRole = Qt::UserRole + 1; // folded keyword, for filtering
 
 // The contents page of a help file that has none: a link to every topic.
 HelpTopic generatedContents(const HelpFile& file)
 {
     HelpTopic topic;
     topic.id = HelpFile::kContentsId;
-    topic.title = QStringLiteral("Contenido");
-    QString body = QStringLiteral("<p>Temas de la ayuda:</p>\n<ul>\n");
+    topic.title = QCoreApplication::translate("HelpViewer", "Contenido");
+    QString body = QCoreApplication::translate("HelpViewer", "<p>Temas de la ayuda:</p>\n<ul>\n");
     for (const HelpTopic& t : file.topics()) {
         body += QStringLiteral("<li><a href=\"topic:%1\">%2</a></li>\n").arg(t.id, t.title.toHtmlEscaped());
     }
@@ -48,7 +48,7 @@ HelpTopic builtInHelpOnHelp()
 {
     HelpTopic topic;
     topic.id = HelpFile::kHelpOnHelpId;
-    topic.title = QStringLiteral("Cómo usar la ayuda");
+    topic.title = QCoreApplication::translate("HelpViewer", "Cómo usar la ayuda");
     topic.body = QStringLiteral(
         "<p>La pestaña <b>Contenido</b> lista todos los temas; seleccione uno para verlo.</p>\n"
         "<p>En la pestaña <b>Buscar</b> escriba las primeras letras de la palabra buscada; la lista muestra "
@@ -60,66 +60,62 @@ HelpTopic builtInHelpOnHelp()
 
 } // namespace
 
-QString helpFilePath()
-{
-    return helpFileLocation(QCoreApplication::applicationDirPath());
-}
+QString helpFilePath() { return helpFileLocation(QCoreApplication::applicationDirPath()); }
 
-HelpViewer::HelpViewer(QWidget* owner)
-    : QWidget(owner, Qt::Window)
+HelpViewer::HelpViewer(QWidget* owner) : QWidget(owner, Qt::Window)
 {
     setObjectName(QStringLiteral("HelpViewer"));
-    setWindowTitle(QStringLiteral("Ayuda - Límite de Detección y Cuantificación del Sistema"));
+    setWindowTitle(tr("Ayuda - Límite de Detección y Cuantificación del Sistema"));
 
-    auto* contentsButton = new QPushButton(QStringLiteral("&Contenido"), this);
-    auto* searchButton = new QPushButton(QStringLiteral("&Buscar"), this);
-    m_back = new QPushButton(QStringLiteral("&Atrás"), this);
-    m_back->setEnabled(false);
-    auto* helpButton = new QPushButton(QStringLiteral("Cómo &usar la ayuda"), this);
-    for (QPushButton* b : {contentsButton, searchButton, m_back, helpButton})
+    auto* contentsButton = new QPushButton(tr("&Contenido"), this);
+    auto* searchButton = new QPushButton(tr("&Buscar"), this);
+    back_ = new QPushButton(tr("&Atrás"), this);
+    back_->setEnabled(false);
+    auto* helpButton = new QPushButton(tr("Cómo &usar la ayuda"), this);
+    for (QPushButton* b : {contentsButton, searchButton, back_, helpButton})
         b->setAutoDefault(false);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(contentsButton);
     buttons->addWidget(searchButton);
-    buttons->addWidget(m_back);
+    buttons->addWidget(back_);
     buttons->addWidget(helpButton);
     buttons->addStretch(1);
 
-    m_tabs = new QTabWidget;
-    m_contents = new QListWidget;
-    m_contents->setObjectName(QStringLiteral("contenido"));
-    m_tabs->addTab(m_contents, QStringLiteral("Contenido"));
+    tabs_ = new QTabWidget;
+    contents_ = new QListWidget;
+    contents_->setObjectName(QStringLiteral("contenido"));
+    tabs_->addTab(contents_, tr("Contenido"));
 
-    m_searchPage = new QWidget;
-    m_search = new QLineEdit;
-    m_search->setObjectName(QStringLiteral("buscar"));
-    m_search->setClearButtonEnabled(true);
-    m_keywords = new QListWidget;
-    m_keywords->setObjectName(QStringLiteral("palabras"));
-    auto* showButton = new QPushButton(QStringLiteral("&Mostrar"));
+    searchPage_ = new QWidget;
+    search_ = new QLineEdit;
+    search_->setObjectName(QStringLiteral("buscar"));
+    search_->setClearButtonEnabled(true);
+    keywords_ = new QListWidget;
+    keywords_->setObjectName(QStringLiteral("palabras"));
+    auto* showButton = new QPushButton(tr("&Mostrar"));
     showButton->setAutoDefault(false);
-    auto* searchLayout = new QVBoxLayout(m_searchPage);
-    auto* fieldLabel = new QLabel(QStringLiteral("&Escriba las primeras letras de la palabra buscada:"));
-    fieldLabel->setBuddy(m_search);
+    auto* searchLayout = new QVBoxLayout(searchPage_);
+    auto* fieldLabel = new QLabel(tr("&Escriba las primeras letras de la palabra buscada:"));
+    fieldLabel->setBuddy(search_);
     fieldLabel->setWordWrap(true);
     searchLayout->addWidget(fieldLabel);
-    searchLayout->addWidget(m_search);
-    auto* listLabel = new QLabel(QStringLiteral("Seleccione una &palabra clave y pulse Intro:"));
-    listLabel->setBuddy(m_keywords);
+    searchLayout->addWidget(search_);
+    auto* listLabel = new QLabel(tr("Seleccione una &palabra clave y pulse Intro:"));
+    listLabel->setBuddy(keywords_);
     listLabel->setWordWrap(true);
     searchLayout->addWidget(listLabel);
-    searchLayout->addWidget(m_keywords, 1);
+    searchLayout->addWidget(keywords_, 1);
     searchLayout->addWidget(showButton, 0, Qt::AlignRight);
-    m_tabs->addTab(m_searchPage, QStringLiteral("Buscar"));
+    tabs_->addTab(searchPage_, tr("Buscar"));
 
-    m_browser = new QTextBrowser;
-    m_browser->setObjectName(QStringLiteral("tema"));
-    m_browser->setOpenLinks(false);
+    browser_ = new QTextBrowser;
+    browser_->setObjectName(QStringLiteral("tema"));
+    browser_->setOpenLinks(false);
 
     auto* splitter = new QSplitter(Qt::Horizontal);
-    splitter->addWidget(m_tabs);
-    splitter->addWidget(m_browser);
+    splitter->addWidget(tabs_);
+    splitter->addWidget(browser_);
     splitter->setStretchFactor(0, 0);
     splitter->setStretchFactor(1, 1);
     splitter->setSizes({330, 570});
@@ -130,23 +126,23 @@ HelpViewer::HelpViewer(QWidget* owner)
     resize(920, 620);
 
     connect(contentsButton, &QPushButton::clicked, this, &HelpViewer::showContents);
-    connect(searchButton, &QPushButton::clicked, this, [this] { showSearch(m_search->text()); });
-    connect(m_back, &QPushButton::clicked, this, &HelpViewer::goBack);
+    connect(searchButton, &QPushButton::clicked, this, [this] { showSearch(search_->text()); });
+    connect(back_, &QPushButton::clicked, this, &HelpViewer::goBack);
     connect(helpButton, &QPushButton::clicked, this, &HelpViewer::showHelpOnHelp);
     connect(showButton, &QPushButton::clicked, this, &HelpViewer::chooseCurrentKeyword);
-    connect(m_contents, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
+    connect(contents_, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
         if (item)
             showTopic(item->data(kTopicRole).toInt());
     });
-    connect(m_search, &QLineEdit::textChanged, this, &HelpViewer::filterKeywords);
-    connect(m_search, &QLineEdit::returnPressed, this, &HelpViewer::chooseCurrentKeyword);
-    connect(m_keywords, &QListWidget::itemActivated, this, &HelpViewer::chooseKeyword);
-    connect(m_browser, &QTextBrowser::anchorClicked, this, &HelpViewer::followLink);
+    connect(search_, &QLineEdit::textChanged, this, &HelpViewer::filterKeywords);
+    connect(search_, &QLineEdit::returnPressed, this, &HelpViewer::chooseCurrentKeyword);
+    connect(keywords_, &QListWidget::itemActivated, this, &HelpViewer::chooseKeyword);
+    connect(browser_, &QTextBrowser::anchorClicked, this, &HelpViewer::followLink);
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, &QWidget::close);
 
     // Up and down in the search field move through the keyword list.
-    m_search->installEventFilter(this);
+    search_->installEventFilter(this);
 }
 
 namespace {
@@ -178,8 +174,8 @@ HelpViewer* HelpViewer::invoke(QWidget* owner, const QString& helpFile, HelpComm
     const QFileInfo info(helpFile);
     const qint64 time = info.exists() ? info.lastModified().toMSecsSinceEpoch() : -1;
     const qint64 size = info.exists() ? info.size() : -1;
-    if (!viewer || !info.exists() || viewer->m_path != helpFile || viewer->m_fileTime != time
-        || viewer->m_fileSize != size) {
+    if (!viewer || !info.exists() || viewer->path_ != helpFile || viewer->fileTime_ != time ||
+        viewer->fileSize_ != size) {
         HelpFile file = HelpFile::load(helpFile); // throws when unreadable
         if (!viewer) {
             viewer = new HelpViewer(owner);
@@ -187,8 +183,8 @@ HelpViewer* HelpViewer::invoke(QWidget* owner, const QString& helpFile, HelpComm
                 unownedViewer() = viewer;
         }
         viewer->setFile(helpFile, std::move(file));
-        viewer->m_fileTime = time;
-        viewer->m_fileSize = size;
+        viewer->fileTime_ = time;
+        viewer->fileSize_ = size;
     }
 
     switch (command) {
@@ -218,117 +214,116 @@ HelpViewer* HelpViewer::invoke(QWidget* owner, const QString& helpFile, HelpComm
 
 void HelpViewer::setFile(const QString& path, HelpFile file)
 {
-    m_path = path;
-    m_file = std::move(file);
-    if (m_file.indexOfId(HelpFile::kContentsId) < 0)
-        m_file.addTopic(generatedContents(m_file));
-    if (m_file.indexOfId(HelpFile::kHelpOnHelpId) < 0)
-        m_file.addTopic(builtInHelpOnHelp());
-    m_current = -1;
-    m_history.clear();
-    m_back->setEnabled(false);
+    path_ = path;
+    file_ = std::move(file);
+    if (file_.indexOfId(HelpFile::kContentsId) < 0)
+        file_.addTopic(generatedContents(file_));
+    if (file_.indexOfId(HelpFile::kHelpOnHelpId) < 0)
+        file_.addTopic(builtInHelpOnHelp());
+    current_ = -1;
+    history_.clear();
+    back_->setEnabled(false);
     fillLists();
 }
 
 void HelpViewer::fillLists()
 {
     {
-        const QSignalBlocker block(m_contents);
-        m_contents->clear();
-        const QList<HelpTopic>& topics = m_file.topics();
+        const QSignalBlocker block(contents_);
+        contents_->clear();
+        const QList<HelpTopic>& topics = file_.topics();
         for (int i = 0; i < topics.size(); ++i) {
-            auto* item = new QListWidgetItem(topics.at(i).title, m_contents);
+            auto* item = new QListWidgetItem(topics.at(i).title, contents_);
             item->setData(kTopicRole, i);
         }
     }
-    m_keywords->clear();
-    for (const QString& keyword : m_file.keywords()) {
-        const QList<int> topics = m_file.topicsForKeyword(keyword);
+    keywords_->clear();
+    for (const QString& keyword : file_.keywords()) {
+        const QList<int> topics = file_.topicsForKeyword(keyword);
         for (int index : topics) {
             // A keyword of several topics is listed once for each, with the
             // topic's title after it.
-            const QString text = topics.size() == 1
-                ? keyword
-                : QStringLiteral("%1 (%2)").arg(keyword, m_file.topics().at(index).title);
-            auto* item = new QListWidgetItem(text, m_keywords);
+            const QString text =
+                topics.size() == 1 ? keyword : QStringLiteral("%1 (%2)").arg(keyword, file_.topics().at(index).title);
+            auto* item = new QListWidgetItem(text, keywords_);
             item->setData(kTopicRole, index);
             item->setData(kKeyRole, HelpFile::foldKey(keyword));
         }
     }
-    filterKeywords(m_search->text());
+    filterKeywords(search_->text());
 }
 
 void HelpViewer::showTopic(int index, bool remember)
 {
-    if (index < 0 || index >= m_file.topics().size())
+    if (index < 0 || index >= file_.topics().size())
         return;
-    if (remember && m_current >= 0 && m_current != index)
-        m_history.append(m_current);
-    m_current = index;
-    const HelpTopic& topic = m_file.topics().at(index);
-    m_browser->setHtml(QStringLiteral("<h2>%1</h2>\n%2").arg(topic.title.toHtmlEscaped(), topic.body));
+    if (remember && current_ >= 0 && current_ != index)
+        history_.append(current_);
+    current_ = index;
+    const HelpTopic& topic = file_.topics().at(index);
+    browser_->setHtml(QStringLiteral("<h2>%1</h2>\n%2").arg(topic.title.toHtmlEscaped(), topic.body));
     {
-        const QSignalBlocker block(m_contents);
-        m_contents->setCurrentRow(index);
+        const QSignalBlocker block(contents_);
+        contents_->setCurrentRow(index);
     }
-    m_back->setEnabled(!m_history.isEmpty());
+    back_->setEnabled(!history_.isEmpty());
 }
 
 void HelpViewer::showContext(int context)
 {
-    const int index = m_file.indexOfContext(context);
+    const int index = file_.indexOfContext(context);
     if (index < 0) {
         showContents();
         return;
     }
-    m_tabs->setCurrentWidget(m_contents);
+    tabs_->setCurrentWidget(contents_);
     showTopic(index);
 }
 
 void HelpViewer::showContents()
 {
-    m_tabs->setCurrentWidget(m_contents);
-    showTopic(m_file.indexOfId(HelpFile::kContentsId));
+    tabs_->setCurrentWidget(contents_);
+    showTopic(file_.indexOfId(HelpFile::kContentsId));
 }
 
 void HelpViewer::showHelpOnHelp()
 {
-    m_tabs->setCurrentWidget(m_contents);
-    showTopic(m_file.indexOfId(HelpFile::kHelpOnHelpId));
+    tabs_->setCurrentWidget(contents_);
+    showTopic(file_.indexOfId(HelpFile::kHelpOnHelpId));
 }
 
 void HelpViewer::showSearch(const QString& keyword)
 {
-    if (m_current < 0)
-        showTopic(m_file.indexOfId(HelpFile::kContentsId));
-    m_tabs->setCurrentWidget(m_searchPage);
-    m_search->setText(keyword);
+    if (current_ < 0)
+        showTopic(file_.indexOfId(HelpFile::kContentsId));
+    tabs_->setCurrentWidget(searchPage_);
+    search_->setText(keyword);
     filterKeywords(keyword);
-    m_search->setFocus();
-    m_search->selectAll();
+    search_->setFocus();
+    search_->selectAll();
 }
 
 void HelpViewer::goBack()
 {
-    if (m_history.isEmpty())
+    if (history_.isEmpty())
         return;
-    showTopic(m_history.takeLast(), false);
+    showTopic(history_.takeLast(), false);
 }
 
 void HelpViewer::filterKeywords(const QString& text)
 {
     const QString key = HelpFile::foldKey(text);
     QListWidgetItem* first = nullptr;
-    for (int row = 0; row < m_keywords->count(); ++row) {
-        QListWidgetItem* item = m_keywords->item(row);
+    for (int row = 0; row < keywords_->count(); ++row) {
+        QListWidgetItem* item = keywords_->item(row);
         const bool match = item->data(kKeyRole).toString().startsWith(key);
         item->setHidden(!match);
         if (match && !first)
             first = item;
     }
-    m_keywords->setCurrentItem(first);
+    keywords_->setCurrentItem(first);
     if (first)
-        m_keywords->scrollToItem(first, QAbstractItemView::PositionAtTop);
+        keywords_->scrollToItem(first, QAbstractItemView::PositionAtTop);
 }
 
 void HelpViewer::chooseKeyword(QListWidgetItem* item)
@@ -339,12 +334,12 @@ void HelpViewer::chooseKeyword(QListWidgetItem* item)
 
 void HelpViewer::chooseCurrentKeyword()
 {
-    QListWidgetItem* item = m_keywords->currentItem();
+    QListWidgetItem* item = keywords_->currentItem();
     if (!item || item->isHidden()) {
         item = nullptr;
-        for (int row = 0; row < m_keywords->count() && !item; ++row) {
-            if (!m_keywords->item(row)->isHidden())
-                item = m_keywords->item(row);
+        for (int row = 0; row < keywords_->count() && !item; ++row) {
+            if (!keywords_->item(row)->isHidden())
+                item = keywords_->item(row);
         }
     }
     chooseKeyword(item);
@@ -353,20 +348,20 @@ void HelpViewer::chooseCurrentKeyword()
 void HelpViewer::followLink(const QUrl& url)
 {
     if (url.scheme() == kTopicScheme) {
-        const int index = m_file.indexOfId(url.path());
+        const int index = file_.indexOfId(url.path());
         if (index >= 0)
             showTopic(index);
     } else if (url.scheme().isEmpty() && url.hasFragment()) {
-        m_browser->scrollToAnchor(url.fragment());
+        browser_->scrollToAnchor(url.fragment());
     }
 }
 
 bool HelpViewer::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_search && event->type() == QEvent::KeyPress) {
+    if (watched == search_ && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown) {
-            QCoreApplication::sendEvent(m_keywords, event);
+            QCoreApplication::sendEvent(keywords_, event);
             return true;
         }
     }
@@ -375,9 +370,9 @@ bool HelpViewer::eventFilter(QObject* watched, QEvent* event)
 
 int HelpViewer::currentContext() const
 {
-    if (m_current < 0)
+    if (current_ < 0)
         return kContentsContext;
-    const HelpTopic& topic = m_file.topics().at(m_current);
+    const HelpTopic& topic = file_.topics().at(current_);
     if (topic.context >= 0)
         return topic.context;
     if (topic.id == HelpFile::kContentsId)
@@ -387,32 +382,20 @@ int HelpViewer::currentContext() const
     return kNamedTopicContext;
 }
 
-QString HelpViewer::currentTopicId() const
-{
-    return m_current < 0 ? QString() : m_file.topics().at(m_current).id;
-}
+QString HelpViewer::currentTopicId() const { return current_ < 0 ? QString() : file_.topics().at(current_).id; }
 
-QString HelpViewer::currentTitle() const
-{
-    return m_current < 0 ? QString() : m_file.topics().at(m_current).title;
-}
+QString HelpViewer::currentTitle() const { return current_ < 0 ? QString() : file_.topics().at(current_).title; }
 
-bool HelpViewer::searchVisible() const
-{
-    return isVisible() && m_keywords->isVisibleTo(this);
-}
+bool HelpViewer::searchVisible() const { return isVisible() && keywords_->isVisibleTo(this); }
 
-QString HelpViewer::searchText() const
-{
-    return m_search->text();
-}
+QString HelpViewer::searchText() const { return search_->text(); }
 
 QStringList HelpViewer::visibleKeywords() const
 {
     QStringList result;
-    for (int row = 0; row < m_keywords->count(); ++row) {
-        if (!m_keywords->item(row)->isHidden())
-            result.append(m_keywords->item(row)->text());
+    for (int row = 0; row < keywords_->count(); ++row) {
+        if (!keywords_->item(row)->isHidden())
+            result.append(keywords_->item(row)->text());
     }
     return result;
 }

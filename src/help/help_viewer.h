@@ -78,15 +78,15 @@ public:
     QString searchText() const;
     // The keyword list's entries not filtered out, top to bottom.
     QStringList visibleKeywords() const;
-    QString helpFile() const { return m_path; }
-    const HelpFile& file() const { return m_file; }
+    QString helpFile() const { return path_; }
+    const HelpFile& file() const { return file_; }
 
     // The viewer's controls, for tests.
-    QTextBrowser* browser() const { return m_browser; }
-    QListWidget* contentsList() const { return m_contents; }
-    QLineEdit* searchField() const { return m_search; }
-    QListWidget* keywordList() const { return m_keywords; }
-    QPushButton* backButton() const { return m_back; }
+    QTextBrowser* browser() const { return browser_; }
+    QListWidget* contentsList() const { return contents_; }
+    QLineEdit* searchField() const { return search_; }
+    QListWidget* keywordList() const { return keywords_; }
+    QPushButton* backButton() const { return back_; }
 
 public slots:
     void showContents();
@@ -108,20 +108,20 @@ private:
     void followLink(const QUrl& url);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-    QString m_path;
-    qint64 m_fileTime = -1;  // modification time (ms since epoch) when read
-    qint64 m_fileSize = -1;
-    HelpFile m_file;
-    int m_current = -1;      // index into m_file.topics()
-    QList<int> m_history;    // topics shown before the current one
+    QString path_;
+    qint64 fileTime_ = -1; // modification time (ms since epoch) when read
+    qint64 fileSize_ = -1;
+    HelpFile file_;
+    int current_ = -1;   // index into file_.topics()
+    QList<int> history_; // topics shown before the current one
 
-    QTabWidget* m_tabs = nullptr;
-    QWidget* m_searchPage = nullptr;
-    QListWidget* m_contents = nullptr;
-    QLineEdit* m_search = nullptr;
-    QListWidget* m_keywords = nullptr;
-    QTextBrowser* m_browser = nullptr;
-    QPushButton* m_back = nullptr;
+    QTabWidget* tabs_ = nullptr;
+    QWidget* searchPage_ = nullptr;
+    QListWidget* contents_ = nullptr;
+    QLineEdit* search_ = nullptr;
+    QListWidget* keywords_ = nullptr;
+    QTextBrowser* browser_ = nullptr;
+    QPushButton* back_ = nullptr;
 };
 
 } // namespace limdet

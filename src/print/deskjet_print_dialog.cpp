@@ -5,7 +5,7 @@
 namespace limdet {
 
 DeskJetPrintDialog::DeskJetPrintDialog(StudyHost* host, PrinterTypeDialog* printerType, QWidget* parent)
-    : PrintOptionsDialog(host, QStringLiteral("Imprimir:"), parent), printerType_(printerType)
+    : PrintOptionsDialog(host, tr("Imprimir:"), parent), printerType_(printerType)
 {
     setObjectName(QStringLiteral("Foprt"));
 }
@@ -16,7 +16,7 @@ void DeskJetPrintDialog::printGeneralPage(PrintCanvas& canvas, const StudyView& 
 }
 
 void DeskJetPrintDialog::printResultsPage(PrintCanvas& canvas, const StudyView& study, const DetectionResult& result,
-                              const std::string& separator)
+                                          const std::string& separator)
 {
     printout_.DeskJetResultsPage(canvas, study, result, separator, printerType_->printerType());
 }

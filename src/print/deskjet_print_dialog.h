@@ -1,7 +1,9 @@
-// The print options of the DeskJet path. Its menu item and speed button are
-// hidden, so an analyst reaches it only through the printer-type dialog
-// ("Impresora DeskJet"). It is kept, with that dialog, for the stations
-// still printing on DeskJet printers, whose page layouts differ.
+// The print options of the DeskJet path. Not reachable in normal use: its
+// menu item and speed button are hidden, and the printer-type dialog, the
+// other way to it, has no menu item either. It is kept, tested, with its own
+// page layouts (larger fonts on a LaserJet), so that a station still
+// printing on DeskJet printers can be given the path back by showing one
+// item, without rebuilding the layouts.
 #pragma once
 
 #include "print/print_options_dialog.h"

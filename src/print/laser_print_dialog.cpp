@@ -3,15 +3,18 @@
 namespace limdet {
 
 LaserPrintDialog::LaserPrintDialog(StudyHost* host, QWidget* parent)
-    : PrintOptionsDialog(host, QStringLiteral("Imprimir en Lasser :"), parent)
+    : PrintOptionsDialog(host, tr("Imprimir en Lasser :"), parent)
 {
     setObjectName(QStringLiteral("Foprt1"));
 }
 
-void LaserPrintDialog::printGeneralPage(PrintCanvas& canvas, const StudyView& study) { printout_.LaserGeneralPage(canvas, study); }
+void LaserPrintDialog::printGeneralPage(PrintCanvas& canvas, const StudyView& study)
+{
+    printout_.LaserGeneralPage(canvas, study);
+}
 
 void LaserPrintDialog::printResultsPage(PrintCanvas& canvas, const StudyView& study, const DetectionResult& result,
-                               const std::string& separator)
+                                        const std::string& separator)
 {
     printout_.LaserResultsPage(canvas, study, result, separator);
 }

@@ -1,4 +1,5 @@
 #include "print/print_options_dialog.h"
+#include "ui/texts.h"
 
 #include "core/errors.h"
 #include "core/regional_separator.h"
@@ -31,11 +32,10 @@ QButtonGroup* radioGroup(QGroupBox* box, const QStringList& items, int selected)
     return group;
 }
 
-PrintOptionsDialog::PrintOptionsDialog(StudyHost* host, const QString& groupCaption,
-                                       QWidget* parent)
+PrintOptionsDialog::PrintOptionsDialog(StudyHost* host, const QString& groupCaption, QWidget* parent)
     : QDialog(parent), host_(host)
 {
-    setWindowTitle(QStringLiteral("opciones"));
+    setWindowTitle(tr("opciones"));
     setModal(false);
     setHelpContext(this, 7);
     setFont(sansFont(13));
@@ -43,16 +43,14 @@ PrintOptionsDialog::PrintOptionsDialog(StudyHost* host, const QString& groupCapt
     pageChoice = new QGroupBox(groupCaption, this);
     pageChoice->setObjectName(QStringLiteral("opcion"));
     pageChoice->setGeometry(8, 8, 365, 110);
-    pageButtons = radioGroup(pageChoice,
-                               {QStringLiteral("Información y Datos Generales"),
-                                QStringLiteral("Límite de Detección y Cuantificación del Sistema")},
-                               0);
+    pageButtons = radioGroup(
+        pageChoice, {tr("Información y Datos Generales"), tr("Límite de Detección y Cuantificación del Sistema")}, 0);
 
-    acceptButton = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("Aceptar"), this);
+    acceptButton = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), texts::accept(), this);
     acceptButton->setObjectName(QStringLiteral("BitBtn1"));
     acceptButton->setGeometry(64, 140, 110, 32);
     acceptButton->setDefault(true);
-    cancelButton = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("Cancelar"), this);
+    cancelButton = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), tr("Cancelar"), this);
     cancelButton->setObjectName(QStringLiteral("BitBtn2"));
     cancelButton->setGeometry(208, 140, 110, 32);
     connect(acceptButton, &QPushButton::clicked, this, [this] { runGuarded(this, [this] { acceptClicked(); }); });
@@ -84,7 +82,7 @@ void PrintOptionsDialog::acceptClicked()
     // checked as when the dialog was opened.
     const std::unique_ptr<StudyView> study = host_->currentStudy();
     if (!study) {
-        interaction().showMessage(this, QStringLiteral("No hay ningún estudio abierto para imprimir."));
+        interaction().showMessage(this, tr("No hay ningún estudio abierto para imprimir."));
         return;
     }
     if (!host_->checkStudyComplete())

@@ -17,7 +17,6 @@ class QButtonGroup;
 class QGroupBox;
 class QPushButton;
 
-
 namespace limdet {
 
 class StudyHost;
@@ -25,8 +24,7 @@ class StudyHost;
 class PrintOptionsDialog : public QDialog {
     Q_OBJECT
 public:
-    PrintOptionsDialog(StudyHost* host, const QString& groupCaption,
-                       QWidget* parent);
+    PrintOptionsDialog(StudyHost* host, const QString& groupCaption, QWidget* parent);
     QGroupBox* pageChoice;
     QButtonGroup* pageButtons;
     QPushButton* acceptButton;

@@ -1,4 +1,5 @@
 #include "print/printer_type_dialog.h"
+#include "ui/texts.h"
 
 #include "print/print_options_dialog.h"
 #include "ui/error_guard.h"
@@ -15,23 +16,23 @@ namespace limdet {
 PrinterTypeDialog::PrinterTypeDialog(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FOPPRT"));
-    setWindowTitle(QStringLiteral("Opciones de impresión"));
+    setWindowTitle(tr("Opciones de impresión"));
     setHelpContext(this, 7);
     setWindowFlag(Qt::WindowStaysOnTopHint);
     setFont(sansFont(13));
     setFixedSize(316, 272);
 
-    printerChoice = new QGroupBox(QStringLiteral("Tipo de Impresora :"), this);
+    printerChoice = new QGroupBox(tr("Tipo de Impresora :"), this);
     printerChoice->setObjectName(QStringLiteral("SELECPRT"));
     printerChoice->setGeometry(8, 8, 300, 80);
-    printerButtons = radioGroup(printerChoice, {QStringLiteral("Impresora DeskJet"), QStringLiteral("Impresora Laser Jet")}, 0);
+    printerButtons = radioGroup(printerChoice, {tr("Impresora DeskJet"), tr("Impresora Laser Jet")}, 0);
 
-    marginChoice = new QGroupBox(QStringLiteral("Selecciona margen:"), this);
+    marginChoice = new QGroupBox(tr("Selecciona margen:"), this);
     marginChoice->setObjectName(QStringLiteral("SELECMAR"));
     marginChoice->setGeometry(8, 96, 300, 110);
-    marginButtons = radioGroup(marginChoice, {QStringLiteral("1 cm"), QStringLiteral("1.5 cm"), QStringLiteral("2.0 cm")}, 1);
+    marginButtons = radioGroup(marginChoice, {tr("1 cm"), tr("1.5 cm"), tr("2.0 cm")}, 1);
 
-    acceptButton = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("Aceptar"), this);
+    acceptButton = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), texts::accept(), this);
     acceptButton->setObjectName(QStringLiteral("BitBtn1"));
     acceptButton->setGeometry(103, 222, 110, 32);
     acceptButton->setDefault(true);

@@ -1,7 +1,8 @@
-// The printer-type and margin dialog: DeskJet or laser, and the margin of
-// the DeskJet pages. No menu item of the program opens it in normal use
-// (its command's item is hidden); it is kept for the DeskJet path, which
-// reads the printer type from it.
+// The printer-type and margin dialog: DeskJet or laser, and a margin that
+// the page layouts do not use. Not reachable in normal use: no menu item or
+// button opens it, so its choices keep their first values ("Impresora
+// DeskJet", "1.5 cm"). It is kept because the DeskJet path reads the printer
+// type from it (see deskjet_print_dialog.h).
 #pragma once
 
 #include "core/print_layout.h"

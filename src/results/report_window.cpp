@@ -1,7 +1,7 @@
 #include "results/report_window.h"
 
-#include "results/text_lines.h"
 #include "results/results_window.h"
+#include "results/text_lines.h"
 #include "ui/help_context.h"
 #include "ui/study_host.h"
 
@@ -17,7 +17,7 @@ namespace limdet {
 ReportWindow::ReportWindow(StudyHost* host, QWidget* parent) : QWidget(parent), host_(host)
 {
     setObjectName(QStringLiteral("frminforme"));
-    setWindowTitle(QStringLiteral("Informe"));
+    setWindowTitle(tr("Informe"));
     setFont(resultsFont());
     setHelpContext(this, 19);
 

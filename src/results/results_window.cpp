@@ -12,9 +12,9 @@
 #include <QTextBlock>
 #include <QTextLayout>
 
-#include <algorithm>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace limdet {
 
@@ -23,7 +23,7 @@ QFont resultsFont() { return sansFont(13); }
 ResultsWindow::ResultsWindow(StudyHost* host, QWidget* parent) : QWidget(parent), host_(host)
 {
     setObjectName(QStringLiteral("Finfo"));
-    setWindowTitle(QStringLiteral("Límite de detección y cuantificación del sistema"));
+    setWindowTitle(tr("Límite de detección y cuantificación del sistema"));
     setFont(resultsFont());
     setHelpContext(this, 11);
     resize(540, 291);

@@ -1,18 +1,19 @@
 #include "results/validation_window.h"
 
+#include "core/result_format.h"
+#include "core/validation_report.h"
 #include "results/text_lines.h"
 #include "ui/fonts.h"
 #include "ui/help_context.h"
 #include "ui/interaction.h"
 #include "ui/study_host.h"
-#include "core/result_format.h"
-#include "core/validation_report.h"
 
 #include <QBuffer>
 #include <QChart>
 #include <QChartView>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDate>
 #include <QFileInfo>
 #include <QGraphicsScene>
@@ -30,8 +31,8 @@
 #include <QScatterSeries>
 #include <QTabWidget>
 #include <QTableWidget>
-#include <QValueAxis>
 #include <QVBoxLayout>
+#include <QValueAxis>
 
 #include <algorithm>
 #include <cmath>
@@ -84,7 +85,10 @@ void attach(QChart* chart, QAbstractSeries* series, QValueAxis* x, QValueAxis* y
     series->attachAxis(y);
 }
 
-QString pdfTitle(const QString& section) { return QStringLiteral("Análisis de validación — ") + section; }
+QString pdfTitle(const QString& section)
+{
+    return QCoreApplication::translate("ValidationWindow", "Análisis de validación — ") + section;
+}
 
 } // namespace
 
@@ -95,21 +99,21 @@ ValidationWindow::ValidationWindow(StudyHost* host, ValidationAnalysis analysis,
 {
     setObjectName(QStringLiteral("Fvalidacion"));
     setHelpContext(this, 12);
-    setWindowTitle(QStringLiteral("Análisis de validación"));
+    setWindowTitle(tr("Análisis de validación"));
     setFont(sansFont(13));
 
     sections = new QTabWidget(this);
     sections->setObjectName(QStringLiteral("secciones"));
-    sections->addTab(buildLimitsPage(), QStringLiteral("Límites"));
-    sections->addTab(buildCalibrationPage(), QStringLiteral("Calibración"));
-    sections->addTab(buildResidualsPage(), QStringLiteral("Residuos"));
-    sections->addTab(buildLinearityPage(), QStringLiteral("Linealidad y valores atípicos"));
+    sections->addTab(buildLimitsPage(), tr("Límites"));
+    sections->addTab(buildCalibrationPage(), tr("Calibración"));
+    sections->addTab(buildResidualsPage(), tr("Residuos"));
+    sections->addTab(buildLinearityPage(), tr("Linealidad y valores atípicos"));
 
-    exportPdfButton = new QPushButton(QStringLiteral("Exportar PDF…"), this);
+    exportPdfButton = new QPushButton(tr("Exportar PDF…"), this);
     exportPdfButton->setObjectName(QStringLiteral("btnpdf"));
-    printButton = new QPushButton(QStringLiteral("Imprimir…"), this);
+    printButton = new QPushButton(tr("Imprimir…"), this);
     printButton->setObjectName(QStringLiteral("btnimprimir"));
-    exportCsvButton = new QPushButton(QStringLiteral("Exportar CSV…"), this);
+    exportCsvButton = new QPushButton(tr("Exportar CSV…"), this);
     exportCsvButton->setObjectName(QStringLiteral("btncsv"));
     connect(exportPdfButton, &QPushButton::clicked, this, [this] { exportPdfClick(); });
     connect(printButton, &QPushButton::clicked, this, [this] { printClick(); });
@@ -134,10 +138,10 @@ QWidget* ValidationWindow::buildLimitsPage()
 {
     auto* page = new QWidget;
     const QString units = heading_.units.isEmpty() ? QString() : QStringLiteral(" (") + heading_.units + ')';
-    limitsTable = makeTable(page, "tablalimites",
-                            {QStringLiteral("Enfoque (σ)"), QStringLiteral("Límite de detección") + units,
-                             QStringLiteral("Límite de cuantificación") + units},
-                            static_cast<int>(sigmaApproaches().size()));
+    limitsTable =
+        makeTable(page, "tablalimites",
+                  {tr("Enfoque (σ)"), tr("Límite de detección") + units, tr("Límite de cuantificación") + units},
+                  static_cast<int>(sigmaApproaches().size()));
     int row = 0;
     for (const SigmaApproach& approach : sigmaApproaches()) {
         setCell(limitsTable, row, 0, QString::fromUtf8(approach.name));
@@ -147,18 +151,18 @@ QWidget* ValidationWindow::buildLimitsPage()
     }
 
     const Din32645Limits& din = analysis_.din32645;
-    dinTable = makeTable(page, "tabladin", {QStringLiteral("DIN 32645 (α = β = 0.01, k = 3)"), QStringLiteral("Valor") + units}, 4);
-    setCell(dinTable, 0, 0, QStringLiteral("Límite de decisión (método de calibración)"));
+    dinTable = makeTable(page, "tabladin", {tr("DIN 32645 (α = β = 0.01, k = 3)"), tr("Valor") + units}, 4);
+    setCell(dinTable, 0, 0, tr("Límite de decisión (método de calibración)"));
     setCell(dinTable, 0, 1, number(din.decisionLimit));
-    setCell(dinTable, 1, 0, QStringLiteral("Límite de detección (método de calibración)"));
+    setCell(dinTable, 1, 0, tr("Límite de detección (método de calibración)"));
     setCell(dinTable, 1, 1, number(din.detectionLimit));
-    setCell(dinTable, 2, 0, QStringLiteral("Límite de cuantificación (método de calibración)"));
+    setCell(dinTable, 2, 0, tr("Límite de cuantificación (método de calibración)"));
     setCell(dinTable, 2, 1, QString::fromStdString(quantificationLimitText(din, separator_)));
-    setCell(dinTable, 3, 0, QStringLiteral("Límite de decisión (método de los blancos)"));
+    setCell(dinTable, 3, 0, tr("Límite de decisión (método de los blancos)"));
     setCell(dinTable, 3, 1, number(din.blankDecisionLimit));
 
     auto* layout = new QVBoxLayout(page);
-    layout->addWidget(new QLabel(QStringLiteral("Límites de detección (3.3 σ / b) y de cuantificación (10 σ / b):"), page));
+    layout->addWidget(new QLabel(tr("Límites de detección (3.3 σ / b) y de cuantificación (10 σ / b):"), page));
     layout->addWidget(limitsTable, 1);
     layout->addWidget(dinTable, 1);
     return page;
@@ -174,15 +178,15 @@ QWidget* ValidationWindow::buildCalibrationPage()
 
     calibrationChart = new QChart;
     calibrationChart->setObjectName(QStringLiteral("graficacalibracion"));
-    calibrationChart->setTitle(QStringLiteral("Curva de calibración con bandas al 95 %"));
-    auto* xAxis = axis(QStringLiteral("Cantidad adicionada") +
+    calibrationChart->setTitle(tr("Curva de calibración con bandas al 95 %"));
+    auto* xAxis = axis(tr("Cantidad adicionada") +
                        (heading_.units.isEmpty() ? QString() : QStringLiteral(" (") + heading_.units + ')'));
-    auto* yAxis = axis(heading_.property.isEmpty() ? QStringLiteral("Respuesta") : heading_.property);
+    auto* yAxis = axis(heading_.property.isEmpty() ? tr("Respuesta") : heading_.property);
     calibrationChart->addAxis(xAxis, Qt::AlignBottom);
     calibrationChart->addAxis(yAxis, Qt::AlignLeft);
 
     auto* points = new QScatterSeries;
-    points->setName(QStringLiteral("Datos"));
+    points->setName(tr("Datos"));
     points->setObjectName(QStringLiteral("datos"));
     points->setMarkerSize(8);
     double xMin = 0, xMax = 0;
@@ -199,13 +203,13 @@ QWidget* ValidationWindow::buildCalibrationPage()
     xMax += margin;
 
     const DetectionResult& d = analysis_.detection;
-    auto* line = lineSeries(QStringLiteral("Recta"), QPen(Qt::darkBlue, 2));
+    auto* line = lineSeries(tr("Recta"), QPen(Qt::darkBlue, 2));
     line->setObjectName(QStringLiteral("recta"));
-    auto* confidenceUpper = lineSeries(QStringLiteral("Confianza 95 %"), QPen(Qt::darkGreen, 1, Qt::DashLine));
+    auto* confidenceUpper = lineSeries(tr("Confianza 95 %"), QPen(Qt::darkGreen, 1, Qt::DashLine));
     confidenceUpper->setObjectName(QStringLiteral("confianzasuperior"));
     auto* confidenceLower = lineSeries(QString(), QPen(Qt::darkGreen, 1, Qt::DashLine));
     confidenceLower->setObjectName(QStringLiteral("confianzainferior"));
-    auto* predictionUpper = lineSeries(QStringLiteral("Predicción 95 %"), QPen(Qt::darkRed, 1, Qt::DotLine));
+    auto* predictionUpper = lineSeries(tr("Predicción 95 %"), QPen(Qt::darkRed, 1, Qt::DotLine));
     predictionUpper->setObjectName(QStringLiteral("prediccionsuperior"));
     auto* predictionLower = lineSeries(QString(), QPen(Qt::darkRed, 1, Qt::DotLine));
     predictionLower->setObjectName(QStringLiteral("prediccioninferior"));
@@ -251,7 +255,7 @@ QWidget* ValidationWindow::buildCalibrationPage()
     view->setObjectName(QStringLiteral("vistacalibracion"));
     view->setRenderHint(QPainter::Antialiasing);
     auto* choice = new QHBoxLayout;
-    choice->addWidget(new QLabel(QStringLiteral("Límites marcados en el eje x:"), page));
+    choice->addWidget(new QLabel(tr("Límites marcados en el eje x:"), page));
     choice->addWidget(approachChoice, 1);
     auto* layout = new QVBoxLayout(page);
     layout->addLayout(choice);
@@ -288,11 +292,11 @@ QWidget* ValidationWindow::buildResidualsPage()
     auto* page = new QWidget;
     residualChart = new QChart;
     residualChart->setObjectName(QStringLiteral("graficaresiduos"));
-    residualChart->setTitle(QStringLiteral("Residuos contra cantidad adicionada"));
+    residualChart->setTitle(tr("Residuos contra cantidad adicionada"));
     residualChart->legend()->hide();
-    auto* xAxis = axis(QStringLiteral("Cantidad adicionada") +
+    auto* xAxis = axis(tr("Cantidad adicionada") +
                        (heading_.units.isEmpty() ? QString() : QStringLiteral(" (") + heading_.units + ')'));
-    auto* yAxis = axis(QStringLiteral("Residuo"));
+    auto* yAxis = axis(tr("Residuo"));
     residualChart->addAxis(xAxis, Qt::AlignBottom);
     residualChart->addAxis(yAxis, Qt::AlignLeft);
     auto* residuals = new QScatterSeries;
@@ -315,15 +319,18 @@ QWidget* ValidationWindow::buildResidualsPage()
     yAxis->setRange(-extent * 1.15 - 1e-300, extent * 1.15 + 1e-300);
 
     pointsTable = makeTable(page, "tablapuntos",
-                            {QStringLiteral("Nivel"), QStringLiteral("Réplica"), QStringLiteral("x"),
-                             QStringLiteral("y"), QStringLiteral("Ajustado"), QStringLiteral("Residuo"),
-                             QStringLiteral("Estandarizado"), QStringLiteral("Calculado"),
-                             QStringLiteral("Recuperación %")},
+                            {tr("Nivel"), tr("Réplica"), QStringLiteral("x"), QStringLiteral("y"), tr("Ajustado"),
+                             tr("Residuo"), tr("Estandarizado"), tr("Calculado"), tr("Recuperación %")},
                             static_cast<int>(analysis_.points.size()));
     int row = 0;
     for (const PointAnalysis& p : analysis_.points) {
-        const QStringList cells = {QString::number(p.level), QString::number(p.replicate), number(p.x), number(p.y),
-                                   number(p.fitted), number(p.residual), number(p.standardized),
+        const QStringList cells = {QString::number(p.level),
+                                   QString::number(p.replicate),
+                                   number(p.x),
+                                   number(p.y),
+                                   number(p.fitted),
+                                   number(p.residual),
+                                   number(p.standardized),
                                    number(p.backCalculated),
                                    p.recovery ? number(*p.recovery) : QStringLiteral("—")};
         for (int column = 0; column < cells.size(); ++column)
@@ -353,10 +360,9 @@ QWidget* ValidationWindow::buildLinearityPage()
                                 QString::fromStdString(mandelVerdict(analysis_, separator_)));
 
     const std::size_t levels = analysis_.grubbsLevels.size();
-    outliersTable = makeTable(page, "tablaatipicos",
-                              {QStringLiteral("Grupo"), QStringLiteral("Valores"), QStringLiteral("G"),
-                               QStringLiteral("G crítico (95 %)"), QStringLiteral("Resultado")},
-                              static_cast<int>(levels + 1));
+    outliersTable =
+        makeTable(page, "tablaatipicos", {tr("Grupo"), tr("Valores"), tr("G"), tr("G crítico (95 %)"), tr("Resultado")},
+                  static_cast<int>(levels + 1));
     std::vector<std::vector<double>> groups(levels);
     for (const PointAnalysis& p : analysis_.points)
         groups[static_cast<std::size_t>(p.level - 1)].push_back(p.y);
@@ -372,21 +378,21 @@ QWidget* ValidationWindow::buildLinearityPage()
         setCell(outliersTable, row, 2, test ? number(test->G) : QStringLiteral("—"));
         setCell(outliersTable, row, 3, test ? number(test->Gcrit) : QStringLiteral("—"));
         setCell(outliersTable, row, 4,
-                !test ? QStringLiteral("No aplica")
-                      : test->outlier ? QStringLiteral("Valor %1 atípico").arg(test->index)
-                                      : QStringLiteral("Sin atípicos"));
+                !test           ? tr("No aplica")
+                : test->outlier ? tr("Valor %1 atípico").arg(test->index)
+                                : tr("Sin atípicos"));
         if (test && test->outlier)
             for (int column = 0; column < outliersTable->columnCount(); ++column)
                 outliersTable->item(row, column)->setBackground(kFlagged);
     };
-    fill(0, QStringLiteral("Blancos"), analysis_.blanks, analysis_.grubbsBlanks);
+    fill(0, tr("Blancos"), analysis_.blanks, analysis_.grubbsBlanks);
     for (std::size_t i = 0; i < levels; ++i)
-        fill(static_cast<int>(i) + 1, QStringLiteral("Nivel %1").arg(i + 1), groups[i], analysis_.grubbsLevels[i]);
+        fill(static_cast<int>(i) + 1, tr("Nivel %1").arg(i + 1), groups[i], analysis_.grubbsLevels[i]);
 
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(linearityText, 1);
-    layout->addWidget(new QLabel(QStringLiteral("Prueba de Grubbs (bilateral, α = 0.05): señala valores, no los elimina "
-                                                "ni cambia ningún resultado."),
+    layout->addWidget(new QLabel(tr("Prueba de Grubbs (bilateral, α = 0.05): señala valores, no los elimina "
+                                    "ni cambia ningún resultado."),
                                  page));
     layout->addWidget(outliersTable, 1);
     return page;
@@ -442,14 +448,12 @@ void ValidationWindow::paintPages(QPagedPaintDevice& device) const
             blocks.back().push_back(QString::fromStdString(line));
     }
 
-    text(pdfTitle(QStringLiteral("Límites")), title);
-    for (const QString& line : {QStringLiteral("Método: ") + heading_.method,
-                                QStringLiteral("Analista: ") + heading_.analyst,
-                                QStringLiteral("Fecha del análisis: ") + heading_.date,
-                                QStringLiteral("Propiedad medida: ") + heading_.property,
-                                QStringLiteral("Unidades: ") + heading_.units,
-                                QStringLiteral("Fecha de impresión: ") +
-                                    QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))})
+    text(pdfTitle(tr("Límites")), title);
+    for (const QString& line :
+         {tr("Método: ") + heading_.method, tr("Analista: ") + heading_.analyst,
+          tr("Fecha del análisis: ") + heading_.date, tr("Propiedad medida: ") + heading_.property,
+          tr("Unidades: ") + heading_.units,
+          QStringLiteral("Fecha de impresión: ") + QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))})
         text(line, body);
     y += pointsToPixels(8);
     for (std::size_t b = 0; b < 2 && b < blocks.size(); ++b) {
@@ -459,21 +463,21 @@ void ValidationWindow::paintPages(QPagedPaintDevice& device) const
     }
 
     newPage();
-    text(pdfTitle(QStringLiteral("Calibración")), title);
+    text(pdfTitle(tr("Calibración")), title);
     chart(calibrationChart);
     for (std::size_t b = 5; b < blocks.size(); ++b)
         for (const QString& line : blocks[b])
             text(line, body);
 
     newPage();
-    text(pdfTitle(QStringLiteral("Residuos")), title);
+    text(pdfTitle(tr("Residuos")), title);
     chart(residualChart);
     if (blocks.size() > 4)
         for (const QString& line : blocks[4])
             text(line, body);
 
     newPage();
-    text(pdfTitle(QStringLiteral("Linealidad y valores atípicos")), title);
+    text(pdfTitle(tr("Linealidad y valores atípicos")), title);
     for (std::size_t b = 2; b < 4 && b < blocks.size(); ++b) {
         for (const QString& line : blocks[b])
             text(line, body);
@@ -491,14 +495,13 @@ bool ValidationWindow::writePdf(const QString& path)
         QPdfWriter writer(&pdf);
         writer.setPageSize(QPageSize(QPageSize::A4));
         writer.setResolution(600);
-        writer.setTitle(QStringLiteral("Análisis de validación"));
+        writer.setTitle(tr("Análisis de validación"));
         writer.setCreator(QStringLiteral("limdet"));
         paintPages(writer);
     }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(pdf.data()) != pdf.data().size() || !file.commit()) {
-        interaction().showError(this, QStringLiteral("No se pudo guardar el archivo PDF \"%1\": %2")
-                                          .arg(path, file.errorString()));
+        interaction().showError(this, tr("No se pudo guardar el archivo PDF \"%1\": %2").arg(path, file.errorString()));
         return false;
     }
     return true;
@@ -507,18 +510,21 @@ bool ValidationWindow::writePdf(const QString& path)
 bool ValidationWindow::writeCsv(const QString& path)
 {
     const QChar field = separator_ == "," ? QLatin1Char(';') : QLatin1Char(',');
-    const auto full = [this](double value) {
-        return QString::fromStdString(formatResult(value, 15, separator_));
-    };
+    const auto full = [this](double value) { return QString::fromStdString(formatResult(value, 15, separator_)); };
     QString csv;
-    csv += QStringList{QStringLiteral("Nivel"), QStringLiteral("Réplica"), QStringLiteral("x"), QStringLiteral("y"),
-                       QStringLiteral("Ajustado"), QStringLiteral("Residuo"), QStringLiteral("Estandarizado"),
-                       QStringLiteral("Calculado"), QStringLiteral("Recuperación %")}
+    csv += QStringList{tr("Nivel"),   tr("Réplica"),       QStringLiteral("x"), QStringLiteral("y"), tr("Ajustado"),
+                       tr("Residuo"), tr("Estandarizado"), tr("Calculado"),     tr("Recuperación %")}
                .join(field) +
            QStringLiteral("\r\n");
     for (const PointAnalysis& p : analysis_.points)
-        csv += QStringList{QString::number(p.level), QString::number(p.replicate), full(p.x), full(p.y),
-                           full(p.fitted), full(p.residual), full(p.standardized), full(p.backCalculated),
+        csv += QStringList{QString::number(p.level),
+                           QString::number(p.replicate),
+                           full(p.x),
+                           full(p.y),
+                           full(p.fitted),
+                           full(p.residual),
+                           full(p.standardized),
+                           full(p.backCalculated),
                            p.recovery ? full(*p.recovery) : QString()}
                    .join(field) +
                QStringLiteral("\r\n");
@@ -526,8 +532,7 @@ bool ValidationWindow::writeCsv(const QString& path)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write("\xEF\xBB\xBF") != 3 || file.write(csv.toUtf8()) < 0 ||
         !file.commit()) {
-        interaction().showError(this, QStringLiteral("No se pudo guardar el archivo CSV \"%1\": %2")
-                                          .arg(path, file.errorString()));
+        interaction().showError(this, tr("No se pudo guardar el archivo CSV \"%1\": %2").arg(path, file.errorString()));
         return false;
     }
     return true;
@@ -536,8 +541,8 @@ bool ValidationWindow::writeCsv(const QString& path)
 void ValidationWindow::exportPdfClick()
 {
     FileDialogOptions options;
-    options.title = QStringLiteral("Exportar PDF");
-    options.filter = QStringLiteral("Documento PDF (*.pdf)");
+    options.title = tr("Exportar PDF");
+    options.filter = tr("Documento PDF (*.pdf)");
     options.defaultSuffix = QStringLiteral("pdf");
     options.overwritePrompt = true;
     if (const std::optional<QString> path = interaction().saveFileName(this, options))
@@ -548,7 +553,7 @@ void ValidationWindow::printClick()
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setDocName(QStringLiteral("Análisis de validación"));
+    printer.setDocName(tr("Análisis de validación"));
     if (interaction().runPrintDialog(this, printer))
         paintPages(printer);
 }
@@ -556,8 +561,8 @@ void ValidationWindow::printClick()
 void ValidationWindow::exportCsvClick()
 {
     FileDialogOptions options;
-    options.title = QStringLiteral("Exportar CSV");
-    options.filter = QStringLiteral("Valores separados (*.csv)");
+    options.title = tr("Exportar CSV");
+    options.filter = tr("Valores separados (*.csv)");
     options.defaultSuffix = QStringLiteral("csv");
     options.overwritePrompt = true;
     if (const std::optional<QString> path = interaction().saveFileName(this, options))

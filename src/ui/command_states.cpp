@@ -13,6 +13,7 @@ const std::vector<CommandStateRow>& commandStateTable()
     // New and Open are usable whenever no data-entry window is open, however
     // it closed; a study opened from a file can be shown and reported at
     // once (it changes nothing in it); help is at hand at all times.
+    // clang-format off
     //                                                                         A    B     C     D     E     F     G     H
     static const std::vector<CommandStateRow> table = {
         {"New", {"FileNewItem", "spdnuevo"}, {on, off, off, keep, keep, on, on, on}, false},
@@ -34,6 +35,7 @@ const std::vector<CommandStateRow>& commandStateTable()
          {on, keep, keep, keep, keep, keep, keep, keep},
          false},
     };
+    // clang-format on
     return table;
 }
 

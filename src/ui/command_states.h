@@ -29,7 +29,7 @@ struct CommandStateRow {
     const char* command;
     std::vector<const char*> controls;
     std::array<Setting, kCommandEventCount> settings; // by CommandEvent
-    bool needsStudy;                 // acts on the data-entry window
+    bool needsStudy;                                  // acts on the data-entry window
 };
 
 const std::vector<CommandStateRow>& commandStateTable();

@@ -1,6 +1,8 @@
 #include "ui/interaction.h"
+#include "ui/texts.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPointer>
@@ -81,7 +83,10 @@ std::optional<QString> runFileDialog(QWidget* parent, const FileDialogOptions& o
 
 } // namespace
 
-QString applicationTitle() { return QStringLiteral("Límite de Detección y Cuantificación del Sistema"); }
+QString applicationTitle()
+{
+    return QCoreApplication::translate("Interaction", "Límite de Detección y Cuantificación del Sistema");
+}
 
 Interaction& interaction() { return *current(); }
 
@@ -96,7 +101,7 @@ void QtInteraction::showMessage(QWidget* parent, const QString& text)
 {
     ActiveWindowKeeper keeper;
     QMessageBox box(QMessageBox::NoIcon, applicationTitle(), text, QMessageBox::Ok, parent);
-    box.button(QMessageBox::Ok)->setText(QStringLiteral("Aceptar"));
+    box.button(QMessageBox::Ok)->setText(texts::accept());
     box.exec();
 }
 
@@ -104,17 +109,17 @@ void QtInteraction::showError(QWidget* parent, const QString& text)
 {
     ActiveWindowKeeper keeper;
     QMessageBox box(QMessageBox::Critical, applicationTitle(), text, QMessageBox::Ok, parent);
-    box.button(QMessageBox::Ok)->setText(QStringLiteral("Aceptar"));
+    box.button(QMessageBox::Ok)->setText(texts::accept());
     box.exec();
 }
 
 std::optional<bool> QtInteraction::askYesNo(QWidget* parent, const QString& text, const QString& caption,
-                                           QMessageBox::Icon icon, bool yesIsDefault)
+                                            QMessageBox::Icon icon, bool yesIsDefault)
 {
     ActiveWindowKeeper keeper;
     QMessageBox box(icon, caption, text, QMessageBox::Yes | QMessageBox::No, parent);
-    box.button(QMessageBox::Yes)->setText(QStringLiteral("&Sí"));
-    box.button(QMessageBox::No)->setText(QStringLiteral("&No"));
+    box.button(QMessageBox::Yes)->setText(QCoreApplication::translate("Interaction", "&Sí"));
+    box.button(QMessageBox::No)->setText(QCoreApplication::translate("Interaction", "&No"));
     box.setDefaultButton(yesIsDefault ? QMessageBox::Yes : QMessageBox::No);
     // Esc and the close box are not taken for No: a hidden button stands
     // for "no answer".

@@ -20,9 +20,9 @@ QString applicationTitle();
 
 struct FileDialogOptions {
     QString title;
-    QString filter;        // shown as "Name (*.ext)"
-    QString defaultSuffix; // added to a name typed without one
-    QString initialName;   // preset file name (may carry a folder)
+    QString filter;               // shown as "Name (*.ext)"
+    QString defaultSuffix;        // added to a name typed without one
+    QString initialName;          // preset file name (may carry a folder)
     bool overwritePrompt = false; // save: ask before replacing a file
     bool mustExist = false;       // open: the file must exist
 };
@@ -57,8 +57,8 @@ class QtInteraction : public Interaction {
 public:
     void showMessage(QWidget* parent, const QString& text) override;
     void showError(QWidget* parent, const QString& text) override;
-    std::optional<bool> askYesNo(QWidget* parent, const QString& text, const QString& caption,
-                                 QMessageBox::Icon icon, bool yesIsDefault) override;
+    std::optional<bool> askYesNo(QWidget* parent, const QString& text, const QString& caption, QMessageBox::Icon icon,
+                                 bool yesIsDefault) override;
     std::optional<QString> openFileName(QWidget* parent, const FileDialogOptions& options) override;
     std::optional<QString> saveFileName(QWidget* parent, const FileDialogOptions& options) override;
     bool runPrintDialog(QWidget* parent, QPrinter& printer) override;

@@ -86,11 +86,8 @@ public:
     QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override
     {
         const QSize logical = actualSize(size / scale, mode, state);
-        const QString key = QStringLiteral("%1/%2x%3@%4")
-                                .arg(int(mode))
-                                .arg(logical.width())
-                                .arg(logical.height())
-                                .arg(scale);
+        const QString key =
+            QStringLiteral("%1/%2x%3@%4").arg(int(mode)).arg(logical.width()).arg(logical.height()).arg(scale);
         auto found = cache_.constFind(key);
         if (found != cache_.constEnd())
             return *found;

@@ -3,19 +3,19 @@
 // chosen, keys typed, windows closed), and after each one every menu, menu
 // item and speed button read from the screen. Each row's command is run
 // through its own menu item or speed button.
-#include "ui/error_guard.h"
+#include "app/main_window.h"
+#include "entry/string_grid.h"
+#include "entry/study_entry_window.h"
 #include "expected_command_states.h"
 #include "fake_interaction.h"
-#include "main_window_fixture.h"
-#include "results/results_window.h"
-#include "entry/study_entry_window.h"
-#include "results/report_window.h"
 #include "help/help_viewer.h"
-#include "app/main_window.h"
+#include "main_window_fixture.h"
 #include "print/deskjet_print_dialog.h"
 #include "print/laser_print_dialog.h"
 #include "print/printer_type_dialog.h"
-#include "entry/string_grid.h"
+#include "results/report_window.h"
+#include "results/results_window.h"
+#include "ui/error_guard.h"
 #include "worked_example_window.h"
 
 #include <QFile>
@@ -33,9 +33,9 @@ using namespace limdet;
 using limdet::testing::ExpectedRow;
 using limdet::testing::fillWorkedExample;
 using limdet::testing::kExpectedStates;
+using limdet::testing::modifiedMark;
 using limdet::testing::realEnabled;
 using limdet::testing::ScopedFakeInteraction;
-using limdet::testing::modifiedMark;
 
 namespace {
 
@@ -104,10 +104,10 @@ private slots:
     void everyEventAsTheAnalystMeetsIt();
 };
 
-#define CHECK_SCREEN(event)                                                                                    \
-    do {                                                                                                       \
-        const QString wrong = expected.mismatches(form);                                                      \
-        QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral(event ": ") + wrong));                             \
+#define CHECK_SCREEN(event)                                                                                            \
+    do {                                                                                                               \
+        const QString wrong = expected.mismatches(form);                                                               \
+        QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral(event ": ") + wrong));                                     \
     } while (false)
 
 void CommandStatesTest::everyEventAsTheAnalystMeetsIt()

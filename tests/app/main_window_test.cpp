@@ -1,30 +1,31 @@
 // The main window: start-up state, hints, the command-state table, the
 // splash and About windows, Close, Exit, Tile, Cascade and the error box.
 #include "app/about_box.h"
-#include "results/results_window.h"
-#include "results/report_window.h"
-#include "ui/command_states.h"
-#include "ui/error_guard.h"
-#include "fake_interaction.h"
-#include "main_window_fixture.h"
-#include "help/help_viewer.h"
+#include "app/command_table.h"
 #include "app/main_window.h"
-#include "expected_command_states.h"
+#include "app/splash_window.h"
 #include "entry/study_entry_window.h"
+#include "expected_command_states.h"
+#include "fake_interaction.h"
+#include "help/help_viewer.h"
+#include "main_window_fixture.h"
 #include "print/deskjet_print_dialog.h"
 #include "print/laser_print_dialog.h"
 #include "print/printer_type_dialog.h"
-#include "app/splash_window.h"
+#include "results/report_window.h"
+#include "results/results_window.h"
+#include "ui/command_states.h"
+#include "ui/error_guard.h"
 #include "worked_example_window.h"
 
 #include <QAction>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -35,21 +36,22 @@
 #include <stdexcept>
 
 using namespace limdet;
-using limdet::testing::ScopedFakeInteraction;
-using limdet::testing::modifiedMark;
+using limdet::testing::ExpectedRow;
 using limdet::testing::fillWorkedExample;
 using limdet::testing::kExpectedStates;
-using limdet::testing::ExpectedRow;
+using limdet::testing::modifiedMark;
 using limdet::testing::realEnabled;
+using limdet::testing::ScopedFakeInteraction;
 
 namespace {
 
 // Every control the state table governs, and the others of the menus.
 const QStringList kAllControls = {
-    "FileMenu", "FileNewItem", "spdnuevo", "FileOpenItem", "spdabrir", "mnuclose", "spdclose", "FileSaveItem",
-    "spdguardar", "FileSaveAsItem", "FilePrintItem", "PrintLasser", "spdprint", "PrintDeskjet", "spdprint1",
-    "mnucalculos", "mnudunet", "mnuinforme", "WindowMenu", "WindowTileItem", "spdmosaico", "WindowCascadeItem",
-    "spdcascada", "FileExitItem", "spdexit", "spdcontenido", "HelpMenu",
+    "FileMenu",   "FileNewItem",    "spdnuevo",   "FileOpenItem",      "spdabrir",      "mnuclose",
+    "spdclose",   "FileSaveItem",   "spdguardar", "FileSaveAsItem",    "FilePrintItem", "PrintLasser",
+    "spdprint",   "PrintDeskjet",   "spdprint1",  "mnucalculos",       "mnudunet",      "mnuinforme",
+    "WindowMenu", "WindowTileItem", "spdmosaico", "WindowCascadeItem", "spdcascada",    "FileExitItem",
+    "spdexit",    "spdcontenido",   "HelpMenu",
 };
 
 void setAll(MainWindow& form, bool enabled)
@@ -106,6 +108,7 @@ class MainWindowTest : public QObject {
 private slots:
     void startUpIsColumnA();
     void menusHaveTheirCaptionsShortcutsAndHelpContexts();
+    void everyControlOfTheTablesExists();
     void speedButtonsSitInOrder();
     void hintsSplitIntoTooltipAndStatusLine();
     void menuHighlightShowsTheLongHint();
@@ -134,8 +137,8 @@ void MainWindowTest::startUpIsColumnA()
     MainWindow form;
     form.show();
     // New, Open, Exit and help: what can be done without a study.
-    const QStringList usable = {"FileMenu", "FileNewItem", "spdnuevo", "FileOpenItem", "spdabrir", "FileExitItem",
-                                "spdexit", "HelpMenu", "spdcontenido"};
+    const QStringList usable = {"FileMenu",     "FileNewItem", "spdnuevo", "FileOpenItem", "spdabrir",
+                                "FileExitItem", "spdexit",     "HelpMenu", "spdcontenido"};
     for (const QString& control : kAllControls) {
         QVERIFY2(form.controlEnabled(control) == usable.contains(control), qPrintable(control));
         QVERIFY2(realEnabled(form, control) == (usable.contains(control) && form.controlVisible(control)),
@@ -152,6 +155,42 @@ void MainWindowTest::startUpIsColumnA()
     QCOMPARE(form.windowTitle(), QString("Límite de Detección y Cuantificación del Sistema (Blancos)"));
     QCOMPARE(form.findChild<QLabel*>("StatusLine")->width(), 336);
     QCOMPARE(form.findChild<QLabel*>("estado")->width(), 132);
+}
+
+// The state and menu tables find their controls by name: a name typed
+// wrong in a table would silently govern nothing.
+void MainWindowTest::everyControlOfTheTablesExists()
+{
+    MainWindow form;
+    QStringList names;
+    for (const CommandStateRow& row : commandStateTable())
+        for (const char* control : row.controls)
+            names << control;
+    for (const MenuEntry& entry : menuEntries())
+        names << entry.name;
+    for (const MenuItemEntry& entry : menuItemEntries()) {
+        names << entry.menu;
+        if (entry.name)
+            names << entry.name;
+    }
+    for (const SpeedButtonEntry& entry : speedButtonEntries()) {
+        names << entry.name;
+        if (entry.action)
+            names << entry.action;
+    }
+    for (const QString& name : names) {
+        const QObject* control = form.findChild<QObject*>(name);
+        QVERIFY2(qobject_cast<const QMenu*>(control) || qobject_cast<const QAction*>(control) ||
+                     qobject_cast<const QToolButton*>(control),
+                 qPrintable(name));
+    }
+    // A control in two rows of the state table would have two writers.
+    QStringList governed;
+    for (const CommandStateRow& row : commandStateTable())
+        for (const char* control : row.controls) {
+            QVERIFY2(!governed.contains(control), control);
+            governed << control;
+        }
 }
 
 void MainWindowTest::menusHaveTheirCaptionsShortcutsAndHelpContexts()
@@ -202,8 +241,8 @@ void MainWindowTest::speedButtonsSitInOrder()
         int left;
         int size;
     } buttons[] = {
-        {"spdnuevo", 8, 25},  {"spdabrir", 40, 25},   {"spdguardar", 64, 25}, {"spdprint", 96, 23},
-        {"spdprint1", 120, 23}, {"spdclose", 148, 25}, {"spdexit", 174, 25},   {"spdmosaico", 204, 25},
+        {"spdnuevo", 8, 25},     {"spdabrir", 40, 25},      {"spdguardar", 64, 25}, {"spdprint", 96, 23},
+        {"spdprint1", 120, 23},  {"spdclose", 148, 25},     {"spdexit", 174, 25},   {"spdmosaico", 204, 25},
         {"spdcascada", 228, 25}, {"spdcontenido", 252, 25},
     };
     for (const auto& b : buttons) {
@@ -543,7 +582,8 @@ void MainWindowTest::f1OnAnOpenMenuWithNothingHighlightedOpensTheMenusTopic()
         {"mnucalculos", nullptr, 10},
         {"HelpMenu", nullptr, 30},
         {"HelpMenu", "HelpAboutItem", 33},
-        {"HelpMenu", "HelpHowToUseItem", 30}, // an item without a topic of its own: its menu's
+        {"HelpMenu", "HelpHowToUseItem", 30}, // an item without a topic of its own:
+                                              // its menu's
         {"FilePrintItem", nullptr, 7},
     };
     for (const auto& c : cases) {
@@ -732,9 +772,7 @@ void MainWindowTest::realMessageBoxIsAnsweredByItsButton()
              std::optional<bool>(false));
 
     // Esc is no answer at all.
-    QTimer::singleShot(50, [] {
-        QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Escape);
-    });
+    QTimer::singleShot(50, [] { QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Escape); });
     QCOMPARE(real.askYesNo(nullptr, "Guardar archivo?", "Confirmación", QMessageBox::Question, true),
              std::optional<bool>());
 }

@@ -2,13 +2,13 @@
 // the file-size limit keeps the study, a save clears the copies that
 // interrupted saves left, and Open reads only study files (regular, of a
 // study's size, in Windows-1252 or UTF-8) and never waits.
-#include "ui/error_guard.h"
+#include "app/main_window.h"
+#include "core/study_file_disk.h"
+#include "entry/string_grid.h"
+#include "entry/study_entry_window.h"
 #include "fake_interaction.h"
 #include "main_window_fixture.h"
-#include "entry/study_entry_window.h"
-#include "app/main_window.h"
-#include "entry/string_grid.h"
-#include "core/study_file_disk.h"
+#include "ui/error_guard.h"
 #include "worked_example_window.h"
 
 #include <QDir>
@@ -29,10 +29,10 @@
 #include <csignal>
 
 using namespace limdet;
-using limdet::testing::MainWindowFixture;
-using limdet::testing::ScopedFakeInteraction;
-using limdet::testing::modifiedMark;
 using limdet::testing::fillWorkedExample;
+using limdet::testing::MainWindowFixture;
+using limdet::testing::modifiedMark;
+using limdet::testing::ScopedFakeInteraction;
 
 namespace {
 
@@ -87,15 +87,11 @@ private slots:
 private:
     void click(const char* button);
     StudyEntryWindow* savedWorkedExample(const QString& path);
-
 };
 
 void StudyFileDiskTest::init() { QVERIFY(openMainWindow(QSize(1200, 900))); }
 
-void StudyFileDiskTest::cleanup()
-{
-    closeMainWindow();
-}
+void StudyFileDiskTest::cleanup() { closeMainWindow(); }
 
 void StudyFileDiskTest::click(const char* button)
 {
@@ -147,10 +143,9 @@ void StudyFileDiskTest::saveBeyondTheFileSizeLimitKeepsTheStudy()
         const rlimit limit{64, 64};
         setrlimit(RLIMIT_FSIZE, &limit);
         QTest::mouseClick(main_->findChild<QToolButton*>(QStringLiteral("spdguardar")), Qt::LeftButton);
-        const QStringList state = {(*fake_)->texts("error").join('|'),
-                                   main_->studyWindow() ? main_->studyWindow()->windowTitle() : QString(),
-                                   main_->studyWindow() ? main_->studyWindow()->responsesGrid->cells(1, 9) : QString(),
-                                   modifiedMark(*main_)};
+        const QStringList state = {
+            (*fake_)->texts("error").join('|'), main_->studyWindow() ? main_->studyWindow()->windowTitle() : QString(),
+            main_->studyWindow() ? main_->studyWindow()->responsesGrid->cells(1, 9) : QString(), modifiedMark(*main_)};
         const QByteArray text = state.join('\n').toUtf8();
         [[maybe_unused]] ssize_t n = write(report[1], text.constData(), static_cast<size_t>(text.size()));
         _exit(0);
@@ -193,13 +188,11 @@ void StudyFileDiskTest::saveClearsOlderCopiesOfInterruptedSaves()
         int hours; // written this many hours from now
         bool removed;
     } files[] = {
-        {"real/estudio.w8b.AbCdEf", -1, true},
-        {"real/estudio.w8b.Qw3rTy", -48, true},
-        {"real/estudio.w8b.Futuro", 1, false},   // written after the save began
-        {"real/estudio.w8b.AbCdE", -1, false},   // not the temporary name's form
-        {"real/estudio.w8b.bak", -1, false},
-        {"real/otro.w8b.AbCdEf", -1, false},     // another study's
-        {"enlace.w8b.AbCdEf", -1, false},        // beside the link, not the file
+        {"real/estudio.w8b.AbCdEf", -1, true}, {"real/estudio.w8b.Qw3rTy", -48, true},
+        {"real/estudio.w8b.Futuro", 1, false},                                      // written after the save began
+        {"real/estudio.w8b.AbCdE", -1, false},                                      // not the temporary name's form
+        {"real/estudio.w8b.bak", -1, false},   {"real/otro.w8b.AbCdEf", -1, false}, // another study's
+        {"enlace.w8b.AbCdEf", -1, false},                                           // beside the link, not the file
     };
     for (const auto& f : files) {
         writeBytes(dir_->filePath(f.name), "copia\r\n");
@@ -233,7 +226,8 @@ void StudyFileDiskTest::openRefusesWhatIsNoStudyFile_data()
     QTest::newRow("pipe") << "fifo" << special;
     QTest::newRow("link to /dev/zero") << "/dev/zero" << special;
     QTest::newRow("link to /dev/urandom") << "/dev/urandom" << special;
-    QTest::newRow("folder") << "folder" << "Is a directory.";
+    QTest::newRow("folder") << "folder"
+                            << "Is a directory.";
     QTest::newRow("2 MiB of text")
         << "large"
         << "El archivo ocupa 2097152 bytes; un estudio ocupa unos pocos KiB y el programa sólo abre archivos de "

@@ -4,8 +4,8 @@
 // rule for Mandel's quadratic) on many random valid studies.
 #include "calc/calc_cli.h"
 #include "core/student_t.h"
-#include "study_builder.h"
 #include "core/study_file.h"
+#include "study_builder.h"
 
 #include <boost/math/distributions/fisher_f.hpp>
 #include <boost/math/distributions/students_t.hpp>
@@ -178,7 +178,8 @@ Reference independent(const std::vector<double>& blanks, const std::vector<int>&
                 T[j] += p[j] * y[i];
         }
         const auto det = [](Ext m[3][3]) {
-            return m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) - m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+            return m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+                   m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
                    m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
         };
         Ext M[3][3] = {{S[0], S[1], S[2]}, {S[1], S[2], S[3]}, {S[2], S[3], S[4]}};
@@ -301,8 +302,8 @@ TEST(LimdetCalcAnalysis, TestsThatDoNotApplyAreNull)
     // One response per standard at two standards: no lack of fit, no
     // Mandel, no Grubbs per level; a short scattered line has no DIN
     // quantification limit.
-    const ScratchStudy study(makeStudy({"0.011", "0.012", "0.010"}, {{"1", {"0.10"}}, {"2", {"0.30"}}, {"3", {"0.31"}}}),
-                             1);
+    const ScratchStudy study(
+        makeStudy({"0.011", "0.012", "0.010"}, {{"1", {"0.10"}}, {"2", {"0.30"}}, {"3", {"0.31"}}}), 1);
     const CalcOutcome run = runCalc({"--analysis", "--json", study.path()}, ".");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const QJsonObject root = parseObject(run.out);

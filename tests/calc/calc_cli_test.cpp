@@ -1,18 +1,18 @@
 #include "calc/calc_cli.h"
-#include "fixture_text.h"
 #include "core/regional_separator.h"
+#include "fixture_text.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 using limdet::CalcOutcome;
@@ -79,8 +79,8 @@ TEST(LimdetCalc, CommaSeparatorFormatsAndReadsWithComma)
     EXPECT_EQ(refused.err, "'0.012' is not a valid floating point value.\n");
     EXPECT_EQ(refused.out, "");
 
-    const ScratchFile comma(studyBytes({"M", "A", "F", "mg", "P", "2", "0,012", "0,010", "2", "1", "2", "2", "2", "4",
-                                        "0,105", "0,103", "0,203", "0,206", "", "", "", ""}));
+    const ScratchFile comma(studyBytes({"M", "A", "F", "mg",    "P",     "2",     "0,012", "0,010", "2", "1", "2",
+                                        "2", "2", "4", "0,105", "0,103", "0,203", "0,206", "",      "",  "",  ""}));
     const CalcOutcome outcome = runCalc({"--decimal-separator=,", comma.path()}, ".");
     ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
     EXPECT_EQ(splitLines(outcome.out)[2], "PROMEDIO ARITMÉTICO DE LOS BLANCOS = 0,011");
@@ -114,16 +114,17 @@ TEST(LimdetCalc, ReportUsesTheRowLabelsOpenWrites)
 
 TEST(LimdetCalc, RefusalsGoToStandardErrorWithTheBoxFullStop)
 {
-    const ScratchFile twoPoints(studyBytes({"M", "A", "F", "u", "P", "2", "1", "2", "2", "1", "1", "2", "1", "2",
-                                            "0.1", "0.2", "", ""}));
-    const ScratchFile oneBlank(studyBytes({"M", "A", "F", "u", "P", "1", "1", "2", "1", "1", "2", "1", "2", "1", "2",
-                                           "", ""}));
+    const ScratchFile twoPoints(
+        studyBytes({"M", "A", "F", "u", "P", "2", "1", "2", "2", "1", "1", "2", "1", "2", "0.1", "0.2", "", ""}));
+    const ScratchFile oneBlank(
+        studyBytes({"M", "A", "F", "u", "P", "1", "1", "2", "1", "1", "2", "1", "2", "1", "2", "", ""}));
     // An empty count line fails while reading, before any check.
     const ScratchFile noLevels(studyBytes({"M", "A", "F", "u", "P", "2", "1", "2", "", "0"}));
     const ScratchFile oneLevel(studyBytes({"M", "A", "F", "u", "P", "2", "1", "2", "1", "1", "2", "2", "1", "2"}));
     const ScratchFile overCapacity(studyBytes({"M", "A", "F", "u", "P", "11"}));
     const ScratchFile badCount(studyBytes({"M", "A", "F", "u", "P", "x"}));
-    const ScratchFile noPoint(studyBytes({"M", "A", "F", "u", "P", "2", "1", "2", "2", "1", "0", "2", "1", "1", "5", ""}));
+    const ScratchFile noPoint(
+        studyBytes({"M", "A", "F", "u", "P", "2", "1", "2", "2", "1", "0", "2", "1", "1", "5", ""}));
     const struct {
         std::string path;
         std::string message;
@@ -272,8 +273,8 @@ TEST(LimdetCalcSeveralFiles, EachOutputHeadedByItsFileInOrderAndRefusalsNamedOnS
     const std::string worked = kWorked;
     const std::string twenty = fixture("twenty_lines.w8b");
     const std::string missing = "/nonexistent/folder/study.w8b";
-    const ScratchFile oneBlank(studyBytes({"M", "A", "F", "u", "P", "1", "1", "2", "1", "1", "2", "1", "2", "1", "2",
-                                           "", ""}));
+    const ScratchFile oneBlank(
+        studyBytes({"M", "A", "F", "u", "P", "1", "1", "2", "1", "1", "2", "1", "2", "1", "2", "", ""}));
     for (const std::vector<std::string>& mode : {std::vector<std::string>{}, {"--report"}}) {
         std::vector<std::string> args = mode;
         for (const std::string& path : {twenty, missing, worked, oneBlank.path(), twenty})
@@ -435,8 +436,8 @@ TEST(RegionalSeparator, IsTheNumericLocaleOfTheEnvironment)
     // The executable reads with it: the comma study computes, the worked
     // example's full stops do not convert, and the JSON numbers keep their
     // full stop.
-    const ScratchFile comma(studyBytes({"M", "A", "F", "mg", "P", "2", "0,012", "0,010", "2", "1", "2", "2", "2", "4",
-                                        "0,105", "0,103", "0,203", "0,206", "", "", "", ""}));
+    const ScratchFile comma(studyBytes({"M", "A", "F", "mg",    "P",     "2",     "0,012", "0,010", "2", "1", "2",
+                                        "2", "2", "4", "0,105", "0,103", "0,203", "0,206", "",      "",  "",  ""}));
     const std::string spanish = "LOCPATH='" + locales.string() + "' LC_ALL=es_ES.UTF-8";
     std::string out, err;
     EXPECT_EQ(runExecutable(spanish, "'" + comma.path() + "'", out, err), 0) << err;

@@ -17,11 +17,16 @@ TEST(CheckStudyCounts, TestsInOrderWithMessagePageAndFocus)
         StudyPage page;
         StudyControl focus;
     } cases[] = {
-        {"", "3", 4, "Falta capturar el número de determinaciones del blanco", StudyPage::Blanks, StudyControl::BlankCount},
-        {"", "", 4, "Falta capturar el número de determinaciones del blanco", StudyPage::Blanks, StudyControl::BlankCount},
-        {"1", "3", 4, "Datos fuera de rango, 2-10 determinaciones del blanco", StudyPage::Blanks, StudyControl::BlankCount},
-        {"11", "3", 4, "Datos fuera de rango, 2-10 determinaciones del blanco", StudyPage::Blanks, StudyControl::BlankCount},
-        {"-5", "3", 4, "Datos fuera de rango, 2-10 determinaciones del blanco", StudyPage::Blanks, StudyControl::BlankCount},
+        {"", "3", 4, "Falta capturar el número de determinaciones del blanco", StudyPage::Blanks,
+         StudyControl::BlankCount},
+        {"", "", 4, "Falta capturar el número de determinaciones del blanco", StudyPage::Blanks,
+         StudyControl::BlankCount},
+        {"1", "3", 4, "Datos fuera de rango, 2-10 determinaciones del blanco", StudyPage::Blanks,
+         StudyControl::BlankCount},
+        {"11", "3", 4, "Datos fuera de rango, 2-10 determinaciones del blanco", StudyPage::Blanks,
+         StudyControl::BlankCount},
+        {"-5", "3", 4, "Datos fuera de rango, 2-10 determinaciones del blanco", StudyPage::Blanks,
+         StudyControl::BlankCount},
         {"5", "", 4, "Falta capturar el número de niveles.", StudyPage::Levels, StudyControl::LevelCount},
         {"5", "1", 4, "Datos fuera de rango, 2-10 Número de Niveles", StudyPage::Levels, StudyControl::LevelCount},
         {"5", "11", 4, "Datos fuera de rango, 2-10 Número de Niveles", StudyPage::Levels, StudyControl::LevelCount},
@@ -82,11 +87,12 @@ TEST(CheckStudyCounts, ReplicateCountsMustFitTheDataGrid)
         const char* message; // nullptr: passes
     } cases[] = {
         {{"3", "-1", "3"}, "El número de replicaciones del nivel 2 no puede ser negativo."},
-        {{"50", "50", "1"}, "La suma de las replicaciones de los niveles es 101; la captura de datos admite a lo más 100 datos."},
+        {{"50", "50", "1"},
+         "La suma de las replicaciones de los niveles es 101; la captura de datos admite a lo más 100 datos."},
         {{"50", "50", "0"}, nullptr},
-        {{"0", "0", "0"}, nullptr},    // the calculation refuses it, with its own message
+        {{"0", "0", "0"}, nullptr}, // the calculation refuses it, with its own message
         {{"3", "2.5", "-1"}, "El número de replicaciones del nivel 3 no puede ser negativo."},
-        {{"3", "2.5", "3"}, nullptr},  // left to the command, which stops on the conversion
+        {{"3", "2.5", "3"}, nullptr}, // left to the command, which stops on the conversion
         // Counts at the ends of the 32-bit range, summed without overflow.
         {{"2147483647", "1", "0"},
          "La suma de las replicaciones de los niveles es 2147483648; la captura de datos admite a lo más 100 datos."},

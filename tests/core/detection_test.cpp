@@ -6,8 +6,8 @@
 
 #include <cmath>
 #include <cstring>
-#include <vector>
 #include <limits>
+#include <vector>
 
 using namespace limdet;
 using limdet::testing::LevelData;
@@ -75,10 +75,9 @@ TEST(ComputeDetection, RepeatedRunsAreIdenticalAndSeeEdits)
 TEST(ComputeDetection, CommaSeparatorReadsCommaTexts)
 {
     StudyRecord dotted = workedExample();
-    StudyRecord comma = makeStudy({"0,012", "0,010", "0,013", "0,011", "0,009"},
-                                  {{"1", {"0,105", "0,103", "0,104"}},
-                                   {"2", {"0,203", "0,206", "0,201"}},
-                                   {"3", {"0,305", "0,302", "0,307"}}});
+    StudyRecord comma = makeStudy(
+        {"0,012", "0,010", "0,013", "0,011", "0,009"},
+        {{"1", {"0,105", "0,103", "0,104"}}, {"2", {"0,203", "0,206", "0,201"}}, {"3", {"0,305", "0,302", "0,307"}}});
     DetectionResult a, b;
     ComputeDetection(dotted, ".", a);
     ComputeDetection(comma, ",", b);
@@ -90,7 +89,8 @@ TEST(ComputeDetection, LevelWithoutReplicatesAddsNoPoint)
 {
     // Level 2 has no replicates: its added quantity is never read, and the
     // data rows of level 3 follow those of level 1 directly.
-    StudyRecord withEmpty = makeStudy({"0.012", "0.010"}, {{"1", {"0.105", "0.103"}}, {"not read", {}}, {"3", {"0.305", "0.302"}}});
+    StudyRecord withEmpty =
+        makeStudy({"0.012", "0.010"}, {{"1", {"0.105", "0.103"}}, {"not read", {}}, {"3", {"0.305", "0.302"}}});
     StudyRecord without = makeStudy({"0.012", "0.010"}, {{"1", {"0.105", "0.103"}}, {"3", {"0.305", "0.302"}}});
     DetectionResult a, b;
     DetectionDetails da, db;
@@ -159,14 +159,16 @@ TEST(ComputeDetection, FaultsEndTheRunAtTheirLine)
         {"exact line", makeStudy(blanks, {{"1", {"1"}}, {"2", {"2"}}, {"3", {"3"}}}), Kind::DivisionByZero, 14},
         // On a line but SSE comes out as a negative rounding residue: taken
         // as zero, so it faults where an exact line does, not in the root.
-        {"line with negative residue", makeStudy(blanks, {{"1", {"0.01"}}, {"2", {"0.02"}}, {"3", {"0.029999999999999999"}}}),
-         Kind::DivisionByZero, 14},
+        {"line with negative residue",
+         makeStudy(blanks, {{"1", {"0.01"}}, {"2", {"0.02"}}, {"3", {"0.029999999999999999"}}}), Kind::DivisionByZero,
+         14},
         // All responses equal: slope 0 and standard error 0.
         {"flat exact", makeStudy(blanks, {{"1", {"5"}}, {"2", {"5"}}, {"3", {"5"}}}), Kind::InvalidOperation, 14},
         // Slope 0 with scatter: the limits divide by the slope.
         {"flat with scatter", makeStudy(blanks, {{"1", {"1"}}, {"2", {"2"}}, {"3", {"1"}}}), Kind::DivisionByZero, 17},
         // Responses adding up to zero: the coefficient of variation.
-        {"zero response sum", makeStudy(blanks, {{"1", {"-1"}}, {"2", {"0.5"}}, {"3", {"0.5"}}}), Kind::DivisionByZero, 15},
+        {"zero response sum", makeStudy(blanks, {{"1", {"-1"}}, {"2", {"0.5"}}, {"3", {"0.5"}}}), Kind::DivisionByZero,
+         15},
         // The same with values of many digits, which the one-pass sums
         // turn into rounding noise: equal levels and equal responses still
         // give exactly zero.
@@ -178,7 +180,8 @@ TEST(ComputeDetection, FaultsEndTheRunAtTheirLine)
         // A sum of squares beyond the double range while summing.
         {"huge blanks", makeStudy({"1E200", "2E200"}, {{"1", {"1"}}, {"2", {"2.5"}}, {"3", {"3"}}}), Kind::Overflow, 0},
         // A response sum of a few denormals makes the percentage overflow.
-        {"tiny response sum", makeStudy(blanks, {{"1", {"0.5"}}, {"2", {"-0.5"}}, {"3", {"4.9E-324"}}}), Kind::Overflow, 15},
+        {"tiny response sum", makeStudy(blanks, {{"1", {"0.5"}}, {"2", {"-0.5"}}, {"3", {"4.9E-324"}}}), Kind::Overflow,
+         15},
     };
     for (const auto& c : cases) {
         DetectionResult r = sentinel();
@@ -206,16 +209,17 @@ TEST(ComputeDetection, FieldsBeforeTheFaultingLineKeepTheirNewValues)
     EXPECT_THROW(ComputeDetection(s, ".", r), FloatingPointError); // line 15
     for (double written : {r.blankMean, r.blankSD, r.slope, r.regressionSD, r.slopeUpper, r.slopeLower, r.slopeT})
         EXPECT_NE(written, -999.0);
-    for (double kept : {r.variationCoeff, r.determinationCoeff, r.detectionLimit, r.quantificationLimit,
-                        r.interceptSD, r.intercept, r.interceptUpper, r.interceptLower})
+    for (double kept : {r.variationCoeff, r.determinationCoeff, r.detectionLimit, r.quantificationLimit, r.interceptSD,
+                        r.intercept, r.interceptUpper, r.interceptLower})
         EXPECT_EQ(kept, -999.0);
 }
 
 TEST(ComputeDetection, IdenticalBlanksHaveNoDispersion)
 {
     for (const char* value : {"0.1", "0.3", "0.011", "7", "1E-5", "123.456", "-0.2"}) {
-        const StudyRecord s = makeStudy(std::vector<std::string>(5, value),
-                                        {{"1", {"0.105", "0.103"}}, {"2", {"0.203", "0.206"}}, {"3", {"0.305", "0.307"}}});
+        const StudyRecord s =
+            makeStudy(std::vector<std::string>(5, value),
+                      {{"1", {"0.105", "0.103"}}, {"2", {"0.203", "0.206"}}, {"3", {"0.305", "0.307"}}});
         DetectionResult r;
         ComputeDetection(s, ".", r);
         EXPECT_EQ(r.blankSD, 0.0) << value;
@@ -267,8 +271,8 @@ namespace {
 
 struct OffsetCase {
     const char* what;
-    StudyRecord offset;  // the values as typed, with a large common part
-    StudyRecord plain;   // the same values without it
+    StudyRecord offset;   // the values as typed, with a large common part
+    StudyRecord plain;    // the same values without it
     double responseShift; // what the offset adds to the intercept
 };
 
@@ -281,7 +285,8 @@ void expectRelative(double actual, double expected, double tolerance, const char
 
 TEST(ComputeDetection, BlanksWithManyCommonDigitsKeepTheirDeviation)
 {
-    const std::vector<LevelData> levels = {{"1", {"0.105", "0.103"}}, {"2", {"0.203", "0.206"}}, {"3", {"0.305", "0.307"}}};
+    const std::vector<LevelData> levels = {
+        {"1", {"0.105", "0.103"}}, {"2", {"0.203", "0.206"}}, {"3", {"0.305", "0.307"}}};
     const struct {
         const char* what;
         std::vector<std::string> blanks;
@@ -290,7 +295,8 @@ TEST(ComputeDetection, BlanksWithManyCommonDigitsKeepTheirDeviation)
         // The one-pass radicand comes out negative: SD and limits were 0.
         {"1e8, four blanks", {"100000025.1", "100000025.2", "100000025.1", "100000025.3"}, 0.0957427107756338},
         // ... or positive noise: the SD came out far too large.
-        {"1e8, five blanks", {"123456789.12", "123456789.13", "123456789.11", "123456789.12", "123456789.14"},
+        {"1e8, five blanks",
+         {"123456789.12", "123456789.13", "123456789.11", "123456789.12", "123456789.14"},
          0.0114017542509914},
         {"1e10, three blanks", {"12345678901.5", "12345678901.7", "12345678901.6"}, 0.1},
         {"negative 1e9", {"-987654321.01", "-987654321.03", "-987654321.02"}, 0.01},
@@ -310,8 +316,9 @@ TEST(ComputeDetection, IdenticalLargeBlanksHaveExactlyNoDispersion)
 {
     for (const char* value : {"100000025.1", "123456789012.3", "9.87654321E15", "-4444444.444444"}) {
         for (int count : {2, 3, 5, 7, 10}) {
-            const StudyRecord s = makeStudy(std::vector<std::string>(count, value),
-                                            {{"1", {"0.105", "0.103"}}, {"2", {"0.203", "0.206"}}, {"3", {"0.305", "0.307"}}});
+            const StudyRecord s =
+                makeStudy(std::vector<std::string>(count, value),
+                          {{"1", {"0.105", "0.103"}}, {"2", {"0.203", "0.206"}}, {"3", {"0.305", "0.307"}}});
             DetectionResult r;
             ComputeDetection(s, ".", r);
             EXPECT_EQ(r.blankSD, 0.0) << value << " x " << count;
@@ -330,9 +337,8 @@ TEST(ComputeDetection, LargeResponsesAndLevelsGiveTheLineOfTheirScatter)
          makeStudy(blanks, {{"1", {"1000000000.12", "1000000000.14", "1000000000.13"}},
                             {"2", {"1000000000.23", "1000000000.21", "1000000000.24"}},
                             {"3", {"1000000000.32", "1000000000.35", "1000000000.33"}}}),
-         makeStudy(blanks, {{"1", {"0.12", "0.14", "0.13"}},
-                            {"2", {"0.23", "0.21", "0.24"}},
-                            {"3", {"0.32", "0.35", "0.33"}}}),
+         makeStudy(blanks,
+                   {{"1", {"0.12", "0.14", "0.13"}}, {"2", {"0.23", "0.21", "0.24"}}, {"3", {"0.32", "0.35", "0.33"}}}),
          1e9},
         // Added quantities near 1e6 with a small step.
         {"levels near 1e6",
@@ -377,9 +383,8 @@ TEST(ComputeDetection, LargeResponsesAndLevelsGiveTheLineOfTheirScatter)
 TEST(ComputeDetection, RefusesReplicateCountsWhoseRowsCannotExist)
 {
     const std::string tooMany = "; la captura de datos admite a lo más 100 datos.";
-    std::vector<LevelData> hundredAndOne = {{"1", std::vector<std::string>(50, "0.1")},
-                                            {"2", std::vector<std::string>(50, "0.2")},
-                                            {"3", {"0.3"}}};
+    std::vector<LevelData> hundredAndOne = {
+        {"1", std::vector<std::string>(50, "0.1")}, {"2", std::vector<std::string>(50, "0.2")}, {"3", {"0.3"}}};
     hundredAndOne[1].responses[7] = "0.21";
     const struct {
         const char* what;
@@ -387,15 +392,25 @@ TEST(ComputeDetection, RefusesReplicateCountsWhoseRowsCannotExist)
         std::vector<const char*> counts; // replaces the typed counts when given
         std::string message;
     } cases[] = {
-        {"largest count", workedExample(), {"2147483647", "3", "3"},
+        {"largest count",
+         workedExample(),
+         {"2147483647", "3", "3"},
          "La suma de las replicaciones de los niveles es 2147483653" + tooMany},
-        {"largest count last", workedExample(), {"3", "3", "2147483647"},
+        {"largest count last",
+         workedExample(),
+         {"3", "3", "2147483647"},
          "La suma de las replicaciones de los niveles es 2147483653" + tooMany},
-        {"smallest count, then -1", workedExample(), {"-2147483648", "-1", "3"},
+        {"smallest count, then -1",
+         workedExample(),
+         {"-2147483648", "-1", "3"},
          "El número de replicaciones del nivel 1 no puede ser negativo."},
-        {"negative count between two levels", workedExample(), {"3", "-1", "3"},
+        {"negative count between two levels",
+         workedExample(),
+         {"3", "-1", "3"},
          "El número de replicaciones del nivel 2 no puede ser negativo."},
-        {"101 data typed", makeStudy({"0.012", "0.010"}, hundredAndOne), {},
+        {"101 data typed",
+         makeStudy({"0.012", "0.010"}, hundredAndOne),
+         {},
          "La suma de las replicaciones de los niveles es 101" + tooMany},
     };
     for (const auto& c : cases) {

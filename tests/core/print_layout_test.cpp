@@ -41,9 +41,8 @@ void expectCalls(const std::vector<CanvasCall>& actual, const std::vector<Canvas
             return;
         }
     }
-    EXPECT_EQ(actual.size(), expected.size()) << "first extra call: "
-                                              << ::testing::PrintToString(actual.size() > common ? actual[common]
-                                                                                                   : expected[common]);
+    EXPECT_EQ(actual.size(), expected.size())
+        << "first extra call: " << ::testing::PrintToString(actual.size() > common ? actual[common] : expected[common]);
 }
 
 DetectionResult workedResult()
@@ -74,7 +73,7 @@ TEST(LaserPrintPage, GeneralPageOfWorkedExample)
     const std::vector<CanvasCall> expected = {
         begin(),
         arial(12),
-        text(1950, 300, "Control de Calidad"),                                // 18 chars: (4800 - 900) / 2
+        text(1950, 300, "Control de Calidad"),                               // 18 chars: (4800 - 900) / 2
         text(1200, 400, "Límite de Detección y Cuantificación del Sistema"), // 48 chars
         moveTo(0, 500),
         lineTo(4800, 500),
@@ -430,7 +429,7 @@ TEST(PrintLayout, CentredTextWiderThanThePageStartsLeftOfIt)
     RecordingCanvas canvas(600, 1001);
     LaserPrintout printout;
     printout.LaserResultsPage(canvas, workedExample(), workedResult(), ".");
-    EXPECT_EQ(canvas.calls[2], text(50, 300, "Control de Calidad"));                                // 101 / 2
+    EXPECT_EQ(canvas.calls[2], text(50, 300, "Control de Calidad"));                                 // 101 / 2
     EXPECT_EQ(canvas.calls[3], text(-699, 400, "Límite de Detección y Cuantificación del Sistema")); // -1399 / 2
     EXPECT_EQ(canvas.calls[5], lineTo(1001, 500));
     EXPECT_EQ(canvas.findText("Variabilidad con respecto a Blancos"),
@@ -573,8 +572,7 @@ TEST(PrintLayout, GeneralPageRefusesCountsNoStudyCanHold)
          "La suma de las replicaciones de los niveles es 2147483651; la captura de datos admite a lo más 100 datos.",
          text(2520, 3000, "3"), text(1140, 4200, "3")},
         {"smallest replicate count, then -1", replicates("-2147483648", "-1"),
-         "El número de replicaciones del nivel 1 no puede ser negativo.", text(2520, 3000, "3"),
-         text(1140, 4200, "3")},
+         "El número de replicaciones del nivel 1 no puede ser negativo.", text(2520, 3000, "3"), text(1140, 4200, "3")},
     };
     for (const BadCountCase& c : cases)
         expectAbandonedGeneralPages<StudyError>(c);

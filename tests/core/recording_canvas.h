@@ -44,13 +44,27 @@ struct CanvasCall {
     friend void PrintTo(const CanvasCall& call, std::ostream* os)
     {
         switch (call.kind) {
-        case Kind::Begin: *os << "beginDoc"; break;
-        case Kind::End: *os << "endDoc"; break;
-        case Kind::Abort: *os << "abortDoc"; break;
-        case Kind::Font: *os << "setFont(" << call.text << ", " << call.x << ")"; break;
-        case Kind::Text: *os << "textOut(" << call.x << ", " << call.y << ", \"" << call.text << "\")"; break;
-        case Kind::MoveTo: *os << "moveTo(" << call.x << ", " << call.y << ")"; break;
-        case Kind::LineTo: *os << "lineTo(" << call.x << ", " << call.y << ")"; break;
+        case Kind::Begin:
+            *os << "beginDoc";
+            break;
+        case Kind::End:
+            *os << "endDoc";
+            break;
+        case Kind::Abort:
+            *os << "abortDoc";
+            break;
+        case Kind::Font:
+            *os << "setFont(" << call.text << ", " << call.x << ")";
+            break;
+        case Kind::Text:
+            *os << "textOut(" << call.x << ", " << call.y << ", \"" << call.text << "\")";
+            break;
+        case Kind::MoveTo:
+            *os << "moveTo(" << call.x << ", " << call.y << ")";
+            break;
+        case Kind::LineTo:
+            *os << "lineTo(" << call.x << ", " << call.y << ")";
+            break;
         }
     }
 };

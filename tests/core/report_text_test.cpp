@@ -226,22 +226,42 @@ TEST(Report, CountsNoStudyCanHoldStopWhereTheyAreRead)
     const std::string tooMany = "; la captura de datos admite a lo más 100 datos.";
     const struct {
         const char* what;
-        StudyField field;            // a count field, or
+        StudyField field;                    // a count field, or
         std::vector<const char*> replicates; // the three replicate counts
         const char* text;
         std::string message;
-        std::string lastLine;        // of the worked example's report, the last one kept
+        std::string lastLine; // of the worked example's report, the last one kept
     } cases[] = {
-        {"largest blank count", StudyField::BlankCount, {}, "2147483647",
-         "Datos fuera de rango, 2-10 determinaciones del blanco", "     Blancos"},
-        {"negative blank count", StudyField::BlankCount, {}, "-2147483648",
-         "Datos fuera de rango, 2-10 determinaciones del blanco", "     Blancos"},
-        {"largest level count", StudyField::LevelCount, {}, "2147483647", "Datos fuera de rango, 2-10 Número de Niveles",
+        {"largest blank count",
+         StudyField::BlankCount,
+         {},
+         "2147483647",
+         "Datos fuera de rango, 2-10 determinaciones del blanco",
+         "     Blancos"},
+        {"negative blank count",
+         StudyField::BlankCount,
+         {},
+         "-2147483648",
+         "Datos fuera de rango, 2-10 determinaciones del blanco",
+         "     Blancos"},
+        {"largest level count",
+         StudyField::LevelCount,
+         {},
+         "2147483647",
+         "Datos fuera de rango, 2-10 Número de Niveles",
          std::string(20, ' ') + "Valor" + std::string(8, ' ') + "Replicación "},
-        {"largest replicate count", StudyField::MethodName, {"3", "2147483647", "3"}, nullptr,
-         "La suma de las replicaciones de los niveles es 2147483653" + tooMany, std::string(47, ' ') + "Absorbancia"},
-        {"smallest replicate count, then -1", StudyField::MethodName, {"-2147483648", "-1", "3"}, nullptr,
-         "El número de replicaciones del nivel 1 no puede ser negativo.", std::string(47, ' ') + "Absorbancia"},
+        {"largest replicate count",
+         StudyField::MethodName,
+         {"3", "2147483647", "3"},
+         nullptr,
+         "La suma de las replicaciones de los niveles es 2147483653" + tooMany,
+         std::string(47, ' ') + "Absorbancia"},
+        {"smallest replicate count, then -1",
+         StudyField::MethodName,
+         {"-2147483648", "-1", "3"},
+         nullptr,
+         "El número de replicaciones del nivel 1 no puede ser negativo.",
+         std::string(47, ' ') + "Absorbancia"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -277,8 +297,8 @@ TEST(Report, NoReplicatesStillWritesThePropertyLine)
     EXPECT_THROW(run.build(study), StudyError);
 
     std::vector<std::string> expected = prefix(propertyLineIndex() + 1);
-    for (const char* level : {"Nivel 1         1              3", "Nivel 2         2              3",
-                              "Nivel 3         3              3"})
+    for (const char* level :
+         {"Nivel 1         1              3", "Nivel 2         2              3", "Nivel 3         3              3"})
         expected[indexOf(level)].back() = '0';
     EXPECT_EQ(run.lines, expected);
 }

@@ -52,6 +52,10 @@ const FormatCase kFormatCases[] = {
     {123456789, 8, ".", "1.2345679E8"},
     {1.5e20, 6, ".", "1.5E20"},
     {1e-300, 6, ".", "1E-300"},
+    // Three-digit exponents and all 18 digits of the expansion.
+    {4.9406564584124654e-324, 6, ".", "4.94066E-324"}, // the smallest double, 4.94065645841246544e-324
+    {1.7976931348623157e308, 8, ".", "1.7976931E308"},
+    {0.1, 18, ".", "0.100000000000000006"},
 
     // Rounding half up, with carry.
     {999999.5, 6, ".", "1E6"},         // exact in binary; carries out of 6 nines into 10^6
@@ -79,7 +83,9 @@ const FormatCase kFormatCases[] = {
     {-0.00093557812, 6, ",", "-0,000935578"},
     {0.99999995, 8, ",", "0,99999995"},
     {0.000099999995, 7, ",", "9,999999E-5"},
-    {0.5, 6, "\xd9\xab", "0\xd9\xab" "5"}, // Arabic decimal separator, two bytes in UTF-8
+    {0.5, 6, "\xd9\xab",
+     "0\xd9\xab"
+     "5"}, // Arabic decimal separator, two bytes in UTF-8
 };
 
 TEST(ResultFormat, FormatsValues)
@@ -105,6 +111,27 @@ TEST(ResultFormat, ResultsWindowLines)
     const std::vector<std::string> expected = limdet::testing::fixtureLines("worked_example.results.txt");
     ASSERT_EQ(expected.size(), 20u);
     EXPECT_EQ(resultsWindowLines(workedExampleResult(), "mg", "."), expected);
+}
+
+// limdet-calc writes the window as one text: the same lines, each ended by
+// a line feed.
+TEST(ResultFormat, ResultsWindowTextIsTheLinesJoined)
+{
+    DetectionResult odd = workedExampleResult();
+    odd.slope = -std::numeric_limits<double>::infinity();
+    odd.blankSD = 0.0000123;
+    for (const DetectionResult& result : {workedExampleResult(), odd}) {
+        for (const char* units : {"mg", "", "µg/mL"}) {
+            for (const char* separator : {".", ","}) {
+                std::string joined;
+                for (const std::string& line : resultsWindowLines(result, units, separator))
+                    joined += line + "\n";
+                std::string text = "kept ";
+                appendResultsWindowText(text, result, units, separator);
+                EXPECT_EQ(text, "kept " + joined) << units << " " << separator;
+            }
+        }
+    }
 }
 
 TEST(ResultFormat, ResultsWindowLinesWithCommaAndNoUnits)

@@ -28,10 +28,7 @@ std::string contents(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-void write(const fs::path& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+void write(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 // A scratch folder removed with everything in it.
 class ScratchFolder {
@@ -39,8 +36,8 @@ public:
     ScratchFolder()
     {
         const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        path_ = fs::temp_directory_path()
-                / ("limdet_disk_" + std::string(test->name()) + "_" + std::to_string(::getpid()));
+        path_ =
+            fs::temp_directory_path() / ("limdet_disk_" + std::string(test->name()) + "_" + std::to_string(::getpid()));
         fs::remove_all(path_);
         fs::create_directories(path_);
     }
@@ -142,14 +139,14 @@ TEST(StudyFileDisk, RemovesOnlyOlderCopiesOfInterruptedSavesOfTheSameFile)
     } files[] = {
         {"estudio.w8b.AbCdEf", true, true},
         {"estudio.w8b.xyz123", true, true},
-        {"estudio.w8b.Nuevo0", false, false},   // written after the save began
-        {"estudio.w8b.AbCdE", true, false},     // five characters
-        {"estudio.w8b.AbCdEfG", true, false},   // seven
-        {"estudio.w8b.AbC-Ef", true, false},    // not a letter or digit
+        {"estudio.w8b.Nuevo0", false, false}, // written after the save began
+        {"estudio.w8b.AbCdE", true, false},   // five characters
+        {"estudio.w8b.AbCdEfG", true, false}, // seven
+        {"estudio.w8b.AbC-Ef", true, false},  // not a letter or digit
         {"estudio.w8b.AbCdE\xC3\xA9", true, false},
-        {"estudio.w8bXAbCdEf", true, false},    // no dot
+        {"estudio.w8bXAbCdEf", true, false}, // no dot
         {"estudio.w8b~", true, false},
-        {"otro.w8b.AbCdEf", true, false},       // another study's copy
+        {"otro.w8b.AbCdEf", true, false}, // another study's copy
         {"Xestudio.w8b.AbCdEf", true, false},
         {"estudio.w8", true, false},
     };

@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -93,18 +96,30 @@ void expectSameValues(const StudyView& read, const Typed& t)
 }
 
 const Typed kWorkedExample{
-    "Valoración de cafeína", "Q. F. B. Ana López", "17/12/2026", "mg", "Absorbancia",
-    "5", {"0.012", "0.010", "0.013", "0.011", "0.009"},
-    "3", {{"1", "3"}, {"2", "3"}, {"3", "3"}},
+    "Valoración de cafeína",
+    "Q. F. B. Ana López",
+    "17/12/2026",
+    "mg",
+    "Absorbancia",
+    "5",
+    {"0.012", "0.010", "0.013", "0.011", "0.009"},
+    "3",
+    {{"1", "3"}, {"2", "3"}, {"3", "3"}},
     {"0.105", "0.103", "0.104", "0.203", "0.206", "0.201", "0.305", "0.302", "0.307"},
     {},
 };
 
 // Five blanks and two levels of three replicates: 29 lines.
 const Typed kFiveBlanksTwoLevels{
-    "Linealidad del sistema", "M. en C. José Núñez", "03/02/2027", "µg/mL", "Área",
-    "5", {"102", "98", "105", "99", "101"},
-    "2", {{"0.5", "3"}, {"1.0", "3"}},
+    "Linealidad del sistema",
+    "M. en C. José Núñez",
+    "03/02/2027",
+    "µg/mL",
+    "Área",
+    "5",
+    {"102", "98", "105", "99", "101"},
+    "2",
+    {{"0.5", "3"}, {"1.0", "3"}},
     {"5210", "5198", "5225", "10433", "10391", "10458"},
     {},
 };
@@ -112,9 +127,15 @@ const Typed kFiveBlanksTwoLevels{
 // Two blanks, two levels with one and two replicates: 20 lines, the last
 // three (the hidden column) empty.
 const Typed kTwentyLines{
-    "Prueba", "Analista", "01/01/2027", "g", "Peso",
-    "2", {"0.001", "0.002"},
-    "2", {{"10", "1"}, {"20", "2"}},
+    "Prueba",
+    "Analista",
+    "01/01/2027",
+    "g",
+    "Peso",
+    "2",
+    {"0.001", "0.002"},
+    "2",
+    {{"10", "1"}, {"20", "2"}},
     {"1.5", "2.9", "3.1"},
     {},
 };
@@ -123,9 +144,15 @@ const Typed kTwentyLines{
 // zeros, comma decimals, characters beyond ASCII, and a hidden column that
 // came from a file, one of its texts holding a lone LF.
 const Typed kTextsAsTyped{
-    " Método «B» ", "Sofía Ibáñez", "1º de marzo", "€", "Señal “bruta”",
-    "02", {"0,5", " 0,7"},
-    "02", {{"1", "01"}, {"2", "02"}},
+    " Método «B» ",
+    "Sofía Ibáñez",
+    "1º de marzo",
+    "€",
+    "Señal “bruta”",
+    "02",
+    {"0,5", " 0,7"},
+    "02",
+    {{"1", "01"}, {"2", "02"}},
     {"1,1", "2,0", "2,2"},
     {"revisó: Peña", "línea 1\nlínea 2", "—"},
 };
@@ -226,8 +253,10 @@ TEST(StudyFile, ReadsEveryKindOfLineEndAndEndOfText)
         {"mixed CR and CR LF", join("\r", 10) + crlf({kSmallLines.begin() + 10, kSmallLines.end()})},
         {"no line end after the last line", canonical.substr(0, canonical.size() - 2)},
         {"ends after the last non-empty line", join("\r\n", kSmallLines.size() - 2)},
-        {"0x1A after the last line", canonical + "\x1A" "basura\r\n"},
-        {"0x1A before the last two lines", join("\r\n", kSmallLines.size() - 2) + "\x1A" "x\r\ny\r\n"},
+        {"0x1A after the last line", canonical + "\x1A"
+                                                 "basura\r\n"},
+        {"0x1A before the last two lines", join("\r\n", kSmallLines.size() - 2) + "\x1A"
+                                                                                  "x\r\ny\r\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -263,7 +292,13 @@ TEST(StudyFile, CountOfZeroOrLessReadsNoLines)
         const char* firstDatum;
     } cases[] = {
         {"no blanks", {"M", "A", "D", "U", "P", "0", "2", "10", "1", "20", "1", "2", "d1", "d2"}, 1, 3, 3, "2", "d1"},
-        {"negative blanks", {"M", "A", "D", "U", "P", "-2", "2", "10", "1", "20", "1", "2", "d1", "d2"}, 1, 3, 3, "2", "d1"},
+        {"negative blanks",
+         {"M", "A", "D", "U", "P", "-2", "2", "10", "1", "20", "1", "2", "d1", "d2"},
+         1,
+         3,
+         3,
+         "2",
+         "d1"},
         {"no levels", {"M", "A", "D", "U", "P", "1", "b1", "0", "1", "d1"}, 2, 1, 2, "0", "d1"},
         {"negative levels", {"M", "A", "D", "U", "P", "1", "b1", "-1", "1", "d1"}, 2, 1, 2, "-1", "d1"},
         {"no data", {"M", "A", "D", "U", "P", "1", "b1", "1", "10", "2", "0", "sobra"}, 2, 2, 1, "1", ""},
@@ -290,19 +325,25 @@ TEST(StudyFile, DataRowLabelsFollowTheReplicateCountsNotTheNLine)
         int n;
         std::vector<std::string> labels; // rows 1..n
     } cases[] = {
-        {"three then two", {"3", "2"}, 5,
+        {"three then two",
+         {"3", "2"},
+         5,
          {"Nivel 1 , Replica 1", "Nivel 1 , Replica 2", "Nivel 1 , Replica 3", "Nivel 2 , Replica 1",
           "Nivel 2 , Replica 2"}},
-        {"N line above the sum", {"1", "2"}, 4,
+        {"N line above the sum",
+         {"1", "2"},
+         4,
          {"Nivel 1 , Replica 1", "Nivel 2 , Replica 1", "Nivel 2 , Replica 2", ""}},
         {"N line below the sum", {"1", "2"}, 2, {"Nivel 1 , Replica 1", "Nivel 2 , Replica 1"}},
-        {"replicate count zero", {"2", "0", "1"}, 3,
+        {"replicate count zero",
+         {"2", "0", "1"},
+         3,
          {"Nivel 1 , Replica 1", "Nivel 1 , Replica 2", "Nivel 3 , Replica 1"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<std::string> lines = {"M", "A", "D", "U", "P", "2", "b1", "b2",
-                                          std::to_string(c.replicates.size())};
+        std::vector<std::string> lines = {
+            "M", "A", "D", "U", "P", "2", "b1", "b2", std::to_string(c.replicates.size())};
         for (std::size_t j = 0; j < c.replicates.size(); ++j) {
             lines.push_back(std::to_string(j + 1));
             lines.push_back(c.replicates[j]);
@@ -336,7 +377,8 @@ TEST(StudyFile, ReadingFailsOnACountThatDoesNotConvert)
         // The whole LF-only file is line 1; line 6, the blank count, lies past the end.
         {"LF-only line ends", lfOnly, "'' is not a valid integer value"},
         {"file ends before the blank count", crlf({"M", "A", "D", "U", "P"}), "'' is not a valid integer value"},
-        {"0x1A before the blank count", crlf({"M", "A", "D", "U", "P"}) + "\x1A" + "2\r\n", "'' is not a valid integer value"},
+        {"0x1A before the blank count", crlf({"M", "A", "D", "U", "P"}) + "\x1A" + "2\r\n",
+         "'' is not a valid integer value"},
         {"file ends before the level count", crlf({"M", "A", "D", "U", "P", "3", "b1", "b2", "b3"}),
          "'' is not a valid integer value"},
         {"blank count not a number", crlf({"M", "A", "D", "U", "P", "x"}), "'x' is not a valid integer value"},
@@ -345,7 +387,8 @@ TEST(StudyFile, ReadingFailsOnACountThatDoesNotConvert)
          "'2.5' is not a valid integer value"},
         {"N line not a number", crlf({"M", "A", "D", "U", "P", "1", "b", "1", "10", "2", "dos"}),
          "'dos' is not a valid integer value"},
-        {"replicate count not a number", crlf({"M", "A", "D", "U", "P", "1", "b", "1", "10", "tres", "3", "d", "d", "d"}),
+        {"replicate count not a number",
+         crlf({"M", "A", "D", "U", "P", "1", "b", "1", "10", "tres", "3", "d", "d", "d"}),
          "'tres' is not a valid integer value"},
     };
     for (const auto& c : cases) {
@@ -470,7 +513,9 @@ TEST(StudyFile, WritingRefusesTextTheFileCannotHoldNamingTheField)
     };
     // Characters outside Windows-1252 are never replaced by "?"; a CR or a
     // 0x1A inside a text would cut the file when it is read back.
-    for (const char* bad : {"α", "😀", "a\rb", "a\x1A" "b"}) {
+    for (const char* bad : {"α", "😀", "a\rb",
+                            "a\x1A"
+                            "b"}) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.field) + " with " + bad);
             StudyRecord study = typedStudy(kTwentyLines);
@@ -528,8 +573,8 @@ TEST(StudyFile, WritesCountsAsTypedAndCellsOutsideTheGridsAsEmptyLines)
     StudyRecord study = typedStudy(kTwentyLines);
     study.setText(StudyField::BlankCount, " 3");
     EXPECT_EQ(encodeStudyFile(study),
-              crlf({"Prueba", "Analista", "01/01/2027", "g", "Peso", " 3", "0.001", "0.002", "", "2", "10", "1", "20",
-                    "2", "3", "1.5", "2.9", "3.1", "", "", ""}));
+              crlf({"Prueba", "Analista", "01/01/2027", "g", "Peso", " 3",  "0.001", "0.002", "", "2", "10",
+                    "1",      "20",       "2",          "3", "1.5",  "2.9", "3.1",   "",      "", ""}));
     study.setText(StudyField::BlankCount, "-1");
     study.setText(StudyField::LevelCount, "0");
     EXPECT_EQ(encodeStudyFile(study), crlf({"Prueba", "Analista", "01/01/2027", "g", "Peso", "-1", "0", "0"}));
@@ -562,12 +607,16 @@ TEST(StudyFile, ReplicateCountsWhoseRowsCannotExistAreRefusedLikeTheDataGrid)
         std::string n;
         std::string message;
     } cases[] = {
-        {"largest whole number", {"2147483647", "1"}, "2",
+        {"largest whole number",
+         {"2147483647", "1"},
+         "2",
          "La suma de las replicaciones de los niveles es 2147483648; la captura de datos admite a lo más 100 datos."},
         {"two counts that overflow 32 bits", {"-2147483648", "-1"}, "0", negative1},
         {"negative first level", {"-1", "2"}, "2", negative1},
         {"negative second level", {"3", "-1"}, "2", negative2},
-        {"one row more than the grid, whatever the N line says", {"60", "41"}, "100",
+        {"one row more than the grid, whatever the N line says",
+         {"60", "41"},
+         "100",
          "La suma de las replicaciones de los niveles es 101; la captura de datos admite a lo más 100 datos."},
     };
     for (const auto& c : cases) {
@@ -618,11 +667,20 @@ TEST(StudyFile, ReadsAFileSavedAgainAsUtf8)
         const char* method;
         const char* analyst;
     } cases[] = {
-        {"UTF-8 accents", withNames("M\xC3\xA9todo", "Pe\xC3\xB1" "a"), "Método", "Peña"},
-        {"Windows-1252 accents", withNames("M\xE9todo", "Pe\xF1" "a"), "Método", "Peña"},
+        {"UTF-8 accents",
+         withNames("M\xC3\xA9todo", "Pe\xC3\xB1"
+                                    "a"),
+         "Método", "Peña"},
+        {"Windows-1252 accents",
+         withNames("M\xE9todo", "Pe\xF1"
+                                "a"),
+         "Método", "Peña"},
         // One Windows-1252 byte makes the whole file Windows-1252: the
         // UTF-8 pair then reads as the two characters it is made of.
-        {"UTF-8 and Windows-1252 mixed", withNames("M\xC3\xA9todo", "Pe\xF1" "a"), "MÃ©todo", "Peña"},
+        {"UTF-8 and Windows-1252 mixed",
+         withNames("M\xC3\xA9todo", "Pe\xF1"
+                                    "a"),
+         "MÃ©todo", "Peña"},
         {"byte-order mark and ASCII", "\xEF\xBB\xBF" + withNames("Metodo", "Ana"), "Metodo", "Ana"},
         // The mark is dropped also when the rest is not UTF-8.
         {"byte-order mark and Windows-1252", "\xEF\xBB\xBF" + withNames("M\xE9todo", "Ana"), "Método", "Ana"},
@@ -631,7 +689,10 @@ TEST(StudyFile, ReadsAFileSavedAgainAsUtf8)
         // Characters beyond Windows-1252 are shown as they are.
         {"characters beyond Windows-1252", withNames("\xCE\xB1-amilasa", "\xF0\x9F\x98\x80"), "α-amilasa", "😀"},
         // What follows 0x1A is not text and does not decide.
-        {"Windows-1252 after the end of text", withNames("M\xC3\xA9todo", "Ana") + "\x1A" "\xE9", "Método", "Ana"},
+        {"Windows-1252 after the end of text",
+         withNames("M\xC3\xA9todo", "Ana") + "\x1A"
+                                             "\xE9",
+         "Método", "Ana"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -705,5 +766,79 @@ TEST(StudyFile, WritingRefusesTextThatWouldReopenChanged)
         ASSERT_FALSE(bytes.empty());
         const StudyRecord study = decodeStudyFile(bytes, name);
         EXPECT_THROW(encodeStudyFile(study), StudyError);
+    }
+}
+
+// limdet-calc reads a study through StudyFileView instead of the record
+// Open builds: every text, grid size and cell, labels, defaults of a new
+// study and the hidden column included, and the refusal of a file it cannot
+// read, must be the same. Files of every shape: the fixtures, the fuzzer's
+// corpus and the edge cases of the reader.
+TEST(StudyFileView, ReadsEveryFileExactlyAsOpenDoes)
+{
+    std::vector<std::pair<std::string, std::string>> files; // name, bytes
+    for (const char* folder : {LIMDET_FIXTURES, LIMDET_FUZZ_CORPUS}) {
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            if (entry.path().extension() != ".w8b")
+                continue;
+            std::ifstream in(entry.path(), std::ios::binary);
+            files.emplace_back(entry.path().filename().string(),
+                               std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+        }
+    }
+    ASSERT_GE(files.size(), 20u);
+    const std::vector<std::string> head = {"M", "A", "D", "U", "P"};
+    const auto with = [&](std::vector<std::string> rest) {
+        std::vector<std::string> lines = head;
+        lines.insert(lines.end(), rest.begin(), rest.end());
+        return crlf(lines);
+    };
+    const std::vector<std::pair<std::string, std::string>> edges = {
+        {"no blanks, no levels", with({"0", "0", "0"})},
+        {"negative counts", with({"-2", "-1", "-3", "sobra"})},
+        {"one level", with({"3", "b1", "b2", "b3", "1", "10", "2", "2", "d1", "d2", "h1", "h2"})},
+        {"N line above the sum", with({"2", "b1", "b2", "2", "1", "1", "2", "2", "5", "d1", "d2", "d3", "d4", "d5"})},
+        {"N line below the sum", with({"2", "b1", "b2", "2", "1", "3", "2", "3", "2", "d1", "d2"})},
+        {"replicate count zero", with({"2", "b1", "b2", "3", "1", "2", "2", "0", "3", "1", "3", "d1", "d2", "d3"})},
+        {"file ends early", with({"5", "b1", "b2"})},
+        {"empty file", ""},
+        {"blank count does not convert", with({"dos", "b1"})},
+        {"replicate count does not convert", with({"2", "b1", "b2", "2", "1", "x", "2", "1", "1", "d1"})},
+        {"negative replicate count", with({"2", "b1", "b2", "2", "1", "-1", "2", "3", "2", "d1", "d2"})},
+        {"too many rows", with({"2", "b1", "b2", "2", "1", "60", "2", "60", "100"})},
+        {"too many levels", with({"2", "b1", "b2", "11"})},
+    };
+    files.insert(files.end(), edges.begin(), edges.end());
+
+    for (const auto& [name, bytes] : files) {
+        SCOPED_TRACE(name);
+        std::optional<StudyRecord> record;
+        std::optional<StudyFileView> view;
+        std::string recordRefusal, viewRefusal;
+        try {
+            record.emplace(decodeStudyFile(bytes, "carpeta/" + name));
+        } catch (const std::exception& e) {
+            recordRefusal = typeid(e).name() + std::string(": ") + e.what();
+        }
+        try {
+            view.emplace(bytes, "carpeta/" + name);
+        } catch (const std::exception& e) {
+            viewRefusal = typeid(e).name() + std::string(": ") + e.what();
+        }
+        ASSERT_EQ(viewRefusal, recordRefusal);
+        if (!record)
+            continue;
+        for (const StudyField field :
+             {StudyField::MethodName, StudyField::AnalystName, StudyField::AnalysisDate, StudyField::PropertyName,
+              StudyField::QuantityUnits, StudyField::BlankCount, StudyField::LevelCount, StudyField::DocumentName})
+            EXPECT_EQ(view->text(field), record->text(field)) << "field " << static_cast<int>(field);
+        for (const StudyGrid grid : {StudyGrid::Blanks, StudyGrid::Levels, StudyGrid::Data}) {
+            ASSERT_EQ(view->columnCount(grid), record->columnCount(grid)) << "grid " << static_cast<int>(grid);
+            ASSERT_EQ(view->rowCount(grid), record->rowCount(grid)) << "grid " << static_cast<int>(grid);
+            for (int col = -1; col <= record->columnCount(grid) + 2; ++col)
+                for (int row = -1; row <= record->rowCount(grid) + 1; ++row)
+                    EXPECT_EQ(view->cell(grid, col, row), record->cell(grid, col, row))
+                        << "grid " << static_cast<int>(grid) << " cell (" << col << ", " << row << ")";
+        }
     }
 }

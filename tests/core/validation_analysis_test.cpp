@@ -4,8 +4,8 @@
 // nitrite determinations of the Grubbs example) and reference values
 // computed independently in R (lm, anova, qt, qf, uniroot).
 #include "core/errors.h"
-#include "study_builder.h"
 #include "core/validation_analysis.h"
+#include "study_builder.h"
 
 #include <gtest/gtest.h>
 
@@ -188,15 +188,24 @@ TEST(ValidationAnalysis, TestsThatDoNotApplySaySo)
         const char* mandelWords;
     };
     const std::vector<Case> cases = {
-        {"two standards", {{"1", {"0.10", "0.12"}}, {"2", {"0.21", "0.20"}}}, false, "al menos 3", false,
-         "al menos 3"},
-        {"three single points", {{"1", {"0.10"}}, {"2", {"0.21"}}, {"3", {"0.29"}}}, false, "réplicas", false,
+        {"two standards", {{"1", {"0.10", "0.12"}}, {"2", {"0.21", "0.20"}}}, false, "al menos 3", false, "al menos 3"},
+        {"three single points",
+         {{"1", {"0.10"}}, {"2", {"0.21"}}, {"3", {"0.29"}}},
+         false,
+         "réplicas",
+         false,
          "al menos 4"},
         {"identical replicates, curved",
-         {{"1", {"0.10", "0.10"}}, {"2", {"0.25", "0.25"}}, {"3", {"0.30", "0.30"}}}, false, "idénticas", false,
+         {{"1", {"0.10", "0.10"}}, {"2", {"0.25", "0.25"}}, {"3", {"0.30", "0.30"}}},
+         false,
+         "idénticas",
+         false,
          "segundo grado"},
         {"two levels of the same quantity",
-         {{"1", {"0.10", "0.11"}}, {"1", {"0.12"}}, {"2", {"0.20", "0.22"}}}, false, "al menos 3", false,
+         {{"1", {"0.10", "0.11"}}, {"1", {"0.12"}}, {"2", {"0.20", "0.22"}}},
+         false,
+         "al menos 3",
+         false,
          "al menos 3"},
     };
     for (const Case& c : cases) {
@@ -220,10 +229,10 @@ TEST(ValidationAnalysis, QuantificationLimitNotDeterminableForAShortScatteredLin
 
 TEST(ValidationAnalysis, FallingLineGivesDinLimitsAsQuantities)
 {
-    const ValidationAnalysis a = AnalyseValidation(
-        makeStudy({"0.01", "0.02", "0.015"},
-                  {{"1", {"0.90", "0.91"}}, {"2", {"0.80", "0.79"}}, {"3", {"0.70", "0.71"}}}),
-        ".");
+    const ValidationAnalysis a =
+        AnalyseValidation(makeStudy({"0.01", "0.02", "0.015"},
+                                    {{"1", {"0.90", "0.91"}}, {"2", {"0.80", "0.79"}}, {"3", {"0.70", "0.71"}}}),
+                          ".");
     EXPECT_LT(a.detection.slope, 0);
     EXPECT_LT(a.lod.residual, 0); // as the results window divides by the slope
     EXPECT_GT(a.din32645.decisionLimit, 0);
@@ -237,7 +246,7 @@ TEST(ValidationAnalysis, RefusesWhatTheCalculationRefuses)
     const std::vector<StudyRecord> studies = {
         makeStudy({"0.01", "x"}, {{"1", {"0.1"}}, {"2", {"0.2"}}, {"3", {"0.3"}}}),
         makeStudy({"0.01", "0.02"}, {{"1", {"0.1"}}, {"2", {"0.2"}}}), // a perfect line: t of the slope divides by 0
-        makeStudy({"0.01", "0.02"}, {{"1", {"0.1"}}}),                  // one point
+        makeStudy({"0.01", "0.02"}, {{"1", {"0.1"}}}),                 // one point
     };
     for (const StudyRecord& study : studies) {
         std::string expected, actual;

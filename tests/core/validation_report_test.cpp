@@ -1,7 +1,7 @@
 // The validation analysis in words: verdicts that match their numbers and
 // every section in the text.
-#include "study_builder.h"
 #include "core/validation_report.h"
+#include "study_builder.h"
 
 #include <gtest/gtest.h>
 
@@ -57,8 +57,7 @@ TEST(ValidationReport, LinesHoldEverySection)
     EXPECT_TRUE(contains(all, "Límite de cuantificación: 0.271696 mg"));
     EXPECT_TRUE(contains(all, "Grubbs, nivel 3"));
     EXPECT_TRUE(contains(all, "\n3; 3; 3; 0.307; "));
-    EXPECT_TRUE(contains(all, "\n2; 0.0016135; 0.00510233\n"))
-        << all;
+    EXPECT_TRUE(contains(all, "\n2; 0.0016135; 0.00510233\n")) << all;
 }
 
 TEST(ValidationReport, QuantificationLimitNotDeterminableInWords)

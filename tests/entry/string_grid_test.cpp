@@ -5,9 +5,9 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QInputMethodEvent>
 #include <QDialog>
 #include <QHeaderView>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QVBoxLayout>
@@ -19,16 +19,13 @@ namespace {
 
 using Cell = QPair<int, int>; // (col, row)
 
-Cell current(const StringGrid& grid) {
-    return {grid.col(), grid.row()};
-}
+Cell current(const StringGrid& grid) { return {grid.col(), grid.row()}; }
 
-QModelIndex indexOf(const StringGrid& grid, Cell cell) {
-    return grid.model()->index(cell.second, cell.first);
-}
+QModelIndex indexOf(const StringGrid& grid, Cell cell) { return grid.model()->index(cell.second, cell.first); }
 
 // The keys reported so far, one character each.
-QString typed(const QSignalSpy& spy) {
+QString typed(const QSignalSpy& spy)
+{
     QString keys;
     for (const QList<QVariant>& args : spy)
         keys += args.at(0).value<QChar>();
@@ -37,7 +34,8 @@ QString typed(const QSignalSpy& spy) {
 
 // Types `keys` one key each; QTest's key clicks know ASCII only, so other
 // characters go as key events carrying their text.
-void typeKeys(QWidget* target, const QString& keys) {
+void typeKeys(QWidget* target, const QString& keys)
+{
     for (const QChar c : keys) {
         if (c.unicode() < 128)
             QTest::keyClicks(target, QString(c));
@@ -49,7 +47,8 @@ void typeKeys(QWidget* target, const QString& keys) {
 // Counts the presses of one key that reach a widget.
 struct KeyCounter : QObject {
     explicit KeyCounter(int key) : key(key) {}
-    bool eventFilter(QObject*, QEvent* event) override {
+    bool eventFilter(QObject*, QEvent* event) override
+    {
         if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == key)
             ++count;
         return false;
@@ -66,7 +65,8 @@ struct Form {
     QLineEdit* after = new QLineEdit;
 
     Form(int columns, int rows, StringGrid::TabSetting tab = StringGrid::TabSetting::CellToCell)
-        : grid(new StringGrid(columns, rows)) {
+        : grid(new StringGrid(columns, rows))
+    {
         grid->setTabSetting(tab);
         auto* layout = new QVBoxLayout(&window);
         layout->addWidget(before);
@@ -75,7 +75,8 @@ struct Form {
         window.resize(400, 300);
     }
 
-    bool showActive() {
+    bool showActive()
+    {
         window.show();
         window.activateWindow();
         QApplication::setActiveWindow(&window);
@@ -83,7 +84,8 @@ struct Form {
     }
 
     // The grid's editor holds the focus, on the current cell.
-    bool editorFocused() const {
+    bool editorFocused() const
+    {
         QWidget* editor = grid->currentEditor();
         return editor && QApplication::focusWidget() == editor;
     }
@@ -130,7 +132,8 @@ private slots:
     void sizes();
 };
 
-void StringGridTest::startsOnFirstDataCellWithLabelsFixed() {
+void StringGridTest::startsOnFirstDataCellWithLabelsFixed()
+{
     StringGrid grid(3, 4, 1);
     QCOMPARE(grid.colCount(), 3);
     QCOMPARE(grid.rowCount(), 4);
@@ -147,7 +150,8 @@ void StringGridTest::startsOnFirstDataCellWithLabelsFixed() {
     QVERIFY(grid.item(3, 2)->flags() & Qt::ItemIsEditable);
 }
 
-void StringGridTest::cellsInsideAndOutside_data() {
+void StringGridTest::cellsInsideAndOutside_data()
+{
     QTest::addColumn<int>("col");
     QTest::addColumn<int>("row");
     QTest::addColumn<QString>("readBack");
@@ -165,7 +169,8 @@ void StringGridTest::cellsInsideAndOutside_data() {
     QTest::newRow("negative row") << 1 << -1 << "";
 }
 
-void StringGridTest::cellsInsideAndOutside() {
+void StringGridTest::cellsInsideAndOutside()
+{
     QFETCH(int, col);
     QFETCH(int, row);
     QFETCH(QString, readBack);
@@ -184,7 +189,8 @@ void StringGridTest::cellsInsideAndOutside() {
     }
 }
 
-void StringGridTest::resizing_data() {
+void StringGridTest::resizing_data()
+{
     QTest::addColumn<int>("columns");
     QTest::addColumn<int>("rows");
     QTest::addColumn<Cell>("start");
@@ -201,7 +207,8 @@ void StringGridTest::resizing_data() {
     QTest::newRow("label column only") << 1 << 5 << Cell(2, 2) << Cell(0, 0);
 }
 
-void StringGridTest::resizing() {
+void StringGridTest::resizing()
+{
     QFETCH(int, columns);
     QFETCH(int, rows);
     QFETCH(Cell, start);
@@ -241,7 +248,8 @@ void StringGridTest::resizing() {
     QCOMPARE(grid.cells(columns, rows), QString());
 }
 
-void StringGridTest::cutRowsStayForgottenWhenGrowingBack() {
+void StringGridTest::cutRowsStayForgottenWhenGrowingBack()
+{
     StringGrid grid(2, 4, 1);
     for (int r = 1; r < 4; ++r) {
         grid.setCells(1, r, "v" + QString::number(r));
@@ -265,7 +273,8 @@ void StringGridTest::cutRowsStayForgottenWhenGrowingBack() {
     QCOMPARE(grid.cells(2, 2), QString("hidden kept"));
 }
 
-void StringGridTest::editorFollowsCurrentCell() {
+void StringGridTest::editorFollowsCurrentCell()
+{
     StringGrid grid(4, 5);
     grid.setCells(2, 3, "1,5");
     const QModelIndex first = indexOf(grid, {1, 1});
@@ -295,7 +304,8 @@ void StringGridTest::editorFollowsCurrentCell() {
     }
 }
 
-void StringGridTest::typingWritesCellThenReports_data() {
+void StringGridTest::typingWritesCellThenReports_data()
+{
     QTest::addColumn<bool>("toEditor");
     QTest::addColumn<QString>("keys");
 
@@ -305,7 +315,8 @@ void StringGridTest::typingWritesCellThenReports_data() {
     QTest::newRow("accented") << true << QStringLiteral("ñá µ");
 }
 
-void StringGridTest::typingWritesCellThenReports() {
+void StringGridTest::typingWritesCellThenReports()
+{
     QFETCH(bool, toEditor);
     QFETCH(QString, keys);
 
@@ -331,7 +342,8 @@ void StringGridTest::typingWritesCellThenReports() {
     QCOMPARE(form.grid->cells(1, 1), QString());
 }
 
-void StringGridTest::backspaceIsTyped() {
+void StringGridTest::backspaceIsTyped()
+{
     Form form(3, 3);
     QVERIFY(form.showActive());
     form.grid->setCells(1, 1, "12");
@@ -345,7 +357,8 @@ void StringGridTest::backspaceIsTyped() {
     QCOMPARE(typed(spy), QString("\b"));
 }
 
-void StringGridTest::keysNotTyped_data() {
+void StringGridTest::keysNotTyped_data()
+{
     QTest::addColumn<int>("key");
     QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
 
@@ -364,7 +377,8 @@ void StringGridTest::keysNotTyped_data() {
     QTest::newRow("Delete at the end") << int(Qt::Key_Delete) << Qt::KeyboardModifiers();
 }
 
-void StringGridTest::keysNotTyped() {
+void StringGridTest::keysNotTyped()
+{
     QFETCH(int, key);
     QFETCH(Qt::KeyboardModifiers, modifiers);
 
@@ -385,7 +399,8 @@ void StringGridTest::keysNotTyped() {
     QVERIFY(form.editorFocused());
 }
 
-void StringGridTest::navigationStaysWithinDataCells_data() {
+void StringGridTest::navigationStaysWithinDataCells_data()
+{
     QTest::addColumn<Cell>("start");
     QTest::addColumn<int>("key");
     QTest::addColumn<Cell>("expected");
@@ -403,7 +418,8 @@ void StringGridTest::navigationStaysWithinDataCells_data() {
     QTest::newRow("page down") << Cell(3, 1) << int(Qt::Key_PageDown) << Cell(3, 3);
 }
 
-void StringGridTest::navigationStaysWithinDataCells() {
+void StringGridTest::navigationStaysWithinDataCells()
+{
     QFETCH(Cell, start);
     QFETCH(int, key);
     QFETCH(Cell, expected);
@@ -426,7 +442,8 @@ void StringGridTest::navigationStaysWithinDataCells() {
         QVERIFY(!form.grid->isPersistentEditorOpen(indexOf(*form.grid, start)));
 }
 
-void StringGridTest::unusedKeysGoOnToWindow_data() {
+void StringGridTest::unusedKeysGoOnToWindow_data()
+{
     QTest::addColumn<bool>("toEditor");
     QTest::newRow("sent to the focused editor") << true;
     QTest::newRow("sent to the grid") << false;
@@ -434,7 +451,8 @@ void StringGridTest::unusedKeysGoOnToWindow_data() {
 
 // Keys the grid has no use for reach its window once: Esc closes the
 // dialog holding the grid, and leaves the editor be.
-void StringGridTest::unusedKeysGoOnToWindow() {
+void StringGridTest::unusedKeysGoOnToWindow()
+{
     QFETCH(bool, toEditor);
 
     QDialog dialog;
@@ -471,7 +489,8 @@ void StringGridTest::unusedKeysGoOnToWindow() {
     QCOMPARE(grid->currentEditor(), editor);
 }
 
-void StringGridTest::enterStaysOnCell() {
+void StringGridTest::enterStaysOnCell()
+{
     Form form(3, 3);
     QVERIFY(form.showActive());
     form.grid->setCurrentCellAt(2, 1);
@@ -492,7 +511,8 @@ void StringGridTest::enterStaysOnCell() {
 
 // The window moves on Enter, adding a row at the bottom, while the old
 // cell's editor is still handling the key.
-void StringGridTest::handlerMayMoveAndResize() {
+void StringGridTest::handlerMayMoveAndResize()
+{
     Form form(2, 2);
     QVERIFY(form.showActive());
     form.grid->setFocus();
@@ -518,7 +538,8 @@ void StringGridTest::handlerMayMoveAndResize() {
     QTRY_COMPARE(grid->viewport()->findChildren<QLineEdit*>().size(), 1); // the old editors go
 }
 
-void StringGridTest::tabWalksCellsRowByRow() {
+void StringGridTest::tabWalksCellsRowByRow()
+{
     Form form(3, 3); // data cells 1..2 × 1..2
     QVERIFY(form.showActive());
     form.grid->setFocus();
@@ -549,7 +570,8 @@ void StringGridTest::tabWalksCellsRowByRow() {
     QVERIFY(form.editorFocused());
 }
 
-void StringGridTest::tabLeavesGrid() {
+void StringGridTest::tabLeavesGrid()
+{
     Form form(3, 3, StringGrid::TabSetting::LeaveGrid);
     QVERIFY(!form.grid->tabKeyNavigation());
     QVERIFY(form.showActive());
@@ -584,7 +606,8 @@ void StringGridTest::tabLeavesGrid() {
     QCOMPARE(current(*form.grid), Cell(2, 2));
 }
 
-void StringGridTest::clickMakesDataCellCurrent_data() {
+void StringGridTest::clickMakesDataCellCurrent_data()
+{
     QTest::addColumn<Cell>("clicked");
     QTest::addColumn<Cell>("expected");
 
@@ -596,7 +619,8 @@ void StringGridTest::clickMakesDataCellCurrent_data() {
     QTest::newRow("corner") << Cell(0, 0) << Cell(2, 1);
 }
 
-void StringGridTest::clickMakesDataCellCurrent() {
+void StringGridTest::clickMakesDataCellCurrent()
+{
     QFETCH(Cell, clicked);
     QFETCH(Cell, expected);
 
@@ -613,7 +637,8 @@ void StringGridTest::clickMakesDataCellCurrent() {
     QCOMPARE(form.grid->indexWidget(indexOf(*form.grid, expected)), form.grid->currentEditor());
 }
 
-void StringGridTest::focusInGoesToEditor() {
+void StringGridTest::focusInGoesToEditor()
+{
     Form form(3, 3);
     QVERIFY(form.showActive());
     form.before->setFocus();
@@ -630,7 +655,8 @@ void StringGridTest::focusInGoesToEditor() {
 // The current cell shows a frame in the highlight colour while the grid has
 // the focus, also when it is empty; without the focus it looks like any
 // other cell.
-void StringGridTest::currentCellIsDrawnWhileFocused() {
+void StringGridTest::currentCellIsDrawnWhileFocused()
+{
     Form form(3, 4);
     QVERIFY(form.showActive());
     form.grid->setCurrentCellAt(2, 2);
@@ -648,7 +674,8 @@ void StringGridTest::currentCellIsDrawnWhileFocused() {
     QVERIFY(edgeColour() != highlight);
 }
 
-void StringGridTest::disabledGridTakesNoFocusOrKeys() {
+void StringGridTest::disabledGridTakesNoFocusOrKeys()
+{
     Form form(3, 3);
     QVERIFY(form.showActive());
     form.grid->setFocus();
@@ -678,7 +705,8 @@ void StringGridTest::disabledGridTakesNoFocusOrKeys() {
 // A read-only grid is for looking: it takes the focus, shows and moves its
 // current cell, and Tab leaves it whatever its Tab setting; no key, paste
 // or input method changes a cell, and nothing is reported as typed.
-void StringGridTest::readOnlyGridTakesTheFocusButNoEdits() {
+void StringGridTest::readOnlyGridTakesTheFocusButNoEdits()
+{
     Form form(3, 4, StringGrid::TabSetting::CellToCell);
     form.grid->setCells(1, 1, "0.5");
     form.grid->setReadOnly(true);
@@ -720,7 +748,8 @@ void StringGridTest::readOnlyGridTakesTheFocusButNoEdits() {
     QCOMPARE(form.grid->cells(2, 2), QString("4"));
 }
 
-void StringGridTest::labelsStayWhileTheCellsScroll_data() {
+void StringGridTest::labelsStayWhileTheCellsScroll_data()
+{
     QTest::addColumn<int>("columns");
     QTest::addColumn<int>("rows");
     QTest::addColumn<int>("key");
@@ -730,7 +759,8 @@ void StringGridTest::labelsStayWhileTheCellsScroll_data() {
 
 // Walking to the last cell scrolls it into view clear of the labels, and
 // the label row and label column look the same as before the scroll.
-void StringGridTest::labelsStayWhileTheCellsScroll() {
+void StringGridTest::labelsStayWhileTheCellsScroll()
+{
     QFETCH(int, columns);
     QFETCH(int, rows);
     QFETCH(int, key);
@@ -769,30 +799,35 @@ void StringGridTest::labelsStayWhileTheCellsScroll() {
     QCOMPARE(after, before);
 }
 
-void StringGridTest::pasteFillsCellsFromTheCurrentOne_data() {
+void StringGridTest::pasteFillsCellsFromTheCurrentOne_data()
+{
     QTest::addColumn<QString>("clipboard");
     QTest::addColumn<Cell>("from");
     QTest::addColumn<bool>("shiftInsert");
     QTest::addColumn<QStringList>("expected"); // data cells row by row; empty: refused
     // Grid of 4 columns and 4 rows (data cells 1..3 x 1..3), cells start "-".
     QTest::newRow("column, CR LF, trailing line end")
-        << "0.105\r\n0.103\r\n0.104\r\n" << Cell(1, 1) << false
-        << QStringList{"0.105", "-", "-", "0.103", "-", "-", "0.104", "-", "-"};
+        << "0.105\r\n0.103\r\n0.104\r\n"
+        << Cell(1, 1) << false << QStringList{"0.105", "-", "-", "0.103", "-", "-", "0.104", "-", "-"};
     QTest::newRow("block of tabs and LF, from the current cell")
         << "1\t2\n3\t4" << Cell(2, 2) << false << QStringList{"-", "-", "-", "-", "1", "2", "-", "3", "4"};
     QTest::newRow("comma decimals kept as typed, Shift+Insert")
-        << "0,5\t1,25\n" << Cell(1, 3) << true << QStringList{"-", "-", "-", "-", "-", "-", "0,5", "1,25", "-"};
+        << "0,5\t1,25\n"
+        << Cell(1, 3) << true << QStringList{"-", "-", "-", "-", "-", "-", "0,5", "1,25", "-"};
     QTest::newRow("ragged rows and an empty value")
-        << "a\t\tc\nd\r\n" << Cell(1, 1) << false << QStringList{"a", "", "c", "d", "-", "-", "-", "-", "-"};
+        << "a\t\tc\nd\r\n"
+        << Cell(1, 1) << false << QStringList{"a", "", "c", "d", "-", "-", "-", "-", "-"};
     QTest::newRow("one value with a line end replaces the cell")
-        << "7\n" << Cell(3, 3) << false << QStringList{"-", "-", "-", "-", "-", "-", "-", "-", "7"};
+        << "7\n"
+        << Cell(3, 3) << false << QStringList{"-", "-", "-", "-", "-", "-", "-", "-", "7"};
     QTest::newRow("too many rows") << "1\n2\n3" << Cell(1, 2) << false << QStringList{};
     QTest::newRow("too many columns") << "1\t2\t3\t4" << Cell(1, 1) << false << QStringList{};
 }
 
 // A block copied from a spreadsheet fills the cells from the current one,
 // down and across; a block larger than the room left is refused whole.
-void StringGridTest::pasteFillsCellsFromTheCurrentOne() {
+void StringGridTest::pasteFillsCellsFromTheCurrentOne()
+{
     QFETCH(QString, clipboard);
     QFETCH(Cell, from);
     QFETCH(bool, shiftInsert);
@@ -831,7 +866,8 @@ void StringGridTest::pasteFillsCellsFromTheCurrentOne() {
     }
 }
 
-void StringGridTest::sizes() {
+void StringGridTest::sizes()
+{
     StringGrid grid(3, 4);
     grid.setDefaultSizes(80, 14);
     QCOMPARE(grid.columnWidth(0), 80);

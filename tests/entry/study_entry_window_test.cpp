@@ -1,17 +1,18 @@
 // The data-entry window as the analyst uses it: typing, Enter and Tab,
 // the page-by-page checks with their messages, the completeness check,
 // closing, and the read-only state of an opened study.
-#include "ui/command_states.h"
-#include "ui/error_guard.h"
-#include "fake_interaction.h"
-#include "main_window_fixture.h"
-#include "entry/study_entry_window.h"
-#include "entry/focus_coordinator.h"
 #include "app/main_window.h"
-#include "entry/string_grid.h"
 #include "core/study.h"
 #include "core/study_file_disk.h"
+#include "entry/focus_coordinator.h"
+#include "entry/string_grid.h"
+#include "entry/study_entry_window.h"
 #include "entry/widget_study_view.h"
+#include "fake_interaction.h"
+#include "main_window_fixture.h"
+#include "ui/command_states.h"
+#include "ui/error_guard.h"
+#include "worked_example_window.h"
 
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -28,8 +29,9 @@
 using namespace limdet;
 using limdet::testing::FakeInteraction;
 using limdet::testing::MainWindowFixture;
-using limdet::testing::ScopedFakeInteraction;
 using limdet::testing::modifiedMark;
+using limdet::testing::ScopedFakeInteraction;
+using limdet::testing::workedExampleCells;
 
 namespace {
 
@@ -98,20 +100,25 @@ void clickCellAsTheMouseDoes(StringGrid* grid, int col, int row)
 void compareStudies(const StudyView& shown, const StudyView& expected, const QString& what)
 {
     const auto where = [&what](const QString& item) { return qPrintable(what + QStringLiteral(": ") + item); };
-    for (StudyField field : {StudyField::MethodName, StudyField::AnalystName, StudyField::AnalysisDate,
-                             StudyField::PropertyName, StudyField::QuantityUnits, StudyField::BlankCount,
-                             StudyField::LevelCount, StudyField::DocumentName})
-        QVERIFY2(shown.text(field) == expected.text(field),
-                 where(QStringLiteral("field %1 \"%2\"").arg(int(field)).arg(QString::fromStdString(shown.text(field)))));
+    for (StudyField field :
+         {StudyField::MethodName, StudyField::AnalystName, StudyField::AnalysisDate, StudyField::PropertyName,
+          StudyField::QuantityUnits, StudyField::BlankCount, StudyField::LevelCount, StudyField::DocumentName})
+        QVERIFY2(
+            shown.text(field) == expected.text(field),
+            where(QStringLiteral("field %1 \"%2\"").arg(int(field)).arg(QString::fromStdString(shown.text(field)))));
     for (StudyGrid grid : {StudyGrid::Blanks, StudyGrid::Levels, StudyGrid::Data}) {
-        QVERIFY2(shown.columnCount(grid) == expected.columnCount(grid), where(QStringLiteral("columns of grid %1").arg(int(grid))));
-        QVERIFY2(shown.rowCount(grid) == expected.rowCount(grid), where(QStringLiteral("rows of grid %1").arg(int(grid))));
+        QVERIFY2(shown.columnCount(grid) == expected.columnCount(grid),
+                 where(QStringLiteral("columns of grid %1").arg(int(grid))));
+        QVERIFY2(shown.rowCount(grid) == expected.rowCount(grid),
+                 where(QStringLiteral("rows of grid %1").arg(int(grid))));
         const int columns = expected.columnCount(grid) + (grid == StudyGrid::Data ? 1 : 0);
         for (int col = 0; col < columns; ++col)
             for (int row = 0; row < expected.rowCount(grid); ++row)
                 QVERIFY2(shown.cell(grid, col, row) == expected.cell(grid, col, row),
                          where(QStringLiteral("grid %1 cell (%2, %3) \"%4\"")
-                                   .arg(int(grid)).arg(col).arg(row)
+                                   .arg(int(grid))
+                                   .arg(col)
+                                   .arg(row)
                                    .arg(QString::fromStdString(shown.cell(grid, col, row)))));
     }
 }
@@ -178,7 +185,6 @@ private:
     StudyEntryWindow* openNew();
     // Fills pages 0 to 2 of the worked example and accepts the counts.
     void fillUpToLevels(StudyEntryWindow* f);
-
 };
 
 void StudyEntryWindowTest::init() { QVERIFY(openMainWindow(QSize(1000, 700))); }
@@ -202,12 +208,12 @@ void StudyEntryWindowTest::fillUpToLevels(StudyEntryWindow* f)
     click(f->blankCountEdit);
     pressEnter(); // "5" stays: to the button
     pressEnter(); // the button sizes the grid and enters it
-    typeCells({"0.012", "0.010", "0.013", "0.011", "0.009"});
+    typeCells(workedExampleCells(StudyGrid::Blanks));
     pressEnter(); // last blank: to the levels page
     replaceText(f->levelCountEdit, "3");
     pressEnter();
     pressEnter();
-    typeCells({"1", "2", "3", "3", "3", "3"});
+    typeCells(workedExampleCells(StudyGrid::Levels));
     pressEnter(); // last replicate count: to "Aceptar replicas por nivel"
 }
 
@@ -282,8 +288,8 @@ void StudyEntryWindowTest::enterOrderAndMaximumLengths()
         QLineEdit* field;
         QLineEdit* next;
     } order[] = {
-        {f->methodEdit, f->analystEdit}, {f->analystEdit, f->dateEdit}, {f->dateEdit, f->unitsEdit},
-        {f->unitsEdit, f->propertyEdit},    {f->propertyEdit, f->unitsEdit},
+        {f->methodEdit, f->analystEdit}, {f->analystEdit, f->dateEdit},   {f->dateEdit, f->unitsEdit},
+        {f->unitsEdit, f->propertyEdit}, {f->propertyEdit, f->unitsEdit},
     };
     for (const auto& step : order) {
         QCOMPARE(focused(), step.field);
@@ -299,8 +305,8 @@ void StudyEntryWindowTest::enterOrderAndMaximumLengths()
     const struct {
         QLineEdit* field;
         int max;
-    } limits[] = {{f->methodEdit, 60}, {f->analystEdit, 60}, {f->dateEdit, 20}, {f->propertyEdit, 60},
-                  {f->unitsEdit, 5},    {f->blankCountEdit, 2},    {f->levelCountEdit, 2}};
+    } limits[] = {{f->methodEdit, 60}, {f->analystEdit, 60},   {f->dateEdit, 20},     {f->propertyEdit, 60},
+                  {f->unitsEdit, 5},   {f->blankCountEdit, 2}, {f->levelCountEdit, 2}};
     for (const auto& limit : limits) {
         clickTab(f, f->pages->indexOf(limit.field->parentWidget()));
         limit.field->clear();
@@ -334,7 +340,7 @@ void StudyEntryWindowTest::wholeNormalPathTypedByTheAnalyst()
     pressEnter();
     QCOMPARE(focusedControl(f), f->blanksGrid);
     QCOMPARE(f->blanksGrid->rowCount(), 6);
-    typeCells({"0.012", "0.010", "0.013", "0.011", "0.009"});
+    typeCells(workedExampleCells(StudyGrid::Blanks));
     QCOMPARE(f->blanksGrid->tabSetting(), StringGrid::TabSetting::LeaveGrid);
     pressEnter();
     QCOMPARE(f->pages->currentIndex(), 2);
@@ -349,7 +355,7 @@ void StudyEntryWindowTest::wholeNormalPathTypedByTheAnalyst()
     QCOMPARE(f->levelsGrid->colCount(), 4);
     QCOMPARE(f->levelsGrid->cells(3, 0), QString("Nivel 3"));
     QCOMPARE(focusedControl(f), f->levelsGrid);
-    typeCells({"1", "2", "3", "3", "3", "3"});
+    typeCells(workedExampleCells(StudyGrid::Levels));
     pressEnter();
     QCOMPARE(focused(), f->acceptReplicatesButton);
     QVERIFY(!main_->controlEnabled("FileSaveItem"));
@@ -377,7 +383,7 @@ void StudyEntryWindowTest::wholeNormalPathTypedByTheAnalyst()
         QVERIFY2(main_->controlEnabled(on), on);
     QVERIFY(f->gridResultsAction->isEnabled());
     QTest::keyClick(focused(), Qt::Key_Backspace);
-    typeCells({"0.105", "0.103", "0.104", "0.203", "0.206", "0.201", "0.305", "0.302", "0.307"});
+    typeCells(workedExampleCells(StudyGrid::Data));
     QCOMPARE(f->responsesGrid->cells(1, 9), QString("0.307"));
     QCOMPARE(f->responsesGrid->tabSetting(), StringGrid::TabSetting::LeaveGrid);
     QVERIFY((*fake_)->shown.empty());
@@ -405,17 +411,17 @@ void StudyEntryWindowTest::workedExampleTypedAlongTheGuidedKeys()
     click(f->blankCountEdit);
     pressEnter(); // the count "5", to "Aceptar número de blancos"
     pressEnter(); // pressed: into the blanks
-    typeCells({"0.012", "0.010", "0.013", "0.011", "0.009"});
+    typeCells(workedExampleCells(StudyGrid::Blanks));
     pressEnter(); // to the levels page
     replaceText(f->levelCountEdit, "3");
     pressEnter();
     pressEnter(); // "Aceptar niveles"
-    typeCells({"1", "2", "3", "3", "3", "3"});
+    typeCells(workedExampleCells(StudyGrid::Levels));
     pressEnter(); // to "Aceptar replicas por nivel"
     QCOMPARE(focused(), f->acceptReplicatesButton);
     pressEnter(); // pressed: the data page
     pressTab();   // into the data grid
-    typeCells({"0.105", "0.103", "0.104", "0.203", "0.206", "0.201", "0.305", "0.302", "0.307"});
+    typeCells(workedExampleCells(StudyGrid::Data));
     pressTab(); // leaving the last datum checks them all
     QVERIFY2((*fake_)->shown.empty(), qPrintable((*fake_)->texts("message").join('|')));
     QCOMPARE(f->responsesGrid->cells(1, 1), QString("0.105"));
@@ -436,17 +442,28 @@ void StudyEntryWindowTest::countFieldChecks_data()
     QTest::addColumn<bool>("levels");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("message"); // empty: passes, focus to the button
-    QTest::newRow("blanks empty") << false << "" << "Falta capturar el número de determinaciones del blanco";
-    QTest::newRow("blanks letters") << false << "ab" << "El valor de captura no es un valor numérico.";
-    QTest::newRow("blanks 1") << false << "1" << "Datos fuera de rango, 2-10 determinaciones del blanco";
-    QTest::newRow("blanks 11") << false << "11" << "Datos fuera de rango, 2-10 determinaciones del blanco";
-    QTest::newRow("blanks 0") << false << "0" << "Datos fuera de rango, 2-10 determinaciones del blanco";
-    QTest::newRow("blanks 2") << false << "2" << "";
-    QTest::newRow("blanks 10") << false << "10" << "";
-    QTest::newRow("levels empty") << true << "" << "Falta capturar el número de niveles.";
-    QTest::newRow("levels letter") << true << "x" << "El valor de captura no es un valor numérico.";
-    QTest::newRow("levels 1") << true << "1" << "Datos fuera de rango, 2-10 número de niveles";
-    QTest::newRow("levels 10") << true << "10" << "";
+    QTest::newRow("blanks empty") << false << ""
+                                  << "Falta capturar el número de determinaciones del blanco";
+    QTest::newRow("blanks letters") << false << "ab"
+                                    << "El valor de captura no es un valor numérico.";
+    QTest::newRow("blanks 1") << false << "1"
+                              << "Datos fuera de rango, 2-10 determinaciones del blanco";
+    QTest::newRow("blanks 11") << false << "11"
+                               << "Datos fuera de rango, 2-10 determinaciones del blanco";
+    QTest::newRow("blanks 0") << false << "0"
+                              << "Datos fuera de rango, 2-10 determinaciones del blanco";
+    QTest::newRow("blanks 2") << false << "2"
+                              << "";
+    QTest::newRow("blanks 10") << false << "10"
+                               << "";
+    QTest::newRow("levels empty") << true << ""
+                                  << "Falta capturar el número de niveles.";
+    QTest::newRow("levels letter") << true << "x"
+                                   << "El valor de captura no es un valor numérico.";
+    QTest::newRow("levels 1") << true << "1"
+                              << "Datos fuera de rango, 2-10 número de niveles";
+    QTest::newRow("levels 10") << true << "10"
+                               << "";
 }
 
 void StudyEntryWindowTest::countFieldChecks()
@@ -534,12 +551,18 @@ void StudyEntryWindowTest::gridExitChecks_data()
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("message");
     QTest::addColumn<int>("page");
-    QTest::newRow("blank 3 empty") << 1 << 1 << 3 << "" << "Falta capturar el 3 º dato de los blancos." << 1;
-    QTest::newRow("blank 2 letters") << 1 << 1 << 2 << "abc" << "El dato del control negativo 2 no es un valor numérico." << 1;
-    QTest::newRow("level value empty") << 2 << 2 << 1 << "" << "Falta capturar algún dato" << 2;
-    QTest::newRow("replicate letters") << 2 << 3 << 2 << "tres" << "Algún dato no es un valor numérico." << 2;
-    QTest::newRow("datum 4 empty") << 3 << 1 << 4 << "" << "Falta capturar el 4 º dato ." << 3;
-    QTest::newRow("datum 4 letters") << 3 << 1 << 4 << "x" << "El dato 4 no es un valor numérico." << 3;
+    QTest::newRow("blank 3 empty") << 1 << 1 << 3 << ""
+                                   << "Falta capturar el 3 º dato de los blancos." << 1;
+    QTest::newRow("blank 2 letters") << 1 << 1 << 2 << "abc"
+                                     << "El dato del control negativo 2 no es un valor numérico." << 1;
+    QTest::newRow("level value empty") << 2 << 2 << 1 << ""
+                                       << "Falta capturar algún dato" << 2;
+    QTest::newRow("replicate letters") << 2 << 3 << 2 << "tres"
+                                       << "Algún dato no es un valor numérico." << 2;
+    QTest::newRow("datum 4 empty") << 3 << 1 << 4 << ""
+                                   << "Falta capturar el 4 º dato ." << 3;
+    QTest::newRow("datum 4 letters") << 3 << 1 << 4 << "x"
+                                     << "El dato 4 no es un valor numérico." << 3;
 }
 
 void StudyEntryWindowTest::gridExitChecks()
@@ -555,7 +578,7 @@ void StudyEntryWindowTest::gridExitChecks()
     QVERIFY((*fake_)->shown.empty());
     clickTab(f, 3);
     clickCell(f->responsesGrid, 1, 1);
-    typeCells({"0.105", "0.103", "0.104", "0.203", "0.206", "0.201", "0.305", "0.302", "0.307"});
+    typeCells(workedExampleCells(StudyGrid::Data));
     QVERIFY((*fake_)->shown.empty());
 
     StringGrid* target = grid == 1 ? f->blanksGrid : grid == 2 ? f->levelsGrid : f->responsesGrid;
@@ -577,9 +600,11 @@ void StudyEntryWindowTest::replicateCountsThatDoNotFitAreRefused_data()
 {
     QTest::addColumn<QStringList>("counts");
     QTest::addColumn<QString>("message");
-    QTest::newRow("negative") << QStringList{"3", "-1"} << "El número de replicaciones del nivel 2 no puede ser negativo.";
-    QTest::newRow("101 rows") << QStringList{"60", "41"}
-                              << "La suma de las replicaciones de los niveles es 101; la captura de datos admite a lo más 100 datos.";
+    QTest::newRow("negative") << QStringList{"3", "-1"}
+                              << "El número de replicaciones del nivel 2 no puede ser negativo.";
+    QTest::newRow("101 rows")
+        << QStringList{"60", "41"}
+        << "La suma de las replicaciones de los niveles es 101; la captura de datos admite a lo más 100 datos.";
 }
 
 void StudyEntryWindowTest::replicateCountsThatDoNotFitAreRefused()
@@ -612,7 +637,8 @@ void StudyEntryWindowTest::replicateCountsOfFurtherLevelColumns_data()
     QTest::addColumn<QStringList>("counts"); // levels 1 and 2 of the count "2", then further columns
     QTest::addColumn<QString>("message");
     QTest::newRow("a count changed without its button")
-        << QStringList{"3", "3", "2"} << "El número de celdas de captura, no coincide con el número de replicas por nivel.";
+        << QStringList{"3", "3", "2"}
+        << "El número de celdas de captura, no coincide con el número de replicas por nivel.";
     QTest::newRow("counts that would wrap around to the rows built")
         << QStringList{"3", "3", "2147483647", "2147483647", "2"}
         << "La suma de las replicaciones de los niveles es 4294967302; la captura de datos admite a lo más 100 datos.";
@@ -679,14 +705,23 @@ void StudyEntryWindowTest::completenessCheck_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<int>("page");
     QTest::addColumn<QString>("focus");
-    QTest::newRow("blanks empty") << "" << "" << true << "Falta capturar el número de determinaciones del blanco" << 1 << "eblanco";
-    QTest::newRow("blanks 1") << "1" << "3" << true << "Datos fuera de rango, 2-10 determinaciones del blanco" << 1 << "eblanco";
-    QTest::newRow("levels empty") << "5" << "" << true << "Falta capturar el número de niveles." << 2 << "enivel";
-    QTest::newRow("levels 11") << "5" << "11" << true << "Datos fuera de rango, 2-10 Número de Niveles" << 2 << "enivel";
-    QTest::newRow("grid unsized") << "5" << "2" << false
-                                  << "El número de celdas de captura para los niveles, no coincide con el número de niveles especificado."
-                                  << 2 << "enivel";
-    QTest::newRow("passes") << "10" << "2" << true << "" << 0 << "esistema";
+    QTest::newRow("blanks empty") << ""
+                                  << "" << true << "Falta capturar el número de determinaciones del blanco" << 1
+                                  << "eblanco";
+    QTest::newRow("blanks 1") << "1"
+                              << "3" << true << "Datos fuera de rango, 2-10 determinaciones del blanco" << 1
+                              << "eblanco";
+    QTest::newRow("levels empty") << "5"
+                                  << "" << true << "Falta capturar el número de niveles." << 2 << "enivel";
+    QTest::newRow("levels 11") << "5"
+                               << "11" << true << "Datos fuera de rango, 2-10 Número de Niveles" << 2 << "enivel";
+    QTest::newRow("grid unsized")
+        << "5"
+        << "2" << false
+        << "El número de celdas de captura para los niveles, no coincide con el número de niveles especificado." << 2
+        << "enivel";
+    QTest::newRow("passes") << "10"
+                            << "2" << true << "" << 0 << "esistema";
 }
 
 void StudyEntryWindowTest::completenessCheck()
@@ -789,8 +824,8 @@ void StudyEntryWindowTest::formCloseStateLists()
         if (qobject_cast<StudyEntryWindow*>(sub->widget()))
             study = sub;
     QVERIFY(study->close());
-    for (const char* off : {"FileSaveItem", "FileSaveAsItem", "spdguardar", "FilePrintItem", "PrintLasser",
-                            "spdprint", "mnudunet", "mnuinforme"})
+    for (const char* off : {"FileSaveItem", "FileSaveAsItem", "spdguardar", "FilePrintItem", "PrintLasser", "spdprint",
+                            "mnudunet", "mnuinforme"})
         QVERIFY2(!main_->controlEnabled(off), off);
     QVERIFY(main_->controlEnabled("mnuclose"));
     QVERIFY(main_->controlEnabled("FileNewItem")); // no study window left: a new study can be begun
@@ -800,7 +835,8 @@ void StudyEntryWindowTest::readOnlyStudy()
 {
     StudyEntryWindow* f = openNew();
     f->setReadOnlyStudy();
-    for (QLineEdit* field : {f->methodEdit, f->analystEdit, f->dateEdit, f->unitsEdit, f->propertyEdit, f->blankCountEdit, f->levelCountEdit})
+    for (QLineEdit* field : {f->methodEdit, f->analystEdit, f->dateEdit, f->unitsEdit, f->propertyEdit,
+                             f->blankCountEdit, f->levelCountEdit})
         QVERIFY(field->isReadOnly());
     for (StringGrid* grid : {f->blanksGrid, f->levelsGrid, f->responsesGrid})
         QVERIFY(grid->isReadOnly());

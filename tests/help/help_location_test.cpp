@@ -31,20 +31,22 @@ void touch(const QString& path)
 
 void HelpLocationTest::findsTheHelpOfItsOwnInstallationOrBuildTree_data()
 {
-    QTest::addColumn<QStringList>("files");   // made under the scratch folder
-    QTest::addColumn<QString>("programDir");  // relative to it
-    QTest::addColumn<QString>("expected");    // relative to it
+    QTest::addColumn<QStringList>("files");  // made under the scratch folder
+    QTest::addColumn<QString>("programDir"); // relative to it
+    QTest::addColumn<QString>("expected");   // relative to it
 
     QTest::newRow("installed") << QStringList{"P/bin/limdet", "P/share/limdet/AYUDA8B.HLP"} << "P/bin"
                                << "P/share/limdet/AYUDA8B.HLP";
-    QTest::newRow("build tree") << QStringList{"build/src/app/limdet", "build/src/app/AYUDA8B.HLP"}
-                                << "build/src/app" << "build/src/app/AYUDA8B.HLP";
+    QTest::newRow("build tree") << QStringList{"build/src/app/limdet", "build/src/app/AYUDA8B.HLP"} << "build/src/app"
+                                << "build/src/app/AYUDA8B.HLP";
     QTest::newRow("installed before a stray copy beside it")
-        << QStringList{"P/bin/AYUDA8B.HLP", "P/share/limdet/AYUDA8B.HLP"} << "P/bin" << "P/share/limdet/AYUDA8B.HLP";
+        << QStringList{"P/bin/AYUDA8B.HLP", "P/share/limdet/AYUDA8B.HLP"} << "P/bin"
+        << "P/share/limdet/AYUDA8B.HLP";
     QTest::newRow("nowhere: the installed place is named") << QStringList{"P/bin/limdet"} << "P/bin"
                                                            << "P/share/limdet/AYUDA8B.HLP";
     QTest::newRow("a folder of that name is no help file")
-        << QStringList{"P/share/limdet/AYUDA8B.HLP/x", "P/bin/AYUDA8B.HLP"} << "P/bin" << "P/bin/AYUDA8B.HLP";
+        << QStringList{"P/share/limdet/AYUDA8B.HLP/x", "P/bin/AYUDA8B.HLP"} << "P/bin"
+        << "P/bin/AYUDA8B.HLP";
 }
 
 void HelpLocationTest::findsTheHelpOfItsOwnInstallationOrBuildTree()

@@ -105,41 +105,40 @@ private slots:
     void helpFilePathPrefersTheCopyBesideTheProgram();
 
 private:
-    std::unique_ptr<QWidget> m_owner;
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QString m_fixturePath;
+    std::unique_ptr<QWidget> owner_;
+    std::unique_ptr<QTemporaryDir> dir_;
+    QString fixturePath_;
 };
 
 void HelpViewerTest::init()
 {
-    m_owner = std::make_unique<QWidget>();
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    m_fixturePath = m_dir->filePath(QStringLiteral("AYUDA8B.HLP"));
-    writeFile(m_fixturePath, kViewerFixture);
+    owner_ = std::make_unique<QWidget>();
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+    fixturePath_ = dir_->filePath(QStringLiteral("AYUDA8B.HLP"));
+    writeFile(fixturePath_, kViewerFixture);
 }
 
 void HelpViewerTest::cleanup()
 {
-    m_owner.reset();
-    m_dir.reset();
+    owner_.reset();
+    dir_.reset();
 }
 
 void HelpViewerTest::parseReadsTopicsKeywordsAndBody()
 {
     // Byte-order mark, CR LF line ends, a comment, leading zeros in a context
     // number, a name in capitals, keywords on two lines with stray blanks.
-    const QString text = QString(QChar(0xFEFF))
-        + QStringLiteral("## comentario\r\n"
-                         "#topic 007 Guardar   como\r\n"
-                         "#keywords  Guardar ; archivo;;  \r\n"
-                         "\r\n"
-                         "<p>Primera línea</p>\r\n"
-                         "#keywords w8b\r\n"
-                         "<p>Segunda línea</p>\r\n"
-                         "\r\n"
-                         "#topic Contenido Índice general\r\n"
-                         "<ul><li>uno</li></ul>\r\n");
+    const QString text = QString(QChar(0xFEFF)) + QStringLiteral("## comentario\r\n"
+                                                                 "#topic 007 Guardar   como\r\n"
+                                                                 "#keywords  Guardar ; archivo;;  \r\n"
+                                                                 "\r\n"
+                                                                 "<p>Primera línea</p>\r\n"
+                                                                 "#keywords w8b\r\n"
+                                                                 "<p>Segunda línea</p>\r\n"
+                                                                 "\r\n"
+                                                                 "#topic Contenido Índice general\r\n"
+                                                                 "<ul><li>uno</li></ul>\r\n");
     const HelpFile file = HelpFile::parse(text);
     QCOMPARE(file.warnings(), QStringList());
     QCOMPARE(file.topics().size(), 2);
@@ -148,7 +147,8 @@ void HelpViewerTest::parseReadsTopicsKeywordsAndBody()
     QCOMPARE(first.id, QStringLiteral("7"));
     QCOMPARE(first.context, 7);
     QCOMPARE(first.title, QStringLiteral("Guardar   como"));
-    QCOMPARE(first.keywords, (QStringList{QStringLiteral("Guardar"), QStringLiteral("archivo"), QStringLiteral("w8b")}));
+    QCOMPARE(first.keywords,
+             (QStringList{QStringLiteral("Guardar"), QStringLiteral("archivo"), QStringLiteral("w8b")}));
     QCOMPARE(first.body, QStringLiteral("<p>Primera línea</p>\n<p>Segunda línea</p>"));
     QCOMPARE(first.line, 2);
 
@@ -170,25 +170,23 @@ void HelpViewerTest::parseSkipsMalformedLines_data()
     QTest::addColumn<QStringList>("ids");
     QTest::addColumn<QString>("bodyOfFirst"); // body of the first topic kept
 
-    QTest::newRow("unknown directive")
-        << "#topic 1 Uno\n<p>a</p>\n#titulo x\n<p>b</p>\n" << 3 << QStringList{"1"} << "<p>a</p>\n<p>b</p>";
-    QTest::newRow("directive glued to a word")
-        << "#topic 1 Uno\n#topicos 2 Dos\n<p>a</p>\n" << 2 << QStringList{"1"} << "<p>a</p>";
+    QTest::newRow("unknown directive") << "#topic 1 Uno\n<p>a</p>\n#titulo x\n<p>b</p>\n"
+                                       << 3 << QStringList{"1"} << "<p>a</p>\n<p>b</p>";
+    QTest::newRow("directive glued to a word") << "#topic 1 Uno\n#topicos 2 Dos\n<p>a</p>\n"
+                                               << 2 << QStringList{"1"} << "<p>a</p>";
     QTest::newRow("topic without title, its body dropped")
-        << "#topic 1\n<p>perdido</p>\n#keywords x\n#topic 2 Dos\n<p>b</p>\n" << 1 << QStringList{"2"} << "<p>b</p>";
-    QTest::newRow("topic without id")
-        << "#topic\n#topic 2 Dos\n" << 1 << QStringList{"2"} << "";
-    QTest::newRow("id not a number nor a name")
-        << "#topic 1a Uno\n#topic 2 Dos\n" << 1 << QStringList{"2"} << "";
-    QTest::newRow("context number out of range")
-        << "#topic 99999999999 Uno\n#topic 2 Dos\n" << 1 << QStringList{"2"} << "";
+        << "#topic 1\n<p>perdido</p>\n#keywords x\n#topic 2 Dos\n<p>b</p>\n"
+        << 1 << QStringList{"2"} << "<p>b</p>";
+    QTest::newRow("topic without id") << "#topic\n#topic 2 Dos\n" << 1 << QStringList{"2"} << "";
+    QTest::newRow("id not a number nor a name") << "#topic 1a Uno\n#topic 2 Dos\n" << 1 << QStringList{"2"} << "";
+    QTest::newRow("context number out of range") << "#topic 99999999999 Uno\n#topic 2 Dos\n"
+                                                 << 1 << QStringList{"2"} << "";
     QTest::newRow("repeated id keeps the first, drops the repeat's body")
-        << "#topic 1 Uno\n<p>a</p>\n#topic 01 Otro\n<p>b</p>\n#topic 2 Dos\n" << 3 << QStringList{"1", "2"}
-        << "<p>a</p>";
-    QTest::newRow("text before the first topic, one warning")
-        << "suelto\nmás suelto\n#topic 1 Uno\n<p>a</p>\n" << 1 << QStringList{"1"} << "<p>a</p>";
-    QTest::newRow("keywords before the first topic")
-        << "#keywords a; b\n#topic 1 Uno\n" << 1 << QStringList{"1"} << "";
+        << "#topic 1 Uno\n<p>a</p>\n#topic 01 Otro\n<p>b</p>\n#topic 2 Dos\n"
+        << 3 << QStringList{"1", "2"} << "<p>a</p>";
+    QTest::newRow("text before the first topic, one warning") << "suelto\nmás suelto\n#topic 1 Uno\n<p>a</p>\n"
+                                                              << 1 << QStringList{"1"} << "<p>a</p>";
+    QTest::newRow("keywords before the first topic") << "#keywords a; b\n#topic 1 Uno\n" << 1 << QStringList{"1"} << "";
 }
 
 void HelpViewerTest::parseSkipsMalformedLines()
@@ -287,7 +285,7 @@ void HelpViewerTest::contextOpensItsTopic()
     QFETCH(int, context);
     QFETCH(QString, titleWord);
 
-    HelpViewer* viewer = HelpViewer::invoke(m_owner.get(), kRealHelpFile, HelpCommand::Context, context);
+    HelpViewer* viewer = HelpViewer::invoke(owner_.get(), kRealHelpFile, HelpCommand::Context, context);
     QVERIFY(viewer);
     QVERIFY(viewer->isVisible());
     QVERIFY(viewer->isWindow());
@@ -311,22 +309,22 @@ void HelpViewerTest::unknownContextShowsContents_data()
 void HelpViewerTest::unknownContextShowsContents()
 {
     QFETCH(int, context);
-    HelpViewer* viewer = HelpViewer::invoke(m_owner.get(), kRealHelpFile, HelpCommand::Context, 11);
-    HelpViewer::invoke(m_owner.get(), kRealHelpFile, HelpCommand::Context, context);
+    HelpViewer* viewer = HelpViewer::invoke(owner_.get(), kRealHelpFile, HelpCommand::Context, 11);
+    HelpViewer::invoke(owner_.get(), kRealHelpFile, HelpCommand::Context, context);
     QCOMPARE(viewer->currentContext(), HelpViewer::kContentsContext);
     QCOMPARE(viewer->currentTitle(), QStringLiteral("Contenido"));
 }
 
 void HelpViewerTest::contentsAndHelpOnHelp()
 {
-    HelpViewer* viewer = HelpViewer::invoke(m_owner.get(), kRealHelpFile, HelpCommand::HelpOnHelp);
+    HelpViewer* viewer = HelpViewer::invoke(owner_.get(), kRealHelpFile, HelpCommand::HelpOnHelp);
     QCOMPARE(viewer->currentContext(), HelpViewer::kHelpOnHelpContext);
     QCOMPARE(viewer->currentTitle(), QStringLiteral("Cómo usar la ayuda"));
 
     // Contents from the search tab goes back to the contents tab.
-    HelpViewer::invoke(m_owner.get(), kRealHelpFile, HelpCommand::PartialKey);
+    HelpViewer::invoke(owner_.get(), kRealHelpFile, HelpCommand::PartialKey);
     QVERIFY(viewer->searchVisible());
-    HelpViewer::invoke(m_owner.get(), kRealHelpFile, HelpCommand::Contents);
+    HelpViewer::invoke(owner_.get(), kRealHelpFile, HelpCommand::Contents);
     QCOMPARE(viewer->currentContext(), HelpViewer::kContentsContext);
     QCOMPARE(viewer->currentTopicId(), HelpFile::kContentsId);
     QVERIFY(!viewer->searchVisible());
@@ -335,7 +333,7 @@ void HelpViewerTest::contentsAndHelpOnHelp()
 
 void HelpViewerTest::partialKeyWithEmptyKeywordListsEveryKeyword()
 {
-    HelpViewer* viewer = HelpViewer::invoke(m_owner.get(), kRealHelpFile, HelpCommand::PartialKey, 0, QString());
+    HelpViewer* viewer = HelpViewer::invoke(owner_.get(), kRealHelpFile, HelpCommand::PartialKey, 0, QString());
     QVERIFY(viewer->searchVisible());
     QCOMPARE(viewer->searchText(), QString());
     // A new viewer shows the contents page beside the search.
@@ -356,13 +354,12 @@ void HelpViewerTest::partialKeyWithEmptyKeywordListsEveryKeyword()
 
 void HelpViewerTest::searchFiltersAndChoosesKeyword()
 {
-    HelpViewer* viewer = HelpViewer::invoke(m_owner.get(), m_fixturePath, HelpCommand::PartialKey, 0,
-                                            QStringLiteral("gu"));
+    HelpViewer* viewer =
+        HelpViewer::invoke(owner_.get(), fixturePath_, HelpCommand::PartialKey, 0, QStringLiteral("gu"));
     QVERIFY(viewer->searchVisible());
     QCOMPARE(viewer->searchText(), QStringLiteral("gu"));
     // "guardar" belongs to two topics and is listed once for each.
-    QCOMPARE(viewer->visibleKeywords(),
-             (QStringList{"guardar (Menú Archivo)", "guardar (Cálculos)", "Guardar como"}));
+    QCOMPARE(viewer->visibleKeywords(), (QStringList{"guardar (Menú Archivo)", "guardar (Cálculos)", "Guardar como"}));
 
     // Typing filters from the start of the keyword, without regard to accents.
     viewer->searchField()->clear();
@@ -399,14 +396,14 @@ void HelpViewerTest::searchFiltersAndChoosesKeyword()
     QCOMPARE(viewer->currentContext(), 1);
 
     // A later search with an empty keyword shows every keyword again.
-    HelpViewer::invoke(m_owner.get(), m_fixturePath, HelpCommand::PartialKey);
+    HelpViewer::invoke(owner_.get(), fixturePath_, HelpCommand::PartialKey);
     QCOMPARE(viewer->searchText(), QString());
     QCOMPARE(viewer->visibleKeywords().size(), 7);
 }
 
 void HelpViewerTest::linksContentsListAndBack()
 {
-    HelpViewer* viewer = HelpViewer::invoke(m_owner.get(), m_fixturePath, HelpCommand::Contents);
+    HelpViewer* viewer = HelpViewer::invoke(owner_.get(), fixturePath_, HelpCommand::Contents);
     QVERIFY(!viewer->backButton()->isEnabled());
 
     emit viewer->browser()->anchorClicked(QUrl(QStringLiteral("topic:2")));
@@ -436,14 +433,14 @@ void HelpViewerTest::linksContentsListAndBack()
 
 void HelpViewerTest::fileWithoutContentsOrHelpPageGetsBuiltInOnes()
 {
-    writeFile(m_fixturePath, "#topic 5 Guardar\n<p>Guarda.</p>\n#topic 7 Imprimir\n<p>Imprime.</p>\n");
-    HelpViewer* viewer = HelpViewer::invoke(m_owner.get(), m_fixturePath, HelpCommand::Contents);
+    writeFile(fixturePath_, "#topic 5 Guardar\n<p>Guarda.</p>\n#topic 7 Imprimir\n<p>Imprime.</p>\n");
+    HelpViewer* viewer = HelpViewer::invoke(owner_.get(), fixturePath_, HelpCommand::Contents);
     QCOMPARE(viewer->currentContext(), HelpViewer::kContentsContext);
     QVERIFY(viewer->browser()->toPlainText().contains(QStringLiteral("Imprimir")));
     emit viewer->browser()->anchorClicked(QUrl(QStringLiteral("topic:7")));
     QCOMPARE(viewer->currentContext(), 7);
 
-    HelpViewer::invoke(m_owner.get(), m_fixturePath, HelpCommand::HelpOnHelp);
+    HelpViewer::invoke(owner_.get(), fixturePath_, HelpCommand::HelpOnHelp);
     QCOMPARE(viewer->currentContext(), HelpViewer::kHelpOnHelpContext);
     QVERIFY(!viewer->browser()->toPlainText().trimmed().isEmpty());
 }
@@ -452,10 +449,14 @@ void HelpViewerTest::unreadableFileThrowsNamingThePath_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("message");
-    QTest::newRow("missing") << "missing" << "No se encontró el archivo de ayuda";
-    QTest::newRow("empty path") << "empty" << "No se encontró el archivo de ayuda";
-    QTest::newRow("a folder") << "folder" << "No se pudo leer el archivo de ayuda";
-    QTest::newRow("no topic in it") << "notopics" << "no contiene ningún tema";
+    QTest::newRow("missing") << "missing"
+                             << "No se encontró el archivo de ayuda";
+    QTest::newRow("empty path") << "empty"
+                                << "No se encontró el archivo de ayuda";
+    QTest::newRow("a folder") << "folder"
+                              << "No se pudo leer el archivo de ayuda";
+    QTest::newRow("no topic in it") << "notopics"
+                                    << "no contiene ningún tema";
 }
 
 void HelpViewerTest::unreadableFileThrowsNamingThePath()
@@ -465,49 +466,49 @@ void HelpViewerTest::unreadableFileThrowsNamingThePath()
 
     QString path;
     if (kind == QLatin1String("missing")) {
-        path = m_dir->filePath(QStringLiteral("no/existe/AYUDA8B.HLP"));
+        path = dir_->filePath(QStringLiteral("no/existe/AYUDA8B.HLP"));
     } else if (kind == QLatin1String("folder")) {
-        path = m_dir->filePath(QStringLiteral("carpeta.HLP"));
+        path = dir_->filePath(QStringLiteral("carpeta.HLP"));
         QVERIFY(QDir().mkpath(path));
     } else if (kind == QLatin1String("notopics")) {
-        path = m_fixturePath;
+        path = fixturePath_;
         writeFile(path, "## sólo un comentario\n\n");
     }
 
-    const QString error = invokeError(m_owner.get(), path);
+    const QString error = invokeError(owner_.get(), path);
     QVERIFY2(error.contains(message), qPrintable(error));
     QVERIFY2(error.contains(QDir::toNativeSeparators(path)), qPrintable(error));
     QVERIFY(error.endsWith(QLatin1Char('.')));
-    QCOMPARE(m_owner->findChildren<HelpViewer*>().size(), 0);
+    QCOMPARE(owner_->findChildren<HelpViewer*>().size(), 0);
 }
 
 void HelpViewerTest::changedOrRemovedFileAfterOpening()
 {
-    HelpViewer* viewer = HelpViewer::invoke(m_owner.get(), m_fixturePath, HelpCommand::Context, 2);
+    HelpViewer* viewer = HelpViewer::invoke(owner_.get(), fixturePath_, HelpCommand::Context, 2);
 
     // An edited help file is read again on the next call.
-    writeFile(m_fixturePath, QByteArray(kViewerFixture) + "#topic 40 Tema añadido\n<p>Nuevo texto.</p>\n");
-    QCOMPARE(HelpViewer::invoke(m_owner.get(), m_fixturePath, HelpCommand::Context, 40), viewer);
+    writeFile(fixturePath_, QByteArray(kViewerFixture) + "#topic 40 Tema añadido\n<p>Nuevo texto.</p>\n");
+    QCOMPARE(HelpViewer::invoke(owner_.get(), fixturePath_, HelpCommand::Context, 40), viewer);
     QCOMPARE(viewer->currentTitle(), QStringLiteral("Tema añadido"));
 
     // A help file that has gone is reported; the open viewer keeps its page.
-    QVERIFY(QFile::remove(m_fixturePath));
-    const QString error = invokeError(m_owner.get(), m_fixturePath);
+    QVERIFY(QFile::remove(fixturePath_));
+    const QString error = invokeError(owner_.get(), fixturePath_);
     QVERIFY2(error.startsWith(QStringLiteral("No se encontró el archivo de ayuda")), qPrintable(error));
     QCOMPARE(viewer->currentContext(), 40);
-    QCOMPARE(m_owner->findChildren<HelpViewer*>().size(), 1);
+    QCOMPARE(owner_->findChildren<HelpViewer*>().size(), 1);
 }
 
 void HelpViewerTest::oneViewerPerOwnerReused()
 {
-    HelpViewer* first = HelpViewer::invoke(m_owner.get(), m_fixturePath, HelpCommand::Contents);
-    QCOMPARE(HelpViewer::invoke(m_owner.get(), m_fixturePath, HelpCommand::Context, 1), first);
-    QCOMPARE(m_owner->findChildren<HelpViewer*>().size(), 1);
+    HelpViewer* first = HelpViewer::invoke(owner_.get(), fixturePath_, HelpCommand::Contents);
+    QCOMPARE(HelpViewer::invoke(owner_.get(), fixturePath_, HelpCommand::Context, 1), first);
+    QCOMPARE(owner_->findChildren<HelpViewer*>().size(), 1);
 
     // Closed by the analyst, it comes back on the next call.
     first->close();
     QVERIFY(!first->isVisible());
-    QCOMPARE(HelpViewer::invoke(m_owner.get(), m_fixturePath, HelpCommand::Context, 2), first);
+    QCOMPARE(HelpViewer::invoke(owner_.get(), fixturePath_, HelpCommand::Context, 2), first);
     QVERIFY(first->isVisible());
     QCOMPARE(first->currentContext(), 2);
 
@@ -515,14 +516,14 @@ void HelpViewerTest::oneViewerPerOwnerReused()
     auto other = std::make_unique<QWidget>();
     QPointer<HelpViewer> second = HelpViewer::invoke(other.get(), kRealHelpFile, HelpCommand::Contents);
     QVERIFY(second && second != first);
-    QCOMPARE(first->helpFile(), m_fixturePath);
+    QCOMPARE(first->helpFile(), fixturePath_);
     other.reset();
     QVERIFY(second.isNull());
 
     // Calls without an owner share one viewer.
-    QPointer<HelpViewer> unowned = HelpViewer::invoke(nullptr, m_fixturePath, HelpCommand::Contents);
+    QPointer<HelpViewer> unowned = HelpViewer::invoke(nullptr, fixturePath_, HelpCommand::Contents);
     QVERIFY(unowned && unowned != first);
-    QCOMPARE(HelpViewer::invoke(nullptr, m_fixturePath, HelpCommand::HelpOnHelp), unowned.data());
+    QCOMPARE(HelpViewer::invoke(nullptr, fixturePath_, HelpCommand::HelpOnHelp), unowned.data());
     delete unowned.data();
 }
 

@@ -1,40 +1,39 @@
 // Printing from the windows: the print commands and their dialogs, the
 // system print dialog before every page, and real pages written to PDF.
-#include "ui/error_guard.h"
+#include "app/main_window.h"
+#include "entry/string_grid.h"
+#include "entry/study_entry_window.h"
 #include "fake_interaction.h"
 #include "main_window_fixture.h"
-#include "worked_example_window.h"
-#include "results/results_window.h"
-#include "entry/study_entry_window.h"
-#include "app/main_window.h"
 #include "print/deskjet_print_dialog.h"
 #include "print/laser_print_dialog.h"
 #include "print/printer_type_dialog.h"
-#include "entry/string_grid.h"
+#include "results/results_window.h"
+#include "ui/error_guard.h"
+#include "worked_example_window.h"
 
 #include <QButtonGroup>
 #include <QFile>
 #include <QGroupBox>
-#include <QRadioButton>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <cstring>
 
 using namespace limdet;
-using limdet::testing::MainWindowFixture;
-using limdet::testing::ScopedFakeInteraction;
-using limdet::testing::modifiedMark;
 using limdet::testing::fillWorkedExample;
+using limdet::testing::MainWindowFixture;
+using limdet::testing::modifiedMark;
+using limdet::testing::ScopedFakeInteraction;
 
 namespace {
-
 
 QString pdfText(const QString& path)
 {
@@ -70,10 +69,7 @@ private:
 
 void PrintTest::init() { QVERIFY(openMainWindow(QSize(1000, 700), false)); }
 
-void PrintTest::cleanup()
-{
-    closeMainWindow();
-}
+void PrintTest::cleanup() { closeMainWindow(); }
 
 StudyEntryWindow* PrintTest::openWorkedExample()
 {
@@ -154,31 +150,54 @@ void PrintTest::resultsPageToPdf()
     // collapsed on both sides).
     const QString text = pdfText(pdf).simplified();
     const QStringList laserTexts = {
-        "Control de Calidad", "Límite de Detección y Cuantificación del Sistema",
+        "Control de Calidad",
+        "Límite de Detección y Cuantificación del Sistema",
         "Variabilidad con respecto a Blancos",
-        "Promedio Aritmético de los Blancos = 0.011", "Desviación Estándar de los Blancos = 0.00158114",
-        "Pendiente = 0.10033333", "Límite Superior de Intervalo de Confianza = 0.10230946",
-        "Límite Inferior del Intervalo de Confianza = 0.098357211", "Ordenada al Origen = 0.00333333",
+        "Promedio Aritmético de los Blancos = 0.011",
+        "Desviación Estándar de los Blancos = 0.00158114",
+        "Pendiente = 0.10033333",
+        "Límite Superior de Intervalo de Confianza = 0.10230946",
+        "Límite Inferior del Intervalo de Confianza = 0.098357211",
+        "Ordenada al Origen = 0.00333333",
         "Límite Superior de Intervalo de Confianza de la Ordenada al Origen = 0.00760224",
         "Límite Inferior del Intervalo de Confianza de la Ordenada al Origen = -0.000935578",
-        "Desviación Estándar de Regresión = 0.00204707", "Coeficiente de Variación = 1.00346",
-        "Coeficiente de Determinación = 0.99951459", "Límite de Detección \"Blancos\" = 0.0520042 mg",
-        "Límite de Cuantificación \"Blancos\" = 0.157589 mg", "Nombre del método: Valoración de cafeína",
-        "Nombre del Analista: Q. F. B. Ana López", "Unidades de la cantidad adicionada: mg",
-        "Nombre de la propiedad medida: Absorbancia", "Fecha: 17/12/2026",
-        "Realizó: _________________________", "NOLVIR v.w. 3.1"};
+        "Desviación Estándar de Regresión = 0.00204707",
+        "Coeficiente de Variación = 1.00346",
+        "Coeficiente de Determinación = 0.99951459",
+        "Límite de Detección \"Blancos\" = 0.0520042 mg",
+        "Límite de Cuantificación \"Blancos\" = 0.157589 mg",
+        "Nombre del método: Valoración de cafeína",
+        "Nombre del Analista: Q. F. B. Ana López",
+        "Unidades de la cantidad adicionada: mg",
+        "Nombre de la propiedad medida: Absorbancia",
+        "Fecha: 17/12/2026",
+        "Realizó: _________________________",
+        "NOLVIR v.w. 3.1"};
     const QStringList deskJetTexts = {
-        "Calvendra", "Control de Calidad", "LÍMITE DE DETECCIÓN Y CUANTIFICACIÓN DEL SISTEMA",
+        "Calvendra",
+        "Control de Calidad",
+        "LÍMITE DE DETECCIÓN Y CUANTIFICACIÓN DEL SISTEMA",
         "Variabilidad con respecto a Blancos",
-        "PROMEDIO ARITMÉTICO DE LOS BLANCOS = 0.011", "DESVIACIÓN ESTÁNDAR DE LOS BLANCOS = 0.00158114",
-        "PENDIENTE = 0.10033333", "LÍMITE SUPERIOR DEL INTERVALO DE CONFIANZA = 0.10230946",
-        "LÍMITE INFERIOR DEL INTERVALO DE CONFIANZA = 0.098357211", "ORDENADA AL ORIGEN = 0.00333333",
+        "PROMEDIO ARITMÉTICO DE LOS BLANCOS = 0.011",
+        "DESVIACIÓN ESTÁNDAR DE LOS BLANCOS = 0.00158114",
+        "PENDIENTE = 0.10033333",
+        "LÍMITE SUPERIOR DEL INTERVALO DE CONFIANZA = 0.10230946",
+        "LÍMITE INFERIOR DEL INTERVALO DE CONFIANZA = 0.098357211",
+        "ORDENADA AL ORIGEN = 0.00333333",
         "LÍMITE SUPERIOR DEL INTERVALO DE CONFIANZA DE LA ORDENADA AL ORIGEN = 0.00760224",
         "LÍMITE INFERIOR DEL INTERVALO DE CONFIANZA DE LA ORDENADA AL ORIGEN = -0.000935578",
-        "DESVIACIÓN ESTÁNDAR DE REGRESIÓN = 0.00204707", "COEFICIENTE DE VARIACIÓN = 1.00346",
-        "COEFICIENTE DE DETERMINACIÓN = 0.99951459", "LÍMITE DE DETECCIÓN \"Blancos\" = 0.0520042 mg",
-        "LÍMITE DE CUANTIFICACIÓN \"Blancos\" = 0.157589 mg", "Nombre del método:", "Valoración de cafeína",
-        "Nombre del Analista:", "Q. F. B. Ana López", "Fecha:", "17/12/2026", "NOLVIR v.w. 3.1"};
+        "DESVIACIÓN ESTÁNDAR DE REGRESIÓN = 0.00204707",
+        "COEFICIENTE DE VARIACIÓN = 1.00346",
+        "COEFICIENTE DE DETERMINACIÓN = 0.99951459",
+        "LÍMITE DE DETECCIÓN \"Blancos\" = 0.0520042 mg",
+        "LÍMITE DE CUANTIFICACIÓN \"Blancos\" = 0.157589 mg",
+        "Nombre del método:",
+        "Valoración de cafeína",
+        "Nombre del Analista:",
+        "Q. F. B. Ana López",
+        "Fecha:",
+        "17/12/2026",
+        "NOLVIR v.w. 3.1"};
     QStringList expected = laser ? laserTexts : deskJetTexts;
     // The reviewer's line starts 2,700 pixels in: on paper only where the
     // printable width reaches that far.

@@ -1,38 +1,38 @@
 // Results and report windows and the study file commands, end to end:
 // what the windows show must be what limdet-calc computes from the saved
 // file, and no failure may lose or damage a saved study.
+#include "app/main_window.h"
 #include "calc/calc_cli.h"
-#include "ui/error_guard.h"
+#include "entry/string_grid.h"
+#include "entry/study_entry_window.h"
 #include "fake_interaction.h"
 #include "main_window_fixture.h"
-#include "worked_example_window.h"
-#include "results/results_window.h"
-#include "entry/study_entry_window.h"
 #include "results/report_window.h"
-#include "app/main_window.h"
-#include "entry/string_grid.h"
+#include "results/results_window.h"
+#include "ui/error_guard.h"
+#include "worked_example_window.h"
 
 #include <QAction>
-#include <QMenu>
-#include <QToolButton>
 #include <QFile>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QtTest>
 
+#include <csignal>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <csignal>
 #include <unistd.h>
 
 using namespace limdet;
-using limdet::testing::MainWindowFixture;
-using limdet::testing::ScopedFakeInteraction;
-using limdet::testing::modifiedMark;
 using limdet::testing::fillWorkedExample;
+using limdet::testing::MainWindowFixture;
+using limdet::testing::modifiedMark;
+using limdet::testing::ScopedFakeInteraction;
 
 namespace {
 
@@ -103,15 +103,11 @@ private slots:
 
 private:
     StudyEntryWindow* newWorkedExample();
-
 };
 
 void StudyWindowsTest::init() { QVERIFY(openMainWindow(QSize(1200, 900))); }
 
-void StudyWindowsTest::cleanup()
-{
-    closeMainWindow();
-}
+void StudyWindowsTest::cleanup() { closeMainWindow(); }
 
 StudyEntryWindow* StudyWindowsTest::newWorkedExample()
 {
@@ -452,10 +448,22 @@ void StudyWindowsTest::failedWritesLeaveTheOldFile_data()
     QTest::addColumn<QString>("replicates");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("message"); // empty: any system description
-    QTest::newRow("replicate count 2.5") << "old.w8b" << "2.5" << "" << "'2.5' is not a valid integer value.";
-    QTest::newRow("text the code page cannot hold") << "old.w8b" << "3" << "αβ" << "";
-    QTest::newRow("missing folder") << "no/such/folder/old.w8b" << "3" << "" << "";
-    QTest::newRow("target that cannot be replaced") << "/proc/version" << "3" << "" << "";
+    QTest::newRow("replicate count 2.5") << "old.w8b"
+                                         << "2.5"
+                                         << ""
+                                         << "'2.5' is not a valid integer value.";
+    QTest::newRow("text the code page cannot hold") << "old.w8b"
+                                                    << "3"
+                                                    << "αβ"
+                                                    << "";
+    QTest::newRow("missing folder") << "no/such/folder/old.w8b"
+                                    << "3"
+                                    << ""
+                                    << "";
+    QTest::newRow("target that cannot be replaced") << "/proc/version"
+                                                    << "3"
+                                                    << ""
+                                                    << "";
 }
 
 void StudyWindowsTest::failedWritesLeaveTheOldFile()
@@ -528,8 +536,11 @@ void StudyWindowsTest::damagedFilesOpenNoWindow_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("message");
-    QTest::newRow("LF line ends") << QByteArray("M\nA\nF\nmg\nP\n5\n1\n2\n3\n4\n5\n") << "'' is not a valid integer value.";
-    QTest::newRow("cut by 0x1A") << QByteArray("M\r\nA\r\nF\r\nu\r\nP\r\n\x1a" "5\r\n") << "'' is not a valid integer value.";
+    QTest::newRow("LF line ends") << QByteArray("M\nA\nF\nmg\nP\n5\n1\n2\n3\n4\n5\n")
+                                  << "'' is not a valid integer value.";
+    QTest::newRow("cut by 0x1A") << QByteArray("M\r\nA\r\nF\r\nu\r\nP\r\n\x1a"
+                                               "5\r\n")
+                                 << "'' is not a valid integer value.";
     QTest::newRow("binary") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) << "'' is not a valid integer value.";
     QTest::newRow("over capacity") << QByteArray("M\r\nA\r\nF\r\nu\r\nP\r\n11\r\n") << "";
 }

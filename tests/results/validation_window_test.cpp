@@ -1,19 +1,20 @@
 // The validation analysis window: its tables and plots hold the core's
 // numbers, and its PDF and CSV files hold what it shows.
-#include "fake_interaction.h"
-#include "entry/study_entry_window.h"
 #include "app/main_window.h"
 #include "core/study.h"
 #include "core/validation_analysis.h"
+#include "entry/study_entry_window.h"
+#include "fake_interaction.h"
 #include "results/validation_window.h"
+#include "study_builder.h"
 
 #include <QAbstractSeries>
 #include <QAction>
-#include <QMdiSubWindow>
 #include <QChart>
 #include <QComboBox>
 #include <QFile>
 #include <QLineSeries>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -33,30 +34,7 @@ namespace {
 // The worked example, typed with the decimal separator `sep`.
 StudyRecord workedExampleStudy(char sep = '.')
 {
-    const auto typed = [sep](std::string text) {
-        std::replace(text.begin(), text.end(), '.', sep);
-        return text;
-    };
-    StudyRecord s = StudyRecord::newStudy();
-    s.setText(StudyField::MethodName, "Valoración de cafeína");
-    s.setText(StudyField::QuantityUnits, "mg");
-    s.setText(StudyField::PropertyName, "Absorbancia");
-    s.setText(StudyField::BlankCount, "5");
-    s.setRowCount(StudyGrid::Blanks, 6);
-    const char* blanks[] = {"0.012", "0.010", "0.013", "0.011", "0.009"};
-    for (int k = 0; k < 5; ++k)
-        s.setCell(StudyGrid::Blanks, 1, k + 1, typed(blanks[k]));
-    s.setText(StudyField::LevelCount, "3");
-    s.setColumnCount(StudyGrid::Levels, 4);
-    s.setRowCount(StudyGrid::Data, 10);
-    const char* responses[] = {"0.105", "0.103", "0.104", "0.203", "0.206", "0.201", "0.305", "0.302", "0.307"};
-    for (int i = 1; i <= 3; ++i) {
-        s.setCell(StudyGrid::Levels, i, 1, std::to_string(i));
-        s.setCell(StudyGrid::Levels, i, 2, "3");
-        for (int j = 1; j <= 3; ++j)
-            s.setCell(StudyGrid::Data, 1, (i - 1) * 3 + j, typed(responses[(i - 1) * 3 + j - 1]));
-    }
-    return s;
+    return limdet::testing::typedWithSeparator(limdet::testing::workedExample(), sep);
 }
 
 template <typename Series>
@@ -93,10 +71,9 @@ private:
     void openWindow(const StudyRecord& study, const std::string& separator = ".")
     {
         analysis_ = AnalyseValidation(study, separator);
-        window_ = std::make_unique<ValidationWindow>(main_.get(), analysis_,
-                                                     ValidationStudyHeading{"Valoración de cafeína", "Ana", "17/12/2026",
-                                                                            "mg", "Absorbancia"},
-                                                     separator);
+        window_ = std::make_unique<ValidationWindow>(
+            main_.get(), analysis_,
+            ValidationStudyHeading{"Valoración de cafeína", "Ana", "17/12/2026", "mg", "Absorbancia"}, separator);
         window_->resize(900, 700);
         window_->show();
     }
@@ -180,8 +157,8 @@ void ValidationWindowTest::outliersAreHighlighted()
     // Level 2 gets a fourth, far replicate.
     study.setCell(StudyGrid::Levels, 2, 2, "6");
     study.setRowCount(StudyGrid::Data, 13);
-    const char* responses[] = {"0.105", "0.103", "0.104", "0.203", "0.206", "0.201", "0.202", "0.204",
-                               "0.260", "0.305", "0.302", "0.307"};
+    const char* responses[] = {"0.105", "0.103", "0.104", "0.203", "0.206", "0.201",
+                               "0.202", "0.204", "0.260", "0.305", "0.302", "0.307"};
     for (int row = 1; row <= 12; ++row)
         study.setCell(StudyGrid::Data, 1, row, responses[row - 1]);
     openWindow(study);

@@ -43,8 +43,7 @@ inline StudyRecord makeStudy(const std::vector<std::string>& blanks, const std::
         s.setCell(StudyGrid::Levels, col, 1, levels[i].added);
         s.setCell(StudyGrid::Levels, col, 2, std::to_string(levels[i].responses.size()));
         for (std::size_t j = 0; j < levels[i].responses.size(); ++j) {
-            s.setCell(StudyGrid::Data, 0, row,
-                      "Nivel " + std::to_string(col) + " , Replica " + std::to_string(j + 1));
+            s.setCell(StudyGrid::Data, 0, row, "Nivel " + std::to_string(col) + " , Replica " + std::to_string(j + 1));
             s.setCell(StudyGrid::Data, 1, row++, levels[i].responses[j]);
         }
     }
@@ -54,10 +53,29 @@ inline StudyRecord makeStudy(const std::vector<std::string>& blanks, const std::
 // The laboratory's worked example: N = 9, t = 2.3646.
 inline StudyRecord workedExample()
 {
-    return makeStudy({"0.012", "0.010", "0.013", "0.011", "0.009"},
-                     {{"1", {"0.105", "0.103", "0.104"}},
-                      {"2", {"0.203", "0.206", "0.201"}},
-                      {"3", {"0.305", "0.302", "0.307"}}});
+    return makeStudy(
+        {"0.012", "0.010", "0.013", "0.011", "0.009"},
+        {{"1", {"0.105", "0.103", "0.104"}}, {"2", {"0.203", "0.206", "0.201"}}, {"3", {"0.305", "0.302", "0.307"}}});
+}
+
+// `study` as typed with `separator` for the decimal point: every blank,
+// added quantity and response.
+inline StudyRecord typedWithSeparator(StudyRecord study, char separator)
+{
+    const auto retype = [&](StudyGrid grid, int col, int row) {
+        std::string text = study.cell(grid, col, row);
+        for (char& c : text)
+            if (c == '.')
+                c = separator;
+        study.setCell(grid, col, row, text);
+    };
+    for (int row = 1; row < study.rowCount(StudyGrid::Blanks); ++row)
+        retype(StudyGrid::Blanks, 1, row);
+    for (int col = 1; col < study.columnCount(StudyGrid::Levels); ++col)
+        retype(StudyGrid::Levels, col, 1);
+    for (int row = 1; row < study.rowCount(StudyGrid::Data); ++row)
+        retype(StudyGrid::Data, 1, row);
+    return study;
 }
 
 } // namespace limdet::testing

@@ -6,6 +6,8 @@
 #include "entry/study_entry_window.h"
 #include "study_builder.h"
 
+#include <QStringList>
+
 namespace limdet::testing {
 
 // The window keeps its caption (a new study's or an opened file's).
@@ -14,6 +16,25 @@ inline void fillWorkedExample(StudyEntryWindow* f)
     StudyRecord example = workedExample();
     example.setText(StudyField::DocumentName, f->windowTitle().toStdString());
     f->loadStudy(example);
+}
+
+// The worked example's cells in the order the analyst types them: the
+// blanks down their column; the added quantities and then the replicate
+// counts across the levels grid; the responses down the data column.
+inline QStringList workedExampleCells(StudyGrid grid)
+{
+    const StudyRecord example = workedExample();
+    QStringList cells;
+    const auto add = [&](int col, int row) { cells << QString::fromStdString(example.cell(grid, col, row)); };
+    if (grid == StudyGrid::Levels) {
+        for (int row = 1; row <= 2; ++row)
+            for (int col = 1; col < example.columnCount(grid); ++col)
+                add(col, row);
+    } else {
+        for (int row = 1; row < example.rowCount(grid); ++row)
+            add(1, row);
+    }
+    return cells;
 }
 
 } // namespace limdet::testing
