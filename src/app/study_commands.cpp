@@ -1,6 +1,7 @@
 #include "app/study_commands.h"
 
 #include "app/main_window.h"
+#include "app/study_file_writer.h"
 #include "core/completeness.h"
 #include "core/regional_separator.h"
 #include "print/deskjet_print_dialog.h"
@@ -29,10 +30,8 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QSaveFile>
 
 #include <algorithm>
-#include <chrono>
 
 namespace limdet {
 
@@ -137,35 +136,9 @@ bool StudyCommands::saveAs()
 void StudyCommands::writeStudy(const QString& path)
 {
     BusyCursor busy;
-    const auto saveStart = std::chrono::system_clock::now();
     // The whole file is made first: a count that does not convert or a text
     // the code page cannot hold stops here, before the file is touched.
-    const std::string bytes = encodeStudyFile(WidgetStudyView(*window_.studyWindow()));
-    // Written beside the old file and put in its place only when complete,
-    // so a failure never leaves a truncated study behind.
-    QSaveFile file(path);
-    // Unbuffered, so that a short write (a full disk, a size limit) is seen
-    // here rather than lost in a final flush.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw StudyError(file.errorString().toStdString());
-    const char* next = bytes.data();
-    qint64 left = static_cast<qint64>(bytes.size());
-    while (left > 0) {
-        const qint64 written = file.write(next, left);
-        if (written <= 0) {
-            const std::string reason = file.errorString().toStdString();
-            file.cancelWriting();
-            throw StudyError(reason);
-        }
-        next += written;
-        left -= written;
-    }
-    if (!file.commit())
-        throw StudyError(file.errorString().toStdString());
-    // A save cut short by a crash leaves its complete copy beside the file
-    // under a temporary name; those of earlier saves are cleared now. The
-    // copies lie beside the real file when the path is a link.
-    removeInterruptedSaveCopies(QFile::encodeName(QFileInfo(path).canonicalFilePath()).toStdString(), saveStart);
+    writeStudyFileReplacing(path, encodeStudyFile(WidgetStudyView(*window_.studyWindow())));
     window_.setModified(false);
 }
 
