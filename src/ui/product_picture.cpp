@@ -6,6 +6,17 @@
 #include <QImage>
 #include <QResource>
 
+// The pictures drawn by the build are compiled into this static library;
+// register them before the first one is read.
+static void registerDrawnPictures()
+{
+    static const bool registered = [] {
+        Q_INIT_RESOURCE(limdet_pictures);
+        return true;
+    }();
+    (void)registered;
+}
+
 namespace limdet {
 
 QString productName() { return QStringLiteral("NOLVIR v.w. 3.1"); }
@@ -17,6 +28,7 @@ QPixmap productPicture(const QSize& size, qreal devicePixelRatio)
     // in device pixels, as ARGB32 premultiplied pixels: taking them costs a
     // fraction of parsing and rendering the SVG while the program starts.
     // Any other size is drawn from the SVG.
+    registerDrawnPictures();
     const QSize pixels = (QSizeF(size) * devicePixelRatio).toSize();
     const QResource drawn(
         QStringLiteral(":/pictures/product_%1x%2.argb32").arg(pixels.width()).arg(pixels.height()));
