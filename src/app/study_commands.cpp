@@ -18,7 +18,7 @@
 #include "core/result_format.h"
 #include "core/study_file.h"
 #include "core/study_file_disk.h"
-#include "results/validation_window.h"
+#include "app/validation_plugin.h"
 #include "entry/widget_study_view.h"
 
 #include <QApplication>
@@ -193,7 +193,9 @@ void StudyCommands::showValidationAnalysis()
     ValidationAnalysis analysis = AnalyseValidation(WidgetStudyView(*form), separator);
     ValidationStudyHeading heading{form->methodEdit->text(), form->analystEdit->text(), form->dateEdit->text(),
                                    form->unitsEdit->text(), form->propertyEdit->text()};
-    auto* window = new ValidationWindow(&window_, std::move(analysis), std::move(heading), separator);
+    QWidget* window = makeValidationWindow(&window_, &window_, std::move(analysis), std::move(heading), separator);
+    if (!window)
+        return;
     QMdiSubWindow* sub = window_.addChildWindow(window);
     window_.setClientSize(sub, QSize(860, 600));
     window_.placeNewChildWindow(sub);
