@@ -15,14 +15,17 @@ namespace limdet {
 namespace {
 
 // Shows the splash window once the main window has been drawn for the first
-// time: the main window is on the screen as early as a bare frame would be,
-// and the splash (its fonts, its picture and a second window for the window
-// system) follows within the same moment.
+// time: the main window reaches the screen sooner, and the splash (its
+// fonts, its picture and a second window for the window system) follows a
+// few milliseconds later.
 class SplashAfterFirstPaint : public QObject {
 public:
     explicit SplashAfterFirstPaint(ProgramWindows& windows) : QObject(windows.mainForm.get()), windows_(windows)
     {
         windows.mainForm->installEventFilter(this);
+        // A main window that is not drawn (started minimised) still gets
+        // its splash.
+        QTimer::singleShot(kLatest, this, [this] { windows_.showSplash(); });
     }
 
 protected:
@@ -40,6 +43,7 @@ protected:
     }
 
 private:
+    static constexpr int kLatest = 1000; // ms
     ProgramWindows& windows_;
 };
 
@@ -55,6 +59,8 @@ void ProgramWindows::showSplash()
     splash = std::make_unique<SplashWindow>();
     splash->show();
     splash->raise();
+    // The main window keeps the focus, as when the splash came first.
+    mainForm->activateWindow();
     mainForm->setSplash(splash.get());
     // The main window may already be active: the 3 s count from then.
     if (mainForm->isActiveWindow())
