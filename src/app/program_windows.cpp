@@ -23,9 +23,6 @@ public:
     explicit SplashAfterFirstPaint(ProgramWindows& windows) : QObject(windows.mainForm.get()), windows_(windows)
     {
         windows.mainForm->installEventFilter(this);
-        // A main window that is not drawn (started minimised) still gets
-        // its splash.
-        QTimer::singleShot(kLatest, this, [this] { windows_.showSplash(); });
     }
 
 protected:
@@ -43,7 +40,6 @@ protected:
     }
 
 private:
-    static constexpr int kLatest = 1000; // ms
     ProgramWindows& windows_;
 };
 
