@@ -2,7 +2,8 @@
 // memory at that moment, for the real program and for a bare frame of the
 // same shape (QMainWindow, QMdiArea, a menu bar of four menus and a tool bar
 // of ten buttons). Both are maximised the same way and stop at the same
-// moment: the first paint of their main window has been flushed.
+// moment: the first paint of their main window has been flushed. (limdet's
+// splash window comes up right after that moment, over the main window.)
 //
 // Built twice: bench_startup starts the real program's windows,
 // bench_bare_frame (LIMDET_BARE_FRAME_ONLY) the bare frame, linked with Qt
@@ -76,6 +77,7 @@ private:
     bool seen_ = false;
 };
 
+#ifdef LIMDET_BARE_FRAME_ONLY
 std::unique_ptr<QMainWindow> showBareFrame()
 {
     auto window = std::make_unique<QMainWindow>();
@@ -90,6 +92,7 @@ std::unique_ptr<QMainWindow> showBareFrame()
     window->showMaximized();
     return window;
 }
+#endif
 
 } // namespace
 

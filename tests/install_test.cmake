@@ -1,6 +1,7 @@
 # Installs the build into a scratch prefix and checks that everything lands
 # under it: the two programs, the help file where the program looks for it
-# (share/limdet beside bin), the desktop entry and the icon.
+# (share/limdet beside bin), the validation window's plugin (lib/limdet),
+# the desktop entry and the icon.
 #   cmake -DBUILD_DIR=... -DPREFIX=... -P install_test.cmake
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
@@ -13,6 +14,7 @@ set(expected
     bin/limdet
     bin/limdet-calc
     share/limdet/AYUDA8B.HLP
+    lib/limdet/limdet_validation.so
     share/applications/limdet.desktop
     share/icons/hicolor/scalable/apps/limdet.svg)
 foreach(file IN LISTS expected)

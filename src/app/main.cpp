@@ -1,6 +1,6 @@
 // limdet start-up: application title and help file, the main window, the
-// splash window (shown at once), the hidden auxiliary window, then the
-// event loop with the main window maximised.
+// splash window (over it from its first paint on), the hidden auxiliary
+// window, then the event loop with the main window maximised.
 #include "app/program_windows.h"
 #include "core/study_file_disk.h"
 #include "ui/error_guard.h"

@@ -4,14 +4,64 @@
 #include "app/splash_window.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QScreen>
+#include <QTimer>
 
 namespace limdet {
 
+namespace {
+
+// Shows the splash window once the main window has been drawn for the first
+// time: the main window reaches the screen sooner, and the splash (its
+// fonts, its picture and a second window for the window system) follows a
+// few milliseconds later.
+class SplashAfterFirstPaint : public QObject {
+public:
+    explicit SplashAfterFirstPaint(ProgramWindows& windows) : QObject(windows.mainForm.get()), windows_(windows)
+    {
+        windows.mainForm->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            // After the paint has reached the window system.
+            QTimer::singleShot(0, this, [this] {
+                windows_.showSplash();
+                deleteLater();
+            });
+        }
+        return false;
+    }
+
+private:
+    ProgramWindows& windows_;
+};
+
+} // namespace
+
 ProgramWindows::ProgramWindows() = default;
 ProgramWindows::~ProgramWindows() = default;
+
+void ProgramWindows::showSplash()
+{
+    if (splash)
+        return;
+    splash = std::make_unique<SplashWindow>();
+    splash->show();
+    splash->raise();
+    // The main window keeps the focus, as when the splash came first.
+    mainForm->activateWindow();
+    mainForm->setSplash(splash.get());
+    // The main window may already be active: the 3 s count from then.
+    if (mainForm->isActiveWindow())
+        splash->hideTimer->start();
+}
 
 std::unique_ptr<ProgramWindows> showProgramWindows()
 {
@@ -23,9 +73,6 @@ std::unique_ptr<ProgramWindows> showProgramWindows()
         QApplication::installTranslator(&windows->qtTranslator);
 
     windows->mainForm = std::make_unique<MainWindow>();
-    windows->splash = std::make_unique<SplashWindow>();
-    windows->splash->show();
-    windows->mainForm->setSplash(windows->splash.get());
 
     // An empty auxiliary window that is never shown.
     windows->toprui = std::make_unique<QWidget>();
@@ -35,9 +82,9 @@ std::unique_ptr<ProgramWindows> showProgramWindows()
     MainWindow& mainForm = *windows->mainForm;
     if (const QScreen* screen = mainForm.screen())
         mainForm.setGeometry(screen->availableGeometry());
+    new SplashAfterFirstPaint(*windows);
     mainForm.showMaximized();
     mainForm.activateWindow();
-    windows->splash->raise();
     return windows;
 }
 

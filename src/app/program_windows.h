@@ -1,7 +1,8 @@
 // The windows the program starts with: the Spanish texts of the standard
-// dialogs, the main window (maximised), the splash window over it and the
-// hidden auxiliary window. Shared by main() and the start-up benchmark, so
-// both start the same program.
+// dialogs, the main window (maximised), the splash window over it as soon as
+// the main window has first been drawn, and the hidden auxiliary window.
+// Shared by main() and the start-up benchmark, so both start the same
+// program.
 #pragma once
 
 #include <QTranslator>
@@ -19,8 +20,11 @@ struct ProgramWindows {
     ~ProgramWindows();
     QTranslator qtTranslator;
     std::unique_ptr<MainWindow> mainForm;
-    std::unique_ptr<SplashWindow> splash;
+    std::unique_ptr<SplashWindow> splash; // null until the main window's first paint
     std::unique_ptr<QWidget> toprui;
+
+    // Shows the splash window over the main window (once).
+    void showSplash();
 };
 
 // Builds and shows the start-up windows; the caller runs the event loop.

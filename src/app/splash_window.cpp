@@ -2,6 +2,7 @@
 
 #include "ui/fonts.h"
 #include "ui/product_picture.h"
+#include "ui/texts.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -11,7 +12,7 @@
 
 namespace limdet {
 
-SplashWindow::SplashWindow(QWidget* parent)
+SplashWindow::SplashWindow(std::chrono::milliseconds shownFor, QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("Fshow"));
@@ -50,7 +51,7 @@ SplashWindow::SplashWindow(QWidget* parent)
     picture->setPixmap(productPicture(picture->size(), devicePixelRatioF()));
     layout->addWidget(pictureFrame, 0, Qt::AlignHCenter);
 
-    auto* tagline = new QLabel(QStringLiteral("Control de Calidad"), panel);
+    auto* tagline = new QLabel(texts::qualityControl(), panel);
     QFont taglineFont;
     taglineFont.setFamilies(installedFamily(
         {QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif")}));
@@ -64,7 +65,7 @@ SplashWindow::SplashWindow(QWidget* parent)
     hideTimer = new QTimer(this);
     hideTimer->setObjectName(QStringLiteral("Timer1"));
     hideTimer->setSingleShot(true);
-    hideTimer->setInterval(3000);
+    hideTimer->setInterval(shownFor);
     connect(hideTimer, &QTimer::timeout, this, &SplashWindow::hideSplash);
 
     if (const QScreen* screen = this->screen())

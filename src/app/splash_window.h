@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+#include <chrono>
+
 class QTimer;
 
 namespace limdet {
@@ -12,8 +14,11 @@ namespace limdet {
 class SplashWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit SplashWindow(QWidget* parent = nullptr);
-    QTimer* hideTimer; // one-shot, 3000 ms, created stopped
+    // How long the splash stays once the main window is first active.
+    static constexpr std::chrono::milliseconds kShownFor{3000};
+
+    explicit SplashWindow(std::chrono::milliseconds shownFor = kShownFor, QWidget* parent = nullptr);
+    QTimer* hideTimer; // one-shot, `shownFor`, created stopped
 
 public slots:
     void hideSplash();

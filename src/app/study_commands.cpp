@@ -10,6 +10,7 @@
 #include "ui/child_window_layout.h"
 #include "ui/help_context.h"
 
+#include "app/validation_plugin.h"
 #include "core/errors.h"
 #include "core/report_text.h"
 #include "core/result_format.h"
@@ -167,7 +168,9 @@ void StudyCommands::showValidationAnalysis()
     ValidationAnalysis analysis = AnalyseValidation(WidgetStudyView(*form), separator);
     ValidationStudyHeading heading{form->methodEdit->text(), form->analystEdit->text(), form->dateEdit->text(),
                                    form->unitsEdit->text(), form->propertyEdit->text()};
-    auto* window = new ValidationWindow(&window_, std::move(analysis), std::move(heading), separator);
+    QWidget* window = makeValidationWindow(&window_, &window_, std::move(analysis), std::move(heading), separator);
+    if (!window)
+        return;
     QMdiSubWindow* sub = window_.addChildWindow(window);
     window_.setClientSize(sub, QSize(860, 600));
     window_.placeNewChildWindow(sub);

@@ -576,3 +576,10 @@ void ValidationWindow::closeEvent(QCloseEvent* event)
 }
 
 } // namespace limdet
+
+extern "C" QWidget* limdet_make_validation_window(limdet::StudyHost* host, limdet::ValidationAnalysis* analysis,
+                                                  limdet::ValidationStudyHeading* heading,
+                                                  std::string* decimalSeparator)
+{
+    return new limdet::ValidationWindow(host, std::move(*analysis), std::move(*heading), std::move(*decimalSeparator));
+}

@@ -80,3 +80,11 @@ private:
 };
 
 } // namespace limdet
+
+// The window made for limdet by name: the entry point of the plugin it loads
+// for this window (app/validation_plugin.h), so that Qt Charts is not loaded
+// at every start; a program that links the window (its tests) is given this
+// function directly. The arguments are moved from.
+extern "C" QWidget* limdet_make_validation_window(limdet::StudyHost* host, limdet::ValidationAnalysis* analysis,
+                                                  limdet::ValidationStudyHeading* heading,
+                                                  std::string* decimalSeparator);

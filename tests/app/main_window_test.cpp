@@ -347,23 +347,30 @@ void MainWindowTest::studyCommandsNeedADataEntryWindow()
 
 void MainWindowTest::splashHidesAfterTheFirstActivation()
 {
+    // The program's splash: its look and its 3000 ms.
+    {
+        SplashWindow splash;
+        QCOMPARE(splash.size(), QSize(508, 421));
+        QVERIFY(splash.windowFlags() & Qt::WindowStaysOnTopHint);
+        QVERIFY(splash.windowFlags() & Qt::FramelessWindowHint);
+        QVERIFY(splash.hideTimer->isSingleShot());
+        QCOMPARE(splash.hideTimer->interval(), 3000);
+        QVERIFY(!splash.hideTimer->isActive());
+    }
+    // Its behaviour, on a short interval: the timer starts with the main
+    // window's first activation, and the splash hides when it runs out.
     MainWindow form;
-    SplashWindow splash;
-    QCOMPARE(splash.size(), QSize(508, 421));
-    QVERIFY(splash.windowFlags() & Qt::WindowStaysOnTopHint);
-    QVERIFY(splash.windowFlags() & Qt::FramelessWindowHint);
-    QVERIFY(splash.hideTimer->isSingleShot());
-    QCOMPARE(splash.hideTimer->interval(), 3000);
-    QVERIFY(!splash.hideTimer->isActive());
+    SplashWindow splash(std::chrono::milliseconds(300));
     splash.show();
     form.setSplash(&splash);
+    QTest::qWait(400); // nothing hides it before the main window is active
+    QVERIFY(splash.isVisible());
     form.show();
     form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&form));
     QVERIFY(splash.hideTimer->isActive());
-    QTest::qWait(2000);
     QVERIFY(splash.isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(!splash.isVisible(), 2500);
+    QTRY_VERIFY_WITH_TIMEOUT(!splash.isVisible(), 2000);
 
     // A later activation starts the timer again; the splash stays hidden.
     QWidget other;

@@ -1,11 +1,18 @@
 // What the main window leaves for later to start quickly, without changing
 // what the analyst sees: the print dialogs are made by the first print
-// command, and the speed-bar glyphs are drawn when first shown.
+// command, the speed-bar glyphs are drawn when first shown, and the splash
+// window comes up over the main window once that has first been drawn.
 #include "app/main_window.h"
+#include "app/program_windows.h"
+#include "app/splash_window.h"
 #include "print/deskjet_print_dialog.h"
 #include "print/laser_print_dialog.h"
 #include "print/printer_type_dialog.h"
+#include "ui/product_picture.h"
 #include "ui/svg_pixmap.h"
+
+#include <QLabel>
+#include <QTimer>
 
 #include <QToolButton>
 #include <QtTest>
@@ -18,6 +25,8 @@ private slots:
     void printDialogsWaitForTheFirstPrintCommand();
     void speedBarGlyphsMatchTheirPictures_data();
     void speedBarGlyphsMatchTheirPictures();
+    void splashFollowsTheMainWindowsFirstPaint();
+    void splashPictureMatchesItsSvg();
 };
 
 void StartupTest::printDialogsWaitForTheFirstPrintCommand()
@@ -70,6 +79,39 @@ void StartupTest::speedBarGlyphsMatchTheirPictures()
 
     // A sharper copy for a screen of twice the density.
     QCOMPARE(icon.pixmap(size, 2.0, QIcon::Normal).size(), size * 2);
+}
+
+void StartupTest::splashFollowsTheMainWindowsFirstPaint()
+{
+    const std::unique_ptr<ProgramWindows> windows = showProgramWindows();
+    QVERIFY(windows->mainForm->isVisible());
+    QVERIFY(!windows->splash);
+    QTRY_VERIFY(windows->splash && windows->splash->isVisible());
+    // Over the main window, and hidden 3 s after the main window became
+    // active, whichever came first.
+    QVERIFY(windows->splash->windowFlags() & Qt::WindowStaysOnTopHint);
+    QTRY_VERIFY(windows->mainForm->isActiveWindow());
+    QVERIFY(windows->splash->hideTimer->isActive());
+    windows->splash->hideTimer->setInterval(10);
+    windows->splash->hideTimer->start();
+    QTRY_VERIFY(!windows->splash->isVisible());
+}
+
+// The splash picture is drawn by the build at the splash window's size; it
+// must be what the SVG gives at that size, and other sizes still come from
+// the SVG.
+void StartupTest::splashPictureMatchesItsSvg()
+{
+    SplashWindow splash;
+    auto* picture = splash.findChild<QLabel*>("ProductPicture");
+    QVERIFY(picture);
+    QCOMPARE(picture->size(), QSize(375, 287));
+    const QImage shown = picture->pixmap().toImage();
+    QCOMPARE(shown.size(), QSize(375, 287));
+    QCOMPARE(
+        shown.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+        svgPixmap(":/product.svg", QSize(375, 287)).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    QCOMPARE(productPicture(QSize(81, 73)).toImage(), svgPixmap(":/product.svg", QSize(81, 73)).toImage());
 }
 
 QTEST_MAIN(StartupTest)
