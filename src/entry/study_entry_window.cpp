@@ -297,7 +297,13 @@ void StudyEntryWindow::connectGrid(StringGrid* grid, void (StudyEntryWindow::*on
     grid->setTabSetting(StringGrid::TabSetting::CellToCell);
     connect(grid, &StringGrid::keyTyped, this,
             [this, onKey](QChar key) { handle([this, onKey, key] { (this->*onKey)(key); }); });
-    connect(grid, &StringGrid::cellEdited, this, [this] { markModified(); });
+    connect(grid, &StringGrid::cellEdited, this, [this, grid] {
+        markModified();
+        // Responses changed by any means (a paste too) make the study one the
+        // results can be computed from, as a key typed in the grid does.
+        if (grid == responsesGrid)
+            handle([this] { responsesChanged(); });
+    });
     connect(grid, &StringGrid::pasteDoesNotFit, this, [this](int rows, int columns, int roomRows, int roomColumns) {
         handle([=] { message(pasteDoesNotFitMessage(rows, columns, roomRows, roomColumns)); });
     });
@@ -631,6 +637,11 @@ void StudyEntryWindow::responsesGridKeyPress(QChar)
 {
     markModified();
     followCurrentCell(responsesGrid);
+    responsesChanged();
+}
+
+void StudyEntryWindow::responsesChanged()
+{
     host_->applyCommandEvent(CommandEvent::ResponseTyped);
     gridResultsAction->setEnabled(true);
 }

@@ -109,6 +109,8 @@ private:
     void fieldKeyPress(QLineEdit* field, QChar key, QWidget* successor);
     void fitTypingLimit(QLineEdit* field);
     void markModified();
+    // The responses changed: the commands of column E.
+    void responsesChanged();
     void followCurrentCell(StringGrid* grid);
     void message(const QString& text);
     void failWith(const QString& text, QWidget* control);

@@ -1100,8 +1100,15 @@ void StudyEntryWindowTest::spreadsheetBlocksPasteIntoTheGrids()
     QCOMPARE(f->responsesGrid->cells(1, 1), QString());
     QCOMPARE(focusedControl(f), f->responsesGrid);
     (*fake_)->shown.clear();
+    const auto action = [this](const char* name) { return main_->findChild<QAction*>(name); };
+    QVERIFY(!action("mnudunet")->isEnabled());
     paste("0.105\r\n0.103\r\n0.104\r\n0.203\r\n0.206\r\n0.201\r\n0.305\r\n0.302\r\n0.307\r\n");
     QCOMPARE(f->responsesGrid->cells(1, 9), QString("0.307"));
+    // Pasted responses count as typed ones: the results, report and print
+    // commands come on, as after a key in the grid.
+    for (const char* name : {"mnudunet", "mnuinforme", "PrintLasser", "FileSaveItem"})
+        QVERIFY2(action(name)->isEnabled(), name);
+    QVERIFY(f->gridResultsAction->isEnabled());
     QCOMPARE(f->responsesGrid->cells(2, 1), QString()); // the hidden column is no target
     clickTab(f, 0);
     QVERIFY((*fake_)->shown.empty());
