@@ -10,10 +10,7 @@
 //     ends or is abandoned;
 //   - the writer writes the accepted study back, and the reader reads that
 //     as the same study (and writing it again gives the same bytes), or
-//     the writer refuses it with a reason;
-//   - the view limdet-calc reads studies through (StudyFileView) accepts
-//     and refuses what the reader does, with the same message, and answers
-//     every text, grid size and cell as the study the reader builds.
+//     the writer refuses it with a reason.
 // Anything else aborts, which the fuzzer reports. Built for libFuzzer with
 // -DLIMDET_FUZZ=ON (clang) and, with fuzz/replay_main.cpp, as a plain
 // program that the test suite runs over fuzz/corpus.
@@ -34,7 +31,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -212,59 +208,15 @@ void downstream(const StudyRecord& study)
     }
 }
 
-// The refusal message of `step`, or nothing when it finished; anything but
-// the program's own errors is a fault.
-template <typename Step>
-std::optional<std::string> refusalOf(const char* name, Step&& step)
-{
-    try {
-        step();
-        return std::nullopt;
-    } catch (const ConversionError& e) {
-        return std::string(e.what());
-    } catch (const StudyError& e) {
-        return std::string(e.what());
-    } catch (const std::exception& e) {
-        fault(std::string(name) + ": unexpected exception: " + e.what());
-    }
-}
-
-void sameAsTheView(const std::string& bytes, const std::optional<StudyRecord>& study,
-                   const std::optional<std::string>& refusal)
-{
-    std::optional<StudyFileView> view;
-    const auto viewRefusal = refusalOf("view", [&] { view.emplace(bytes, "fuzz.w8b"); });
-    require(viewRefusal == refusal, "the view and the reader disagree on refusing: reader \"" +
-                                        refusal.value_or("accepts") + "\", view \"" + viewRefusal.value_or("accepts") +
-                                        "\"");
-    if (!study)
-        return;
-    for (StudyField field :
-         {StudyField::MethodName, StudyField::AnalystName, StudyField::AnalysisDate, StudyField::QuantityUnits,
-          StudyField::PropertyName, StudyField::BlankCount, StudyField::LevelCount, StudyField::DocumentName})
-        require(view->text(field) == study->text(field), "the view and the reader differ in a text");
-    for (StudyGrid grid : {StudyGrid::Blanks, StudyGrid::Levels, StudyGrid::Data}) {
-        require(view->columnCount(grid) == study->columnCount(grid) && view->rowCount(grid) == study->rowCount(grid),
-                "the view and the reader differ in a grid's size");
-        for (int col = 0; col < study->columnCount(grid); ++col)
-            for (int row = 0; row < study->rowCount(grid); ++row)
-                require(view->cell(grid, col, row) == study->cell(grid, col, row),
-                        "the view and the reader differ in cell " + std::to_string(col) + "," + std::to_string(row));
-    }
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
-    std::optional<StudyRecord> study;
-    const auto refusal = refusalOf("reader", [&] { study = decodeStudyFile(bytes, "fuzz.w8b"); });
-    require(!refusal || !refusal->empty(), "reader: refusal without a message");
-    sameAsTheView(bytes, study, refusal);
-    if (!study)
+    StudyRecord study;
+    if (!refusedOrDone("reader", [&] { study = decodeStudyFile(bytes, "fuzz.w8b"); }))
         return 0;
-    roundTrip(*study);
-    downstream(*study);
+    roundTrip(study);
+    downstream(study);
     return 0;
 }

@@ -6,7 +6,6 @@
 #include "core/errors.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -363,60 +362,22 @@ std::string StudyFileView::cell(StudyGrid grid, int col, int row) const
 
 StudyRecord decodeStudyFile(const std::string& bytes, const std::string& path)
 {
-    StudyFileView file(bytes, path);
-    const int blanks = file.blanks_, levels = file.levels_, rows = file.rows_;
-    std::vector<std::string>& blankValues = file.blankValues_;
-    std::vector<std::string>& levelTexts = file.levelTexts_;
-    std::vector<std::string>& block1 = file.block1_;
-    std::vector<std::string>& block2 = file.block2_;
-    const std::vector<int>& replicates = file.replicates_;
-
-    // Then fill the study the way the data-entry window is filled on Open.
+    // The view holds the file's layout rules; the study is filled from it
+    // the way the data-entry window is filled on Open.
+    const StudyFileView file(bytes, path);
     StudyRecord study = StudyRecord::newStudy();
-    study.setText(StudyField::MethodName, file.method_);
-    study.setText(StudyField::AnalystName, file.analyst_);
-    study.setText(StudyField::AnalysisDate, file.date_);
-    study.setText(StudyField::QuantityUnits, file.units_);
-    study.setText(StudyField::PropertyName, file.property_);
-    study.setText(StudyField::BlankCount, file.blankCountText_);
-
-    study.setRowCount(StudyGrid::Blanks, blanks + 1);
-    study.setText(StudyField::LevelCount, file.levelCountText_);
-    study.setColumnCount(StudyGrid::Levels, levels + 1);
-    study.setRowCount(StudyGrid::Data, rows + 1);
-    study.setText(StudyField::DocumentName, path);
-
-    for (int i = 1; i <= blanks; ++i) {
-        study.setCell(StudyGrid::Blanks, 1, i, std::move(blankValues[i - 1]));
-        study.setCell(StudyGrid::Blanks, 0, i, std::to_string(i) + " >>");
-    }
-    for (int j = 1; j <= levels; ++j) {
-        study.setCell(StudyGrid::Levels, j, 1, std::move(levelTexts[2 * (j - 1)]));
-        study.setCell(StudyGrid::Levels, j, 2, std::move(levelTexts[2 * (j - 1) + 1]));
-        study.setCell(StudyGrid::Levels, j, 0, "     Nivel " + std::to_string(j));
-    }
-    for (int k = 1; k <= rows; ++k) {
-        study.setCell(StudyGrid::Data, 1, k, std::move(block1[k - 1]));
-        study.setCell(StudyGrid::Data, kHiddenDataColumn, k, std::move(block2[k - 1]));
-    }
-
-    // Row labels follow the replicate counts, whatever the N line said; a
-    // label that falls outside the grid is not shown.
-    const int gridRows = study.rowCount(StudyGrid::Data);
-    int offset = 0;
-    for (int j = 1; j <= levels; ++j) {
-        const int count = replicates[static_cast<std::size_t>(j - 1)];
-        // "Nivel j , Replica k", each made once in the cell's own string.
-        std::string prefix = "Nivel " + std::to_string(j) + " , Replica ";
-        for (int k = 1; k <= count && offset + k < gridRows; ++k) {
-            std::string label;
-            label.reserve(prefix.size() + 11);
-            label += prefix;
-            char number[12];
-            label.append(number, std::to_chars(number, number + sizeof number, k).ptr);
-            study.setCell(StudyGrid::Data, 0, offset + k, std::move(label));
-        }
-        offset += count;
+    for (StudyField field : {StudyField::MethodName, StudyField::AnalystName, StudyField::AnalysisDate,
+                             StudyField::QuantityUnits, StudyField::PropertyName, StudyField::BlankCount,
+                             StudyField::LevelCount, StudyField::DocumentName})
+        study.setText(field, file.text(field));
+    for (StudyGrid grid : {StudyGrid::Blanks, StudyGrid::Levels, StudyGrid::Data}) {
+        study.setColumnCount(grid, file.columnCount(grid));
+        study.setRowCount(grid, file.rowCount(grid));
+        // The data grid's hidden column is read within the row count too.
+        const int width = file.columnCount(grid) + (grid == StudyGrid::Data ? 1 : 0);
+        for (int row = 0; row < file.rowCount(grid); ++row)
+            for (int col = 0; col < width; ++col)
+                study.setCell(grid, col, row, file.cell(grid, col, row));
     }
     return study;
 }

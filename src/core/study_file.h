@@ -48,8 +48,6 @@ public:
     int rowCount(StudyGrid grid) const override;
 
 private:
-    friend StudyRecord decodeStudyFile(const std::string& bytes, const std::string& path);
-
     // The file's lines in file order, as the counts allowed them to be read.
     std::string method_, analyst_, date_, units_, property_, blankCountText_, levelCountText_, path_;
     int blanks_ = 0, levels_ = 0, rows_ = 0;

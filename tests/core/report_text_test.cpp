@@ -1,6 +1,7 @@
 #include "core/report_text.h"
 
 #include "core/errors.h"
+#include "study_builder.h"
 
 #include <gtest/gtest.h>
 
@@ -11,42 +12,16 @@
 namespace limdet {
 namespace {
 
-// The worked example: five blanks, three levels of added quantity 1, 2 and
-// 3 with three replicates each. The blank count is typed with a leading
-// zero, which the report keeps on its count line.
+// The worked example as another analyst typed it: the blank count with a
+// leading zero, which the report keeps on its count line, and a text in the
+// hidden data column, which no report shows.
 StudyRecord workedExampleStudy()
 {
-    StudyRecord study = StudyRecord::newStudy();
+    StudyRecord study = testing::workedExample();
     study.setText(StudyField::MethodName, "Cafeína por UV");
     study.setText(StudyField::AnalystName, "M. López");
     study.setText(StudyField::AnalysisDate, "12/03/1998");
-    study.setText(StudyField::PropertyName, "Absorbancia");
-    study.setText(StudyField::QuantityUnits, "mg");
-
     study.setText(StudyField::BlankCount, "05");
-    const char* blanks[] = {"0.012", "0.010", "0.013", "0.011", "0.009"};
-    for (int k = 1; k <= 5; ++k)
-        study.setCell(StudyGrid::Blanks, 1, k, blanks[k - 1]);
-
-    study.setText(StudyField::LevelCount, "3");
-    study.setColumnCount(StudyGrid::Levels, 4);
-    for (int i = 1; i <= 3; ++i) {
-        study.setCell(StudyGrid::Levels, i, 0, "Nivel " + std::to_string(i));
-        study.setCell(StudyGrid::Levels, i, 1, std::to_string(i));
-        study.setCell(StudyGrid::Levels, i, 2, "3");
-    }
-
-    const char* responses[] = {"0.105", "0.103", "0.104", "0.203", "0.206", "0.201", "0.305", "0.302", "0.307"};
-    study.setRowCount(StudyGrid::Data, 10);
-    study.setCell(StudyGrid::Data, 1, 0, "Absorbancia");
-    for (int r = 1; r <= 9; ++r) {
-        const int level = (r - 1) / 3 + 1;
-        const int replicate = (r - 1) % 3 + 1;
-        study.setCell(StudyGrid::Data, 0, r,
-                      "Nivel " + std::to_string(level) + " , Replica " + std::to_string(replicate));
-        study.setCell(StudyGrid::Data, 1, r, responses[r - 1]);
-    }
-    // Text kept only for the study file; no report shows it.
     study.setCell(StudyGrid::Data, kHiddenDataColumn, 1, "oculto");
     return study;
 }
