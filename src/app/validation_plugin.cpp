@@ -1,6 +1,7 @@
 #include "app/validation_plugin.h"
 
 #include "ui/interaction.h"
+#include "ui/program_files.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -53,10 +54,8 @@ MakeWindow loadPlugin(QString* error)
 
 QStringList validationPluginLocations(const QString& programDir)
 {
-    const QDir folder(programDir);
-    const QString name = QStringLiteral(LIMDET_VALIDATION_PLUGIN);
-    return {QDir::cleanPath(folder.filePath(QStringLiteral(LIMDET_PLUGIN_RELATIVE_DIR) + QLatin1Char('/') + name)),
-            folder.filePath(name)};
+    return programFileLocations(programDir, QStringLiteral(LIMDET_PLUGIN_RELATIVE_DIR),
+                                QStringLiteral(LIMDET_VALIDATION_PLUGIN));
 }
 
 QWidget* makeValidationWindow(QWidget* parent, StudyHost* host, ValidationAnalysis analysis,

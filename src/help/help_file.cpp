@@ -1,6 +1,8 @@
 // Reading the help file; the format is described in help_file.h.
 #include "help/help_file.h"
 
+#include "ui/program_files.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -43,16 +45,12 @@ bool matchDirective(const QString& line, const QString& directive, QString* argu
 
 QString helpFileLocation(const QString& programDir)
 {
-    const QString name = QStringLiteral("AYUDA8B.HLP");
-    const QDir folder(programDir);
-    const QString installed =
-        QDir::cleanPath(folder.filePath(QStringLiteral(LIMDET_HELP_RELATIVE_DIR) + QLatin1Char('/') + name));
-    if (QFileInfo(installed).isFile())
-        return installed;
-    const QString besideProgram = folder.filePath(name);
-    if (QFileInfo(besideProgram).isFile())
-        return besideProgram;
-    return installed;
+    const QStringList locations =
+        programFileLocations(programDir, QStringLiteral(LIMDET_HELP_RELATIVE_DIR), QStringLiteral("AYUDA8B.HLP"));
+    for (const QString& location : locations)
+        if (QFileInfo(location).isFile())
+            return location;
+    return locations.first();
 }
 
 QString HelpFile::foldKey(const QString& text)
