@@ -69,6 +69,13 @@ void StudyCommands::newStudy()
     showStudyWindow(new StudyEntryWindow(&window_), CommandEvent::NewStudy);
 }
 
+void StudyCommands::addResultWindow(QWidget* window, const QSize& clientSize)
+{
+    QMdiSubWindow* sub = window_.addChildWindow(window);
+    window_.setClientSize(sub, clientSize);
+    window_.placeNewChildWindow(sub);
+}
+
 void StudyCommands::showStudyWindow(StudyEntryWindow* form, CommandEvent event)
 {
     setHelpContext(form, 2);
@@ -151,9 +158,7 @@ void StudyCommands::showResults()
     const std::string separator = regionalDecimalSeparatorOfSystem();
     ComputeDetection(WidgetStudyView(*form), separator, result_);
     auto* window = new ResultsWindow(&window_);
-    QMdiSubWindow* sub = window_.addChildWindow(window);
-    window_.setClientSize(sub, QSize(540, 291));
-    window_.placeNewChildWindow(sub);
+    addResultWindow(window, QSize(540, 291));
     window->appendLines(resultsWindowLines(result_, form->unitsEdit->text().toStdString(), separator));
 }
 
@@ -171,9 +176,7 @@ void StudyCommands::showValidationAnalysis()
     QWidget* window = makeValidationWindow(&window_, &window_, std::move(analysis), std::move(heading), separator);
     if (!window)
         return;
-    QMdiSubWindow* sub = window_.addChildWindow(window);
-    window_.setClientSize(sub, QSize(860, 600));
-    window_.placeNewChildWindow(sub);
+    addResultWindow(window, QSize(860, 600));
 }
 
 void StudyCommands::showReport()
@@ -182,9 +185,7 @@ void StudyCommands::showReport()
         return;
     StudyEntryWindow* form = window_.studyWindow();
     auto* window = new ReportWindow(&window_);
-    QMdiSubWindow* sub = window_.addChildWindow(window);
-    window_.setClientSize(sub, QSize(640, 420));
-    window_.placeNewChildWindow(sub);
+    addResultWindow(window, QSize(640, 420));
     // A count that does not convert or a calculation fault leaves the
     // window with the lines written so far.
     try {

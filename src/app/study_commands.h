@@ -8,6 +8,9 @@
 
 #include <QString>
 
+class QSize;
+class QWidget;
+
 namespace limdet {
 
 class DeskJetPrintDialog;
@@ -47,6 +50,9 @@ private:
     // and its first focus.
     void showStudyWindow(StudyEntryWindow* form, CommandEvent event);
     void writeStudy(const QString& path);
+    // A new results, report or analysis window with a client area of
+    // `clientSize`, one title bar below and right of the others.
+    void addResultWindow(QWidget* window, const QSize& clientSize);
     void ensurePrintDialogs() const;
 
     MainWindow& window_;
