@@ -6,6 +6,7 @@
 #include "ui/fonts.h"
 #include "ui/help_context.h"
 #include "ui/interaction.h"
+#include "ui/replacing_file_writer.h"
 #include "ui/study_host.h"
 
 #include <QBuffer>
@@ -27,7 +28,6 @@
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScatterSeries>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -499,12 +499,7 @@ bool ValidationWindow::writePdf(const QString& path)
         writer.setCreator(QStringLiteral("limdet"));
         paintPages(writer);
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(pdf.data()) != pdf.data().size() || !file.commit()) {
-        interaction().showError(this, tr("No se pudo guardar el archivo PDF \"%1\": %2").arg(path, file.errorString()));
-        return false;
-    }
-    return true;
+    return writeExport(QStringLiteral("PDF"), path, pdf.data());
 }
 
 bool ValidationWindow::writeCsv(const QString& path)
@@ -529,10 +524,13 @@ bool ValidationWindow::writeCsv(const QString& path)
                    .join(field) +
                QStringLiteral("\r\n");
     // UTF-8 with a byte-order mark, which spreadsheets take for UTF-8.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write("\xEF\xBB\xBF") != 3 || file.write(csv.toUtf8()) < 0 ||
-        !file.commit()) {
-        interaction().showError(this, tr("No se pudo guardar el archivo CSV \"%1\": %2").arg(path, file.errorString()));
+    return writeExport(QStringLiteral("CSV"), path, "\xEF\xBB\xBF" + csv.toUtf8());
+}
+
+bool ValidationWindow::writeExport(const QString& kind, const QString& path, const QByteArray& bytes)
+{
+    if (const std::optional<FileWriteFailure> failure = writeFileReplacing(path, bytes)) {
+        interaction().showError(this, fileWriteFailureMessage(kind, path, *failure));
         return false;
     }
     return true;

@@ -71,6 +71,9 @@ private:
     QWidget* buildResidualsPage();
     QWidget* buildLinearityPage();
     void markLimits();
+    // Writes an export through the replacing writer; false after telling
+    // the analyst why not.
+    bool writeExport(const QString& kind, const QString& path, const QByteArray& bytes);
     QString number(double value) const;
 
     StudyHost* host_;

@@ -6,6 +6,7 @@
 #include "entry/study_entry_window.h"
 #include "fake_interaction.h"
 #include "results/validation_window.h"
+#include "small_filesystem.h"
 #include "study_builder.h"
 
 #include <QAbstractSeries>
@@ -37,6 +38,25 @@ StudyRecord workedExampleStudy(char sep = '.')
     return limdet::testing::typedWithSeparator(limdet::testing::workedExample(), sep);
 }
 
+// Ten levels of ten replicates: a CSV of nearly 12 KB.
+StudyRecord hundredPointStudy()
+{
+    std::vector<limdet::testing::LevelData> levels;
+    for (int i = 1; i <= 10; ++i) {
+        limdet::testing::LevelData level{std::to_string(i) + ".0123457", {}};
+        for (int j = 1; j <= 10; ++j)
+            level.responses.push_back("0." + std::to_string(100000000 * i + 3712345 * j));
+        levels.push_back(level);
+    }
+    return limdet::testing::makeStudy({"0.012", "0.010", "0.013", "0.011", "0.009"}, levels);
+}
+
+QByteArray readBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 template <typename Series>
 Series* seriesNamed(QChart* chart, const char* name)
 {
@@ -60,6 +80,8 @@ private slots:
     void pdfHoldsEverySection();
     void csvFollowsTheDecimalSeparator();
     void failedExportKeepsTheOldFile();
+    void exportOnAFullDisk_data();
+    void exportOnAFullDisk();
     void opensFromTheMenuForAnOpenedStudy();
 
 private:
@@ -223,6 +245,82 @@ void ValidationWindowTest::failedExportKeepsTheOldFile()
     QCOMPARE((*fake_)->shown.back().kind, QString("error"));
     QVERIFY((*fake_)->shown.back().text.contains("No se pudo guardar el archivo PDF"));
     QVERIFY(!QFile::exists(missingFolder));
+}
+
+void ValidationWindowTest::exportOnAFullDisk_data()
+{
+    QTest::addColumn<QString>("kind");        // "CSV" or "PDF"
+    QTest::addColumn<QByteArray>("existing"); // the file the export replaces; empty: none
+    QTest::addColumn<qint64>("leave");        // bytes the disk has free
+    QTest::addColumn<bool>("large");          // a study of 100 points
+    const QByteArray old = "Nivel;Réplica\r\n1;1\r\n";
+    QTest::newRow("new CSV, disk full") << "CSV" << QByteArray() << qint64(0) << false;
+    QTest::newRow("CSV over another, disk full") << "CSV" << old << qint64(0) << false;
+    QTest::newRow("CSV of nearly 12 KB over another, 8 KiB free") << "CSV" << old << qint64(8192) << true;
+    QTest::newRow("new PDF, disk full") << "PDF" << QByteArray() << qint64(0) << false;
+    QTest::newRow("PDF over another, 8 KiB free") << "PDF" << old << qint64(8192) << false;
+}
+
+// On a full disk an export says so in Spanish, leaves the file it would
+// replace as it was and no partial file.
+void ValidationWindowTest::exportOnAFullDisk()
+{
+    QFETCH(QString, kind);
+    QFETCH(QByteArray, existing);
+    QFETCH(qint64, leave);
+    QFETCH(bool, large);
+    if (large)
+        openWindow(hundredPointStudy());
+    QPushButton* button = kind == "CSV" ? window_->exportCsvButton : window_->exportPdfButton;
+    const QString suffix = kind.toLower();
+
+    // With room to spare; the space left below cuts it short.
+    QTemporaryDir dir;
+    const QString roomy = dir.filePath("completo." + suffix);
+    (*fake_)->fileAnswers.push_back(roomy);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY((*fake_)->texts("error").isEmpty());
+    const qint64 size = readBytes(roomy).size();
+    QVERIFY2(size > leave + (leave > 0 ? 2048 : 0), qPrintable(QString::number(size)));
+    if (large)
+        QVERIFY2(size > 11500, qPrintable(QString::number(size)));
+
+    const QString disk = dir.filePath("disco");
+    QVERIFY(QDir().mkpath(disk));
+    const QString path = disk + "/analisis." + suffix;
+    QString why;
+    const std::optional<QVariantMap> found = limdet::testing::runOnSmallFilesystem(
+        disk, 64,
+        [&] {
+            QVariantMap f;
+            if (!existing.isEmpty()) {
+                QFile file(path);
+                f["old written"] = file.open(QIODevice::WriteOnly) && file.write(existing) == existing.size();
+            }
+            f["free"] = limdet::testing::fillFilesystem(disk, leave);
+            (*fake_)->shown.clear();
+            (*fake_)->fileAnswers.push_back(path);
+            QTest::mouseClick(button, Qt::LeftButton);
+            f["errors"] = (*fake_)->texts("error");
+            f["bytes"] = readBytes(path);
+            f["files"] = QDir(disk).entryList(QDir::Files | QDir::Hidden);
+            return f;
+        },
+        &why);
+    if (!found)
+        QSKIP(qPrintable("No small filesystem can be mounted here: " + why));
+    if (!existing.isEmpty())
+        QVERIFY(found->value("old written").toBool());
+    QCOMPARE(found->value("free").toLongLong(), leave);
+    QCOMPARE(found->value("errors").toStringList(),
+             QStringList{QString("No se pudo guardar el archivo %1 \"%2\": no queda espacio en el disco. %3")
+                             .arg(kind, path,
+                                  existing.isEmpty() ? "No se ha creado ningún archivo."
+                                                     : "El archivo que ya tenía ese nombre no ha cambiado.")});
+    QCOMPARE(found->value("bytes").toByteArray(), existing);
+    const QStringList files =
+        existing.isEmpty() ? QStringList{"relleno"} : QStringList{"analisis." + suffix, "relleno"};
+    QCOMPARE(found->value("files").toStringList(), files);
 }
 
 // The archived worked example, opened and analysed through the real
