@@ -16,6 +16,7 @@
 #include "core/result_format.h"
 #include "core/study_file.h"
 #include "core/study_file_disk.h"
+#include "core/validation_report.h"
 #include "entry/study_entry_window.h"
 #include "entry/widget_study_view.h"
 #include "results/report_window.h"
@@ -163,7 +164,10 @@ void StudyCommands::showResults()
 }
 
 // The validation analysis of the study as the window shows it now, beside
-// the results: the same refusals, the same numbers.
+// the results: the same refusals, the same numbers. A study has one
+// analysis window: the command raises it while it shows the study as it is,
+// and replaces it once the study has changed. It names the study's file
+// and closes with the study.
 void StudyCommands::showValidationAnalysis()
 {
     if (!window_.checkStudyComplete())
@@ -171,12 +175,35 @@ void StudyCommands::showValidationAnalysis()
     StudyEntryWindow* form = window_.studyWindow();
     const std::string separator = regionalDecimalSeparatorOfSystem();
     ValidationAnalysis analysis = AnalyseValidation(WidgetStudyView(*form), separator);
-    ValidationStudyHeading heading{form->methodEdit->text(), form->analystEdit->text(), form->dateEdit->text(),
-                                   form->unitsEdit->text(), form->propertyEdit->text()};
+    ValidationStudyHeading heading{form->methodEdit->text(), form->analystEdit->text(),  form->dateEdit->text(),
+                                   form->unitsEdit->text(),  form->propertyEdit->text(), form->windowTitle()};
+    QStringList shown{heading.method, heading.analyst, heading.date, heading.units, heading.property};
+    for (const std::string& line : validationAnalysisLines(analysis, heading.units.toStdString(), separator))
+        shown << QString::fromStdString(line);
+    const char* const kShownStudy = "shownStudy";
+    for (QMdiSubWindow* sub : window_.mdiArea()->subWindowList()) {
+        const QWidget* open = sub->widget();
+        if (!open || open->objectName() != QLatin1String("Fvalidacion") || sub->isHidden())
+            continue;
+        if (open->property(kShownStudy).toStringList() == shown) {
+            if (sub->isMinimized())
+                sub->showNormal();
+            window_.mdiArea()->setActiveSubWindow(sub);
+            return;
+        }
+        sub->close();
+    }
     QWidget* window = makeValidationWindow(&window_, &window_, std::move(analysis), std::move(heading), separator);
     if (!window)
         return;
+    window->setProperty(kShownStudy, shown);
     addResultWindow(window, QSize(860, 600));
+    // Never squeezed below the size where its plots and tables stay usable.
+    auto* sub = static_cast<QMdiSubWindow*>(window->parentWidget());
+    sub->setMinimumSize(sub->minimumSizeHint());
+    QObject::connect(form, SIGNAL(windowTitleChanged(QString)), window, SLOT(setStudyDocument(QString)));
+    // After the study window is gone, in its own turn of the event loop.
+    QObject::connect(form, &QObject::destroyed, sub, &QWidget::close, Qt::QueuedConnection);
 }
 
 void StudyCommands::showReport()

@@ -28,6 +28,7 @@
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScatterSeries>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -70,12 +71,67 @@ QLineSeries* lineSeries(const QString& name, const QPen& pen)
     return series;
 }
 
+// An axis titled `title`, shown as plain text (axis titles are rich text).
 QValueAxis* axis(const QString& title)
 {
     auto* a = new QValueAxis;
-    a->setTitleText(title);
-    a->setLabelFormat(QStringLiteral("%.4g"));
+    a->setTitleText(title.toHtmlEscaped());
     return a;
+}
+
+// The axis from `min` to `max`, widened to ticks on round values: the
+// smallest step of 1, 2 or 5 times a power of ten that needs at most 8
+// intervals; each label with the decimals of the step.
+void setRoundRange(QValueAxis* axis, double min, double max)
+{
+    if (!std::isfinite(min) || !std::isfinite(max)) {
+        min = 0;
+        max = 1;
+    }
+    if (!(max > min)) {
+        const double pad = min != 0 ? std::fabs(min) / 10 : 1;
+        min -= pad;
+        max += pad;
+    }
+    constexpr int kMostIntervals = 8;
+    for (double power = std::pow(10.0, std::floor(std::log10((max - min) / kMostIntervals)));; power *= 10) {
+        for (double multiple : {1.0, 2.0, 5.0}) {
+            const double step = multiple * power;
+            const double low = std::floor(min / step);
+            const double high = std::ceil(max / step);
+            if (high - low > kMostIntervals)
+                continue;
+            axis->setRange(low * step, high * step);
+            axis->setTickCount(static_cast<int>(high - low) + 1);
+            const int decimals = std::max(0, -static_cast<int>(std::floor(std::log10(step) + 1e-9)));
+            axis->setLabelFormat(QStringLiteral("%.%1f").arg(decimals));
+            return;
+        }
+    }
+}
+
+// The locale whose decimal point is `separator`, for the axes' numbers.
+QLocale numberLocale(const std::string& separator)
+{
+    const QString point = QString::fromStdString(separator);
+    QLocale locale = QLocale::c();
+    if (point == QLatin1String(","))
+        locale = QLocale(QLocale::Spanish, QLocale::Spain);
+    else if (point != QLatin1String(".") && QLocale::system().decimalPoint() == point)
+        locale = QLocale::system();
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale;
+}
+
+// A chart whose axes write numbers with `separator`.
+QChart* makeChart(const char* name, const QString& title, const std::string& separator)
+{
+    auto* chart = new QChart;
+    chart->setObjectName(QString::fromLatin1(name));
+    chart->setTitle(title);
+    chart->setLocale(numberLocale(separator));
+    chart->setLocalizeNumbers(true);
+    return chart;
 }
 
 void attach(QChart* chart, QAbstractSeries* series, QValueAxis* x, QValueAxis* y)
@@ -99,7 +155,7 @@ ValidationWindow::ValidationWindow(StudyHost* host, ValidationAnalysis analysis,
 {
     setObjectName(QStringLiteral("Fvalidacion"));
     setHelpContext(this, 12);
-    setWindowTitle(tr("Análisis de validación"));
+    setStudyDocument(heading_.document);
     setFont(sansFont(13));
 
     sections = new QTabWidget(this);
@@ -127,6 +183,8 @@ ValidationWindow::ValidationWindow(StudyHost* host, ValidationAnalysis analysis,
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(sections, 1);
     layout->addLayout(buttons);
+    // Below this the plots, their legends and the tables stop being usable.
+    setMinimumSize(800, 560);
 }
 
 QString ValidationWindow::number(double value) const
@@ -134,10 +192,41 @@ QString ValidationWindow::number(double value) const
     return QString::fromStdString(formatResult(value, kDefaultPrecision, separator_));
 }
 
+QString ValidationWindow::withSeparator(const QString& text) const
+{
+    if (separator_ == ".")
+        return text;
+    static const QRegularExpression decimalPoint(QStringLiteral("(?<=\\d)\\.(?=\\d)"));
+    return QString(text).replace(decimalPoint, QString::fromStdString(separator_));
+}
+
+QString ValidationWindow::unitsInParentheses() const
+{
+    return heading_.units.isEmpty() ? QString() : QStringLiteral(" (") + heading_.units + ')';
+}
+
+QString ValidationWindow::limitsHeading() const
+{
+    return withSeparator(tr("Límites de detección (3.3 σ / b) y de cuantificación (10 σ / b)"));
+}
+
+QString ValidationWindow::dinHeading() const { return withSeparator(tr("DIN 32645 (α = β = 0.01, k = 3)")); }
+
+void ValidationWindow::setStudyDocument(const QString& document)
+{
+    heading_.document = document;
+    QStringList caption{tr("Análisis de validación")};
+    if (!heading_.method.isEmpty())
+        caption << heading_.method;
+    if (!document.isEmpty())
+        caption << QFileInfo(document).fileName(); // "Nuevo" for a study not saved yet
+    setWindowTitle(caption.join(QStringLiteral(" — ")));
+}
+
 QWidget* ValidationWindow::buildLimitsPage()
 {
     auto* page = new QWidget;
-    const QString units = heading_.units.isEmpty() ? QString() : QStringLiteral(" (") + heading_.units + ')';
+    const QString units = unitsInParentheses();
     limitsTable =
         makeTable(page, "tablalimites",
                   {tr("Enfoque (σ)"), tr("Límite de detección") + units, tr("Límite de cuantificación") + units},
@@ -151,7 +240,7 @@ QWidget* ValidationWindow::buildLimitsPage()
     }
 
     const Din32645Limits& din = analysis_.din32645;
-    dinTable = makeTable(page, "tabladin", {tr("DIN 32645 (α = β = 0.01, k = 3)"), tr("Valor") + units}, 4);
+    dinTable = makeTable(page, "tabladin", {dinHeading(), tr("Valor") + units}, 4);
     setCell(dinTable, 0, 0, tr("Límite de decisión (método de calibración)"));
     setCell(dinTable, 0, 1, number(din.decisionLimit));
     setCell(dinTable, 1, 0, tr("Límite de detección (método de calibración)"));
@@ -162,7 +251,7 @@ QWidget* ValidationWindow::buildLimitsPage()
     setCell(dinTable, 3, 1, number(din.blankDecisionLimit));
 
     auto* layout = new QVBoxLayout(page);
-    layout->addWidget(new QLabel(tr("Límites de detección (3.3 σ / b) y de cuantificación (10 σ / b):"), page));
+    layout->addWidget(new QLabel(limitsHeading() + ':', page));
     layout->addWidget(limitsTable, 1);
     layout->addWidget(dinTable, 1);
     return page;
@@ -176,11 +265,8 @@ QWidget* ValidationWindow::buildCalibrationPage()
     for (const SigmaApproach& approach : sigmaApproaches())
         approachChoice->addItem(QString::fromUtf8(approach.name));
 
-    calibrationChart = new QChart;
-    calibrationChart->setObjectName(QStringLiteral("graficacalibracion"));
-    calibrationChart->setTitle(tr("Curva de calibración con bandas al 95 %"));
-    auto* xAxis = axis(tr("Cantidad adicionada") +
-                       (heading_.units.isEmpty() ? QString() : QStringLiteral(" (") + heading_.units + ')'));
+    calibrationChart = makeChart("graficacalibracion", tr("Curva de calibración con bandas al 95 %"), separator_);
+    auto* xAxis = axis(tr("Cantidad adicionada") + unitsInParentheses());
     auto* yAxis = axis(heading_.property.isEmpty() ? tr("Respuesta") : heading_.property);
     calibrationChart->addAxis(xAxis, Qt::AlignBottom);
     calibrationChart->addAxis(yAxis, Qt::AlignLeft);
@@ -195,12 +281,17 @@ QWidget* ValidationWindow::buildCalibrationPage()
         xMin = std::min(xMin, p.x);
         xMax = std::max(xMax, p.x);
     }
-    for (double limit : {analysis_.loq.blank, analysis_.loq.residual, analysis_.loq.intercept})
-        if (std::isfinite(limit))
-            xMin = std::min(xMin, limit);
+    // Every limit the plot may mark lies inside it.
+    for (const SigmaApproach& approach : sigmaApproaches())
+        for (double limit : {analysis_.lod.*approach.limit, analysis_.loq.*approach.limit})
+            if (std::isfinite(limit)) {
+                xMin = std::min(xMin, limit);
+                xMax = std::max(xMax, limit);
+            }
     const double margin = (xMax - xMin) * 0.05;
-    xMin -= margin;
-    xMax += margin;
+    setRoundRange(xAxis, xMin - margin, xMax + margin);
+    xMin = xAxis->min();
+    xMax = xAxis->max();
 
     const DetectionResult& d = analysis_.detection;
     auto* line = lineSeries(tr("Recta"), QPen(Qt::darkBlue, 2));
@@ -245,9 +336,8 @@ QWidget* ValidationWindow::buildCalibrationPage()
     quantification->setObjectName(QStringLiteral("marcalc"));
     attach(calibrationChart, detection, xAxis, yAxis);
     attach(calibrationChart, quantification, xAxis, yAxis);
-    xAxis->setRange(xMin, xMax);
     const double yMargin = (yMax - yMin) * 0.05;
-    yAxis->setRange(yMin - yMargin, yMax + yMargin);
+    setRoundRange(yAxis, yMin - yMargin, yMax + yMargin);
     connect(approachChoice, &QComboBox::currentIndexChanged, this, [this] { markLimits(); });
     markLimits();
 
@@ -264,25 +354,33 @@ QWidget* ValidationWindow::buildCalibrationPage()
 }
 
 // Vertical marks at the LOD and LOQ of the chosen approach, from the foot
-// of the plot a fifth of the way up.
+// of the plot a fifth of the way up, named in the legend with their value,
+// unit and approach. Legend labels are rich text: the unit, as typed, is
+// escaped.
 void ValidationWindow::markLimits()
 {
     const SigmaApproach& approach = sigmaApproaches()[std::max(0, approachChoice->currentIndex())];
+    const QString approachName =
+        QString::fromUtf8(approach.name).replace(QStringLiteral("Desviación estándar"), QStringLiteral("σ"));
+    const QString unit = heading_.units.isEmpty() ? QString() : ' ' + heading_.units.toHtmlEscaped();
     auto* yAxis = qobject_cast<QValueAxis*>(calibrationChart->axes(Qt::Vertical).value(0));
     const double bottom = yAxis ? yAxis->min() : 0;
     const double height = yAxis ? (yAxis->max() - yAxis->min()) / 5 : 1;
-    for (auto [name, limit] : {std::pair<const char*, double>{"marcald", analysis_.lod.*approach.limit},
-                               {"marcalc", analysis_.loq.*approach.limit}}) {
+    const struct {
+        const char* series;
+        const char* symbol;
+        double limit;
+    } marks[] = {{"marcald", "LD", analysis_.lod.*approach.limit}, {"marcalc", "LC", analysis_.loq.*approach.limit}};
+    for (const auto& m : marks) {
         for (QAbstractSeries* series : calibrationChart->series()) {
-            if (series->objectName() != QLatin1String(name))
+            if (series->objectName() != QLatin1String(m.series))
                 continue;
             auto* mark = static_cast<QLineSeries*>(series);
             mark->clear();
-            if (std::isfinite(limit))
-                mark->append({QPointF(limit, bottom), QPointF(limit, bottom + height)});
-            mark->setName(QString::fromLatin1(name) == QLatin1String("marcald")
-                              ? QStringLiteral("LD = ") + number(limit)
-                              : QStringLiteral("LC = ") + number(limit));
+            if (std::isfinite(m.limit))
+                mark->append({QPointF(m.limit, bottom), QPointF(m.limit, bottom + height)});
+            mark->setName(QStringLiteral("%1 = %2%3<br>(%4)")
+                              .arg(QLatin1String(m.symbol), number(m.limit), unit, approachName.toHtmlEscaped()));
         }
     }
 }
@@ -290,33 +388,34 @@ void ValidationWindow::markLimits()
 QWidget* ValidationWindow::buildResidualsPage()
 {
     auto* page = new QWidget;
-    residualChart = new QChart;
-    residualChart->setObjectName(QStringLiteral("graficaresiduos"));
-    residualChart->setTitle(tr("Residuos contra cantidad adicionada"));
+    residualChart = makeChart("graficaresiduos", tr("Residuos contra cantidad adicionada"), separator_);
     residualChart->legend()->hide();
-    auto* xAxis = axis(tr("Cantidad adicionada") +
-                       (heading_.units.isEmpty() ? QString() : QStringLiteral(" (") + heading_.units + ')'));
+    auto* xAxis = axis(tr("Cantidad adicionada") + unitsInParentheses());
     auto* yAxis = axis(tr("Residuo"));
     residualChart->addAxis(xAxis, Qt::AlignBottom);
     residualChart->addAxis(yAxis, Qt::AlignLeft);
     auto* residuals = new QScatterSeries;
     residuals->setObjectName(QStringLiteral("residuos"));
     residuals->setMarkerSize(8);
-    double xMin = 0, xMax = 0, extent = 0;
+    double xMin = 0, xMax = 0, extent = 0, responses = 0;
     for (const PointAnalysis& p : analysis_.points) {
         residuals->append(p.x, p.residual);
         xMin = std::min(xMin, p.x);
         xMax = std::max(xMax, p.x);
         extent = std::max(extent, std::fabs(p.residual));
+        responses = std::max(responses, std::fabs(p.y));
     }
     const double margin = (xMax - xMin) * 0.05;
+    setRoundRange(xAxis, xMin - margin, xMax + margin);
+    // Residuals at the level of rounding noise, or none, are drawn on a
+    // scale well below the responses' resolution rather than magnified.
+    extent = std::max(extent * 1.15, responses > 0 ? responses * 1e-9 : 1.0);
+    setRoundRange(yAxis, -extent, extent);
     auto* zero = lineSeries(QString(), QPen(Qt::black, 1));
     zero->setObjectName(QStringLiteral("cero"));
-    zero->append({QPointF(xMin - margin, 0), QPointF(xMax + margin, 0)});
+    zero->append({QPointF(xAxis->min(), 0), QPointF(xAxis->max(), 0)});
     attach(residualChart, zero, xAxis, yAxis);
     attach(residualChart, residuals, xAxis, yAxis);
-    xAxis->setRange(xMin - margin, xMax + margin);
-    yAxis->setRange(-extent * 1.15 - 1e-300, extent * 1.15 + 1e-300);
 
     pointsTable = makeTable(page, "tablapuntos",
                             {tr("Nivel"), tr("Réplica"), QStringLiteral("x"), QStringLiteral("y"), tr("Ajustado"),
@@ -356,8 +455,8 @@ QWidget* ValidationWindow::buildLinearityPage()
     linearityText = new QPlainTextEdit(page);
     linearityText->setObjectName(QStringLiteral("textolinealidad"));
     linearityText->setReadOnly(true);
-    linearityText->setPlainText(QString::fromStdString(lackOfFitVerdict(analysis_, separator_)) + "\n\n" +
-                                QString::fromStdString(mandelVerdict(analysis_, separator_)));
+    linearityText->setPlainText(withSeparator(QString::fromStdString(lackOfFitVerdict(analysis_, separator_)) + "\n\n" +
+                                              QString::fromStdString(mandelVerdict(analysis_, separator_))));
 
     const std::size_t levels = analysis_.grubbsLevels.size();
     outliersTable =
@@ -391,8 +490,8 @@ QWidget* ValidationWindow::buildLinearityPage()
 
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(linearityText, 1);
-    layout->addWidget(new QLabel(tr("Prueba de Grubbs (bilateral, α = 0.05): señala valores, no los elimina "
-                                    "ni cambia ningún resultado."),
+    layout->addWidget(new QLabel(withSeparator(tr("Prueba de Grubbs (bilateral, α = 0.05): señala valores, no los "
+                                                  "elimina ni cambia ningún resultado.")),
                                  page));
     layout->addWidget(outliersTable, 1);
     return page;
@@ -445,14 +544,14 @@ void ValidationWindow::paintPages(QPagedPaintDevice& device) const
         if (line.empty())
             blocks.emplace_back();
         else
-            blocks.back().push_back(QString::fromStdString(line));
+            blocks.back().push_back(withSeparator(QString::fromStdString(line)));
     }
 
     text(pdfTitle(tr("Límites")), title);
     for (const QString& line :
          {tr("Método: ") + heading_.method, tr("Analista: ") + heading_.analyst,
           tr("Fecha del análisis: ") + heading_.date, tr("Propiedad medida: ") + heading_.property,
-          tr("Unidades: ") + heading_.units,
+          tr("Unidades: ") + heading_.units, tr("Archivo del estudio: ") + heading_.document,
           QStringLiteral("Fecha de impresión: ") + QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))})
         text(line, body);
     y += pointsToPixels(8);

@@ -29,6 +29,7 @@ struct ValidationStudyHeading {
     QString date;
     QString units;
     QString property;
+    QString document; // the study window's caption: its file's path, or "Nuevo"
 };
 
 class ValidationWindow : public QWidget {
@@ -62,6 +63,10 @@ public:
     void printClick();
     void exportCsvClick();
 
+public slots:
+    // The study was saved under another name: the caption names it.
+    void setStudyDocument(const QString& document);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -71,6 +76,13 @@ private:
     QWidget* buildResidualsPage();
     QWidget* buildLinearityPage();
     void markLimits();
+    // A fixed text with its constants (the 3.3 of "3.3 σ / b") written
+    // with the analyst's decimal separator.
+    QString withSeparator(const QString& text) const;
+    QString limitsHeading() const;
+    // " (mg)", or nothing without units.
+    QString unitsInParentheses() const;
+    QString dinHeading() const;
     // Writes an export through the replacing writer; false after telling
     // the analyst why not.
     bool writeExport(const QString& kind, const QString& path, const QByteArray& bytes);

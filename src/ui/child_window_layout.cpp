@@ -59,11 +59,13 @@ void placeBelowOthers(QMdiArea* area, QMdiSubWindow* sub)
     }
     const QSize room = area->viewport()->size();
     int height = sub->height();
+    // Never shorter than the window's own smallest size.
+    const int smallest = std::max(kSmallestChildHeight, sub->minimumSizeHint().expandedTo(sub->minimumSize()).height());
     if (x + sub->width() > room.width())
         x = std::max(0, room.width() - sub->width());
     if (y + height > room.height()) {
         const int below = room.height() - y;
-        if (below >= std::min(height, kSmallestChildHeight))
+        if (below >= std::min(height, smallest))
             height = below;
         else
             y = std::max(0, room.height() - height);

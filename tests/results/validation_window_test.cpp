@@ -1,8 +1,10 @@
 // The validation analysis window: its tables and plots hold the core's
 // numbers, and its PDF and CSV files hold what it shows.
 #include "app/main_window.h"
+#include "core/regional_separator.h"
 #include "core/study.h"
 #include "core/validation_analysis.h"
+#include "entry/string_grid.h"
 #include "entry/study_entry_window.h"
 #include "fake_interaction.h"
 #include "results/validation_window.h"
@@ -14,7 +16,11 @@
 #include <QChart>
 #include <QComboBox>
 #include <QFile>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
+#include <QLabel>
 #include <QLineSeries>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -23,9 +29,11 @@
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QValueAxis>
 #include <QtTest>
 
 #include <algorithm>
+#include <cmath>
 
 using namespace limdet;
 using limdet::testing::ScopedFakeInteraction;
@@ -66,6 +74,43 @@ Series* seriesNamed(QChart* chart, const char* name)
     return nullptr;
 }
 
+// The texts the chart shows: axis labels and titles, legend labels.
+QStringList chartTexts(QChart* chart)
+{
+    QStringList texts;
+    for (QGraphicsItem* item : chart->scene()->items())
+        if (auto* text = dynamic_cast<QGraphicsTextItem*>(item); text && text->isVisible())
+            texts << text->toPlainText();
+    return texts;
+}
+
+// The tab of `page` current and laid out.
+void showSection(ValidationWindow& window, int page)
+{
+    window.sections->setCurrentIndex(page);
+    QCoreApplication::processEvents();
+}
+
+// A new study with the worked example typed as the analyst's regional
+// settings want it.
+StudyEntryWindow* typeWorkedExample(MainWindow& main)
+{
+    main.newStudy();
+    StudyEntryWindow* form = main.studyWindow();
+    StudyRecord example = workedExampleStudy(regionalDecimalSeparatorOfSystem().at(0));
+    example.setText(StudyField::DocumentName, form->windowTitle().toStdString());
+    form->loadStudy(example);
+    return form;
+}
+
+QMdiSubWindow* analysisWindowOf(const MainWindow& main)
+{
+    for (QMdiSubWindow* sub : main.mdiArea()->subWindowList())
+        if (qobject_cast<ValidationWindow*>(sub->widget()))
+            return sub;
+    return nullptr;
+}
+
 } // namespace
 
 class ValidationWindowTest : public QObject {
@@ -76,6 +121,9 @@ private slots:
     void tablesShowTheCoreNumbers();
     void plotsHoldThePointsLineAndBands();
     void limitsMarkedForTheChosenApproach();
+    void axesTickOnRoundValuesWithTheSeparator_data();
+    void axesTickOnRoundValuesWithTheSeparator();
+    void usableAtItsSmallestSize();
     void outliersAreHighlighted();
     void pdfHoldsEverySection();
     void csvFollowsTheDecimalSeparator();
@@ -83,6 +131,8 @@ private slots:
     void exportOnAFullDisk_data();
     void exportOnAFullDisk();
     void opensFromTheMenuForAnOpenedStudy();
+    void typedStudyHasOneAnalysisThatFollowsIt();
+    void newAnalysisAfterTileKeepsItsSize();
 
 private:
     std::unique_ptr<MainWindow> main_;
@@ -90,12 +140,12 @@ private:
     ValidationAnalysis analysis_;
     std::unique_ptr<ScopedFakeInteraction> fake_;
 
-    void openWindow(const StudyRecord& study, const std::string& separator = ".")
+    void openWindow(const StudyRecord& study, const std::string& separator = ".",
+                    const ValidationStudyHeading& heading = {"Valoración de cafeína", "Ana", "17/12/2026", "mg",
+                                                             "Absorbancia", "/datos/cafeina.w8b"})
     {
         analysis_ = AnalyseValidation(study, separator);
-        window_ = std::make_unique<ValidationWindow>(
-            main_.get(), analysis_,
-            ValidationStudyHeading{"Valoración de cafeína", "Ana", "17/12/2026", "mg", "Absorbancia"}, separator);
+        window_ = std::make_unique<ValidationWindow>(main_.get(), analysis_, heading, separator);
         window_->resize(900, 700);
         window_->show();
     }
@@ -117,7 +167,7 @@ void ValidationWindowTest::cleanup()
 
 void ValidationWindowTest::tablesShowTheCoreNumbers()
 {
-    QCOMPARE(window_->windowTitle(), QString("Análisis de validación"));
+    QCOMPARE(window_->windowTitle(), QString("Análisis de validación — Valoración de cafeína — cafeina.w8b"));
     QCOMPARE(window_->sections->count(), 4);
     QTableWidget* limits = window_->limitsTable;
     QCOMPARE(limits->rowCount(), 3);
@@ -164,13 +214,128 @@ void ValidationWindowTest::plotsHoldThePointsLineAndBands()
 
 void ValidationWindowTest::limitsMarkedForTheChosenApproach()
 {
-    auto* mark = seriesNamed<QLineSeries>(window_->calibrationChart, "marcald");
-    QVERIFY(mark);
-    QCOMPARE(mark->at(0).x(), analysis_.lod.blank);
-    window_->approachChoice->setCurrentIndex(1);
-    QCOMPARE(mark->at(0).x(), analysis_.lod.residual);
-    QCOMPARE(mark->name(), QString("LD = 0.0673287"));
-    QCOMPARE(seriesNamed<QLineSeries>(window_->calibrationChart, "marcalc")->at(0).x(), analysis_.loq.residual);
+    auto* detection = seriesNamed<QLineSeries>(window_->calibrationChart, "marcald");
+    auto* quantification = seriesNamed<QLineSeries>(window_->calibrationChart, "marcalc");
+    QVERIFY(detection && quantification);
+    // Each mark is named with its value, unit and approach.
+    const struct {
+        double lod, loq;
+        const char* approach;
+    } expected[] = {{analysis_.lod.blank, analysis_.loq.blank, "σ de los blancos"},
+                    {analysis_.lod.residual, analysis_.loq.residual, "σ residual de la regresión"},
+                    {analysis_.lod.intercept, analysis_.loq.intercept, "σ de la ordenada al origen"}};
+    for (int i = 0; i < 3; ++i) {
+        window_->approachChoice->setCurrentIndex(i);
+        QCOMPARE(detection->at(0).x(), expected[i].lod);
+        QCOMPARE(quantification->at(0).x(), expected[i].loq);
+        QVERIFY2(detection->name().startsWith("LD = ") && detection->name().contains(" mg<br>(") &&
+                     detection->name().endsWith(QString::fromUtf8(expected[i].approach) + ')'),
+                 qPrintable(detection->name()));
+        QVERIFY2(quantification->name().startsWith("LC = ") &&
+                     quantification->name().endsWith(QString::fromUtf8(expected[i].approach) + ')'),
+                 qPrintable(quantification->name()));
+    }
+    QCOMPARE(detection->name(), QString("LD = 0.0593784 mg<br>(σ de la ordenada al origen)"));
+
+    // The legend shows them as text; the units and the property, as typed,
+    // are plain text too.
+    openWindow(workedExampleStudy(), ".",
+               {"Valoración", "Ana", "17/12/2026", "<b>mg</b>", "<i>Absorbancia</i>", "/datos/cafeina.w8b"});
+    showSection(*window_, 1);
+    const QStringList texts = chartTexts(window_->calibrationChart);
+    QVERIFY2(texts.contains(QString("LD = 0.0520042 <b>mg</b>\n(σ de los blancos)")) ||
+                 texts.contains(QString("LD = 0.0520042 <b>mg</b>\u2028(σ de los blancos)")),
+             qPrintable(texts.join(" | ")));
+    QVERIFY2(texts.contains("<i>Absorbancia</i>"), qPrintable(texts.join(" | ")));
+    QVERIFY2(texts.contains("Cantidad adicionada (<b>mg</b>)"), qPrintable(texts.join(" | ")));
+}
+
+void ValidationWindowTest::axesTickOnRoundValuesWithTheSeparator_data()
+{
+    QTest::addColumn<QString>("separator");
+    QTest::newRow("point") << ".";
+    QTest::newRow("comma") << ",";
+}
+
+// The axes tick on round values (steps of 1, 2 or 5 times a power of ten)
+// and every number of the window and its PDF, fixed ones included, uses
+// the analyst's decimal separator.
+void ValidationWindowTest::axesTickOnRoundValuesWithTheSeparator()
+{
+    QFETCH(QString, separator);
+    const QString other = separator == "." ? "," : ".";
+    openWindow(workedExampleStudy(separator.at(0).toLatin1()), separator.toStdString());
+    const QRegularExpression otherDecimal("\\d" + QRegularExpression::escape(other) + "\\d");
+    for (int page : {1, 2}) {
+        showSection(*window_, page);
+        QChart* chart = page == 1 ? window_->calibrationChart : window_->residualChart;
+        for (QAbstractAxis* a : chart->axes()) {
+            auto* axis = qobject_cast<QValueAxis*>(a);
+            QVERIFY(axis);
+            const double step = (axis->max() - axis->min()) / (axis->tickCount() - 1);
+            const double mantissa = step / std::pow(10.0, std::floor(std::log10(step) + 1e-9));
+            QVERIFY2(qFuzzyCompare(mantissa, 1.0) || qFuzzyCompare(mantissa, 2.0) || qFuzzyCompare(mantissa, 5.0),
+                     qPrintable(QString::number(step)));
+            const double first = axis->min() / step;
+            QVERIFY2(std::fabs(first - std::round(first)) < 1e-6, qPrintable(QString::number(axis->min())));
+            QVERIFY(axis->tickCount() >= 3 && axis->tickCount() <= 9);
+        }
+        const QStringList texts = chartTexts(chart);
+        QVERIFY(texts.contains("0" + separator + "5")); // a tick of the x axis
+        for (const QString& text : texts)
+            QVERIFY2(!text.contains(otherDecimal), qPrintable(text));
+    }
+    const QString dinHeader = window_->dinTable->horizontalHeaderItem(0)->text();
+    QCOMPARE(dinHeader, "DIN 32645 (α = β = 0" + separator + "01, k = 3)");
+    QStringList labels;
+    for (const QLabel* label : window_->findChildren<QLabel*>())
+        labels << label->text();
+    QVERIFY2(labels.contains("Límites de detección (3" + separator + "3 σ / b) y de cuantificación (10 σ / b):"),
+             qPrintable(labels.join(" | ")));
+    for (const QString& label : labels)
+        QVERIFY2(!label.contains(otherDecimal), qPrintable(label));
+
+    const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+    if (pdftotext.isEmpty())
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    QTemporaryDir dir;
+    const QString path = dir.filePath("analisis.pdf");
+    (*fake_)->fileAnswers.push_back(path);
+    QTest::mouseClick(window_->exportPdfButton, Qt::LeftButton);
+    QProcess process;
+    process.start(pdftotext, {path, "-"});
+    QVERIFY(process.waitForFinished());
+    const QString text = QString::fromUtf8(process.readAllStandardOutput());
+    QVERIFY(text.contains("α = β = 0" + separator + "01"));
+    QVERIFY(text.contains("(3" + separator + "3 σ / b)"));
+    QVERIFY(text.contains("0" + separator + "0520042"));
+    // Dates aside, no number in the PDF uses the other separator.
+    for (const QString& line : text.split('\n'))
+        QVERIFY2(!line.contains(otherDecimal) || line.contains("Q. F. B."), qPrintable(line));
+}
+
+// Shrunk as far as it goes, the plots keep a plot area worth reading and
+// the tables of limits show every row.
+void ValidationWindowTest::usableAtItsSmallestSize()
+{
+    window_->resize(1, 1);
+    QVERIFY(window_->width() >= 700 && window_->height() >= 450);
+    showSection(*window_, 0);
+    for (QTableWidget* table : {window_->limitsTable, window_->dinTable}) {
+        const int lastRow = table->rowCount() - 1;
+        QVERIFY2(table->visualItemRect(table->item(lastRow, 0)).bottom() < table->viewport()->height(),
+                 qPrintable(table->objectName()));
+    }
+    for (int page : {1, 2}) {
+        showSection(*window_, page);
+        const QRectF plot = (page == 1 ? window_->calibrationChart : window_->residualChart)->plotArea();
+        QVERIFY2(plot.width() >= 450 && plot.height() >= 150,
+                 qPrintable(QString("%1x%2").arg(plot.width()).arg(plot.height())));
+    }
+    QTableWidget* points = window_->pointsTable;
+    QVERIFY(points->viewport()->height() >= 3 * points->rowHeight(0));
+    showSection(*window_, 3);
+    QVERIFY(window_->outliersTable->viewport()->height() >= 3 * window_->outliersTable->rowHeight(0));
 }
 
 void ValidationWindowTest::outliersAreHighlighted()
@@ -208,8 +373,9 @@ void ValidationWindowTest::pdfHoldsEverySection()
     process.start(pdftotext, {"-layout", path, "-"});
     QVERIFY(process.waitForFinished());
     const QString text = QString::fromUtf8(process.readAllStandardOutput());
-    for (const char* expected : {"0.0520042", "0.0673287", "0.0593784", "Valoración de cafeína", "Calibración",
-                                 "Residuos", "Linealidad y valores atípicos", "DIN 32645"})
+    for (const char* expected :
+         {"0.0520042", "0.0673287", "0.0593784", "Valoración de cafeína", "Calibración", "Residuos",
+          "Linealidad y valores atípicos", "DIN 32645", "cafeina.w8b", "LD = 0.0520042 mg", "(σ de los blancos)"})
         QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
     QProcess pages;
     pages.start(QStandardPaths::findExecutable("pdfinfo"), {path});
@@ -324,7 +490,8 @@ void ValidationWindowTest::exportOnAFullDisk()
 }
 
 // The archived worked example, opened and analysed through the real
-// menu items, as a reviewer would.
+// menu items, as a reviewer would: one window, named after the study,
+// that closes with it.
 void ValidationWindowTest::opensFromTheMenuForAnOpenedStudy()
 {
     window_.reset();
@@ -340,12 +507,85 @@ void ValidationWindowTest::opensFromTheMenuForAnOpenedStudy()
     item->trigger();
     auto* analysis = main_->findChild<ValidationWindow*>();
     QVERIFY(analysis);
-    QVERIFY(qobject_cast<QMdiSubWindow*>(analysis->parentWidget()));
+    QMdiSubWindow* sub = analysisWindowOf(*main_);
+    QVERIFY(sub && sub->widget() == analysis);
     QCOMPARE(analysis->limitsTable->item(1, 1)->text(), QString("0.0673287"));
-    // Closing the study leaves the analysis open, and the command follows
-    // the results command.
-    main_->dataEntryWindow()->parentWidget()->close();
+    QCOMPARE(analysis->windowTitle(), QString("Análisis de validación — Valoración de cafeína — worked_example.w8b"));
+
+    // Asked for again from the study window, the same window comes up.
+    auto* studySub = qobject_cast<QMdiSubWindow*>(main_->dataEntryWindow()->parentWidget());
+    main_->mdiArea()->setActiveSubWindow(studySub);
+    item->trigger();
+    QCOMPARE(main_->findChildren<ValidationWindow*>().size(), 1);
+    QCOMPARE(main_->mdiArea()->activeSubWindow(), sub);
+
+    // Closing the study closes its analysis; the commands are those of no
+    // window open.
+    const QPointer<QMdiSubWindow> analysisSub = sub;
+    studySub->close();
+    QTRY_VERIFY(!analysisSub);
+    QVERIFY(main_->mdiArea()->subWindowList().isEmpty());
+    QVERIFY(main_->findChild<QAction*>("FileOpenItem")->isEnabled());
     QCOMPARE(item->isEnabled(), main_->findChild<QAction*>("mnudunet")->isEnabled());
+}
+
+// A typed study: its analysis is named "Nuevo" until it is saved, is
+// brought up again while the study is unchanged and shows the study anew
+// once it changed, never a second window.
+void ValidationWindowTest::typedStudyHasOneAnalysisThatFollowsIt()
+{
+    window_.reset();
+    StudyEntryWindow* form = typeWorkedExample(*main_);
+    main_->showValidationAnalysis();
+    QVERIFY((*fake_)->texts("error").isEmpty());
+    ValidationWindow* first = main_->findChild<ValidationWindow*>();
+    QVERIFY(first);
+    QCOMPARE(first->windowTitle(), QString("Análisis de validación — Valoración de cafeína — Nuevo"));
+    main_->showValidationAnalysis();
+    QCOMPARE(main_->findChildren<ValidationWindow*>().size(), 1);
+    QCOMPARE(main_->findChild<ValidationWindow*>(), first);
+
+    const QString edited = QString::fromStdString("0" + regionalDecimalSeparatorOfSystem() + "309");
+    form->responsesGrid->setCells(1, 9, edited);
+    main_->showValidationAnalysis();
+    QTRY_COMPARE(main_->findChildren<ValidationWindow*>().size(), 1);
+    ValidationWindow* second = main_->findChild<ValidationWindow*>();
+    QVERIFY(second != first);
+    QCOMPARE(second->pointsTable->item(8, 3)->text(), edited);
+
+    QTemporaryDir dir;
+    (*fake_)->fileAnswers.push_back(dir.filePath("cafeina.w8b"));
+    main_->saveAs();
+    QCOMPARE(second->windowTitle(), QString("Análisis de validación — Valoración de cafeína — cafeina.w8b"));
+    main_->setModified(false);
+}
+
+// After Tile has shared the client area out, a new analysis window still
+// opens at a size where it can be used, inside the client area.
+void ValidationWindowTest::newAnalysisAfterTileKeepsItsSize()
+{
+    window_.reset();
+    main_->resize(1200, 900);
+    main_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(main_.get()));
+    typeWorkedExample(*main_);
+    main_->showResults();
+    main_->showReport();
+    main_->tileWindows();
+    main_->showValidationAnalysis();
+    QMdiSubWindow* sub = analysisWindowOf(*main_);
+    QVERIFY(sub);
+    QVERIFY(main_->mdiArea()->viewport()->rect().contains(sub->geometry()));
+    // Its contents whole inside it, with room for the plots (not a strip of
+    // a third of the client area).
+    const auto usable = [sub] {
+        return sub->rect().contains(sub->widget()->geometry()) && sub->widget()->height() >= 500 &&
+               sub->widget()->width() >= 700;
+    };
+    QVERIFY2(usable(), qPrintable(QString("%1x%2").arg(sub->width()).arg(sub->height())));
+    // Tile again does not squeeze it either.
+    main_->tileWindows();
+    QVERIFY2(usable(), qPrintable(QString("%1x%2").arg(sub->width()).arg(sub->height())));
 }
 
 QTEST_MAIN(ValidationWindowTest)
