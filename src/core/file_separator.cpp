@@ -13,9 +13,6 @@ namespace {
 const std::string kPoint = ".";
 const std::string kComma = ",";
 
-// The name of a separator in the message.
-std::string separatorName(const std::string& separator) { return separator == kPoint ? "el punto" : "la coma"; }
-
 // A cell's text as the message quotes it: a NUL byte would end the message
 // where it stands, so it is written as the two characters \0.
 std::string quoted(const std::string& text)
@@ -61,8 +58,8 @@ std::string separatorOfCells(const std::vector<NamedCell>& cells, const std::str
         const std::string& firstSeparator = pointFirst ? kPoint : kComma;
         const std::string& secondSeparator = pointFirst ? kComma : kPoint;
         throw StudyError("Los números mezclan los dos separadores decimales: " + first.name + " (" +
-                         quoted(first.text) + ") usa " + separatorName(firstSeparator) + " y " + second.name + " (" +
-                         quoted(second.text) + ") usa " + separatorName(secondSeparator) +
+                         quoted(first.text) + ") usa " + separatorInWords(firstSeparator) + " y " + second.name + " (" +
+                         quoted(second.text) + ") usa " + separatorInWords(secondSeparator) +
                          "; todos deben usar el mismo");
     }
     const std::string& other = regional == kPoint ? kComma : kPoint;
@@ -102,6 +99,17 @@ std::vector<NamedCell> numberCellsOfStudy(const StudyView& study)
         rowOffset += *replicates;
     }
     return cells;
+}
+
+std::string separatorInWords(const std::string& separator)
+{
+    return separator == kPoint ? "el punto" : separator == kComma ? "la coma" : "'" + separator + "'";
+}
+
+std::string separatorNotice(const std::string& used, const std::string& regional)
+{
+    return "Aviso: los números del archivo usan " + separatorInWords(used) + " como separador decimal, no " +
+           separatorInWords(regional) + " de la configuración regional; se leyeron con " + separatorInWords(used) + ".";
 }
 
 std::string separatorOfStudy(const StudyView& study, const std::string& regional)

@@ -39,4 +39,13 @@ std::vector<NamedCell> numberCellsOfStudy(const StudyView& study);
 // quantities, responses), in reading order, cells named in Spanish as the analyst knows them.
 std::string separatorOfStudy(const StudyView& study, const std::string& regional);
 
+// "el punto", "la coma", or any other separator in quotes.
+std::string separatorInWords(const std::string& separator);
+
+// The notice that a study's numbers were read with `used`, not with the
+// regional separator: "Aviso: los números del archivo usan el punto como
+// separador decimal, no la coma de la configuración regional; se leyeron
+// con el punto."
+std::string separatorNotice(const std::string& used, const std::string& regional);
+
 } // namespace limdet

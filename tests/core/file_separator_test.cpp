@@ -113,6 +113,8 @@ TEST(SeparatorOfStudy, AStudyTypedWithEitherSeparatorComputesUnderTheOther)
     ComputeDetection(comma, sep, moved);
     EXPECT_EQ(moved.detectionLimit, typed.detectionLimit);
     EXPECT_EQ(moved.quantificationLimit, typed.quantificationLimit);
+    EXPECT_EQ(separatorNotice(",", "."), "Aviso: los números del archivo usan la coma como separador decimal, no el "
+                                         "punto de la configuración regional; se leyeron con la coma.");
 
     StudyRecord mixed = workedExample();
     mixed.setCell(StudyGrid::Data, 1, 5, "0,206");
