@@ -14,6 +14,7 @@
 #include "core/errors.h"
 #include "core/report_text.h"
 #include "core/result_format.h"
+#include "core/result_notes.h"
 #include "core/study_file.h"
 #include "core/study_file_disk.h"
 #include "core/validation_report.h"
@@ -160,7 +161,11 @@ void StudyCommands::showResults()
     ComputeDetection(WidgetStudyView(*form), separator, result_);
     auto* window = new ResultsWindow(&window_);
     addResultWindow(window, QSize(540, 291));
-    window->appendLines(resultsWindowLines(result_, form->unitsEdit->text().toStdString(), separator));
+    // The notes on results that mean less than they seem go below the 20 lines.
+    std::vector<std::string> lines = resultsWindowLines(result_, form->unitsEdit->text().toStdString(), separator);
+    const std::vector<std::string> notes = detectionNotes(result_, separator);
+    lines.insert(lines.end(), notes.begin(), notes.end());
+    window->appendLines(lines);
 }
 
 // The validation analysis of the study as the window shows it now, beside
@@ -215,13 +220,20 @@ void StudyCommands::showReport()
     addResultWindow(window, QSize(640, 420));
     // A count that does not convert or a calculation fault leaves the
     // window with the lines written so far.
+    const std::string separator = regionalDecimalSeparatorOfSystem();
     try {
-        buildReport(WidgetStudyView(*form), regionalDecimalSeparatorOfSystem(), result_,
+        buildReport(WidgetStudyView(*form), separator, result_,
                     [window](const std::string& line) { window->appendLine(line); });
     } catch (...) {
         window->showFromTop();
         throw;
     }
+    // Below the last line, after a blank one.
+    const std::vector<std::string> notes = detectionNotes(result_, separator);
+    if (!notes.empty())
+        window->appendLine("");
+    for (const std::string& note : notes)
+        window->appendLine(note);
     window->showFromTop();
 }
 

@@ -32,10 +32,15 @@ std::string grubbs(const std::optional<GrubbsTest>& g)
 {
     if (!g)
         return "null";
-    return object({{"G", number(g->G)},
-                   {"Gcrit", number(g->Gcrit)},
-                   {"index", std::to_string(g->index)},
-                   {"outlier", g->outlier ? "true" : "false"}});
+    std::string text = object({{"G", number(g->G)},
+                               {"Gcrit", number(g->Gcrit)},
+                               {"index", std::to_string(g->index)},
+                               {"outlier", g->outlier ? "true" : "false"}});
+    // Only where the verdict follows from ties, so that every other object
+    // keeps its four members.
+    if (g->inconclusive)
+        text.insert(text.size() - 1, ", \"inconclusive\": true");
+    return text;
 }
 
 template <typename T, typename F>

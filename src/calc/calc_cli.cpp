@@ -5,8 +5,10 @@
 #include "core/cp1252.h"
 #include "core/detection.h"
 #include "core/errors.h"
+#include "core/file_separator.h"
 #include "core/report_text.h"
 #include "core/result_format.h"
+#include "core/result_notes.h"
 #include "core/study_file.h"
 #include "core/study_file_disk.h"
 #include "core/validation_report.h"
@@ -28,7 +30,12 @@ enum class Output { Results, Report, Json, Analysis, AnalysisJson };
 
 struct Options {
     Output output = Output::Results;
+    // The regional separator, or the one --decimal-separator names: the
+    // numbers of the output are written with it.
     std::string separator;
+    // Given by --decimal-separator: the studies are read with it too.
+    // Otherwise each study is read with the separator its file uses.
+    bool separatorForced = false;
     std::vector<std::string> paths;
 };
 
@@ -67,6 +74,7 @@ bool parseArgs(const std::vector<std::string>& args, const std::string& regional
             if (!usableSeparator(value))
                 return false;
             options.separator = value;
+            options.separatorForced = true;
         } else if (!arg.empty() && arg[0] == '-' && arg != "-") {
             return false;
         } else {
@@ -89,8 +97,10 @@ std::string jsonNumber(double value)
     return buffer;
 }
 
+using JsonFields = std::vector<std::pair<const char*, std::string>>;
+
 // The fifteen results, N and t, one "name": value pair each.
-std::vector<std::pair<const char*, std::string>> jsonFields(const DetectionResult& r, const DetectionDetails& d)
+JsonFields jsonFields(const DetectionResult& r, const DetectionDetails& d)
 {
     return {
         {"blankMean", jsonNumber(r.blankMean)},
@@ -114,10 +124,9 @@ std::vector<std::pair<const char*, std::string>> jsonFields(const DetectionResul
 }
 
 // One file alone: an object of one pair a line.
-std::string json(const DetectionResult& r, const DetectionDetails& d)
+std::string json(const JsonFields& fields)
 {
     std::string text = "{\n";
-    const auto fields = jsonFields(r, d);
     for (std::size_t i = 0; i < fields.size(); ++i)
         text +=
             std::string("  \"") + fields[i].first + "\": " + fields[i].second + (i + 1 < fields.size() ? ",\n" : "\n");
@@ -159,12 +168,20 @@ std::string jsonString(const std::string& bytes)
 }
 
 // One file among several: one line, the file first.
-std::string jsonLine(const std::string& path, const DetectionResult& r, const DetectionDetails& d)
+std::string jsonLine(const std::string& path, const JsonFields& fields)
 {
     std::string text = "{\"file\": " + jsonString(path);
-    for (const auto& [name, value] : jsonFields(r, d))
+    for (const auto& [name, value] : fields)
         text += std::string(", \"") + name + "\": " + value;
     return text + "}\n";
+}
+
+std::string jsonStrings(const std::vector<std::string>& texts)
+{
+    std::string text = "[";
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        text += (i ? ", " : "") + jsonString(texts[i]);
+    return text + "]";
 }
 
 std::string joinLines(const std::vector<std::string>& lines)
@@ -192,18 +209,29 @@ std::string calcUsage()
            "  --analysis    el análisis de validación: límites por cada enfoque, DIN 32645,\n"
            "                linealidad, valores atípicos, puntos y bandas (con --json, un\n"
            "                objeto JSON en una línea)\n"
-           "  --decimal-separator C  separador decimal de los valores (por omisión, el de la\n"
-           "                configuración regional)\n"
+           "  --decimal-separator C  separador decimal con que se leen los valores y se\n"
+           "                escriben los resultados (por omisión se escriben con el de la\n"
+           "                configuración regional y cada archivo se lee con el que usan sus\n"
+           "                números)\n"
            "Con varios archivos, en el orden dado: cada salida va precedida de una línea\n"
            "\"==> ARCHIVO <==\" (con --json, un objeto por línea con la clave \"file\"); un\n"
-           "archivo rechazado da \"ARCHIVO: mensaje\" en la salida de errores y los demás\n"
-           "siguen; el código de salida es 1 si alguno fue rechazado.\n";
+           "archivo rechazado da \"limdet-calc: ARCHIVO: mensaje\" en la salida de errores y\n"
+           "los demás siguen; el código de salida es 1 si alguno fue rechazado o si la salida\n"
+           "no se pudo escribir. Los avisos sobre un resultado van también a la salida de\n"
+           "errores, \"limdet-calc: ARCHIVO: aviso\", y en JSON a las claves \"warnings\" y\n"
+           "\"decimalSeparator\".\n";
 }
 
 namespace {
 
-// The output of one study file, or its refusal as thrown.
-std::string calcFile(const std::string& path, const Options& options, bool several)
+// The output of one study file and the notices that go with it on
+// standard error, or its refusal as thrown.
+struct FileOutput {
+    std::string text;
+    std::vector<std::string> notices;
+};
+
+FileOutput calcFile(const std::string& path, const Options& options, bool several)
 {
     // Each thread reads its files into one buffer of its own, and the study
     // straight from the file's lines: nothing here edits it, so the
@@ -214,44 +242,83 @@ std::string calcFile(const std::string& path, const Options& options, bool sever
     if (const auto failure = checkStudyCounts(study, LevelGridTest::Skip))
         throw StudyError(failure->message);
 
+    // The numbers are read with the separator the file uses and written
+    // with the regional one, unless --decimal-separator names one for both.
+    const std::string& shown = options.separator;
+    const std::string reading = options.separatorForced ? shown : separatorOfStudy(study, shown);
+    FileOutput output;
+    JsonFields extra;
+    if (reading != shown) {
+        output.notices.push_back(separatorNotice(reading, shown));
+        extra.emplace_back("decimalSeparator", jsonString(reading));
+    }
+    const auto noted = [&](std::vector<std::string> notes) {
+        output.notices.insert(output.notices.end(), notes.begin(), notes.end());
+        if (!notes.empty())
+            extra.emplace_back("warnings", jsonStrings(notes));
+    };
+    const std::string units = study.text(StudyField::QuantityUnits);
+
     DetectionResult result;
     DetectionDetails details;
     switch (options.output) {
-    case Output::Results: {
-        ComputeDetection(study, options.separator, result, &details);
-        std::string text;
+    case Output::Results:
+        ComputeDetection(study, reading, result, &details);
         // The 20 lines take about 700 bytes. (A request of 1 KiB or more
         // would also make the allocator sweep its lists of small blocks.)
-        text.reserve(900);
-        appendResultsWindowText(text, result, study.text(StudyField::QuantityUnits), options.separator);
-        return text;
-    }
-    case Output::Report: {
-        std::string text;
-        buildReport(study, options.separator, result, [&text](const std::string& line) {
-            text += line;
-            text += '\n';
+        output.text.reserve(900);
+        appendResultsWindowText(output.text, result, units, shown);
+        noted(detectionNotes(result, shown));
+        break;
+    case Output::Report:
+        buildReport(study, reading, shown, result, [&output](const std::string& line) {
+            output.text += line;
+            output.text += '\n';
         });
-        return text;
+        noted(detectionNotes(result, shown));
+        break;
+    case Output::Json: {
+        ComputeDetection(study, reading, result, &details);
+        noted(detectionNotes(result, shown));
+        JsonFields fields = jsonFields(result, details);
+        fields.insert(fields.end(), extra.begin(), extra.end());
+        output.text = several ? jsonLine(path, fields) : json(fields);
+        break;
     }
-    case Output::Json:
-        ComputeDetection(study, options.separator, result, &details);
-        return several ? jsonLine(path, result, details) : json(result, details);
-    case Output::Analysis:
-        return joinLines(validationAnalysisLines(AnalyseValidation(study, options.separator),
-                                                 study.text(StudyField::QuantityUnits), options.separator));
+    case Output::Analysis: {
+        const ValidationAnalysis analysis = AnalyseValidation(study, reading);
+        output.text = joinLines(validationAnalysisLines(analysis, units, shown));
+        noted(analysisWarnings(analysis, shown));
+        break;
+    }
     case Output::AnalysisJson: {
-        const std::string members = analysisJsonMembers(AnalyseValidation(study, options.separator));
-        return several ? "{\"file\": " + jsonString(path) + ", " + members + "}\n" : "{" + members + "}\n";
+        const ValidationAnalysis analysis = AnalyseValidation(study, reading);
+        noted(analysisWarnings(analysis, shown));
+        std::string members = analysisJsonMembers(analysis);
+        for (const auto& [name, value] : extra)
+            members += std::string(", \"") + name + "\": " + value;
+        output.text = several ? "{\"file\": " + jsonString(path) + ", " + members + "}\n" : "{" + members + "}\n";
+        break;
     }
     }
-    return {};
+    return output;
 }
 
-// The outcome of one file: its output, or its refusal's message.
+// A refusal as the analyst reads it: limdet-calc's own failures to read a
+// file in Spanish, the reader's and the calculation's messages as they are,
+// each with the error box's full stop.
+std::string refusalText(const std::exception& e)
+{
+    if (const auto* access = dynamic_cast<const FileAccessError*>(&e))
+        return errorBoxText(fileAccessMessage(access->error()));
+    return errorBoxText(e.what());
+}
+
+// The outcome of one file: its output and notices, or its refusal's message.
 struct FileOutcome {
     bool refused = false;
     std::string text;
+    std::vector<std::string> notices;
 };
 
 // Runs `work` for files 0..count-1 on every core and hands the outcomes
@@ -377,12 +444,28 @@ private:
 
 } // namespace
 
+namespace {
+
+const std::string kProgram = "limdet-calc: ";
+
+// Standard output that could not be written or flushed: what was meant for
+// it is lost, which the run must not hide.
+int outputLost(std::ostream& err)
+{
+    err << kProgram << "salida estándar: no se pudo escribir; la salida está incompleta.\n";
+    err.flush();
+    return 1;
+}
+
+} // namespace
+
 int runCalc(const std::vector<std::string>& args, const std::string& regionalSeparator, std::ostream& out,
             std::ostream& err)
 {
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
         out << calcUsage();
-        return 0;
+        out.flush();
+        return out ? 0 : outputLost(err);
     }
     Options options;
     if (!parseArgs(args, regionalSeparator, options)) {
@@ -396,13 +479,15 @@ int runCalc(const std::vector<std::string>& args, const std::string& regionalSep
     // written here strictly in the order given.
     FileQueue queue(options.paths.size(), [&](std::size_t i, FileOutcome& outcome) {
         try {
-            outcome.text = calcFile(options.paths[i], options, several);
+            FileOutput output = calcFile(options.paths[i], options, several);
+            outcome.text = std::move(output.text);
+            outcome.notices = std::move(output.notices);
         } catch (const std::exception& e) {
             outcome.refused = true;
-            outcome.text = errorBoxText(e.what());
+            outcome.text = refusalText(e);
         }
     });
-    for (std::size_t i = 0; i < options.paths.size(); ++i) {
+    for (std::size_t i = 0; i < options.paths.size() && out; ++i) {
         const FileOutcome& outcome = queue.wait(i);
         const std::string& path = options.paths[i];
         if (outcome.refused) {
@@ -410,7 +495,7 @@ int runCalc(const std::vector<std::string>& args, const std::string& regionalSep
             // The output written so far goes first, so that the two streams
             // read in file order on a terminal.
             out.flush();
-            err << (several ? path + ": " : std::string()) << outcome.text << '\n';
+            err << kProgram << path << ": " << outcome.text << '\n';
             err.flush();
         } else {
             if (several && options.output != Output::Json && options.output != Output::AnalysisJson) {
@@ -418,11 +503,18 @@ int runCalc(const std::vector<std::string>& args, const std::string& regionalSep
                 headed = true;
             }
             out << outcome.text;
+            if (!outcome.notices.empty()) {
+                // After the output they speak of.
+                out.flush();
+                for (const std::string& notice : outcome.notices)
+                    err << kProgram << path << ": " << notice << '\n';
+                err.flush();
+            }
         }
         queue.release(i);
     }
     out.flush();
-    return exitCode;
+    return out ? exitCode : outputLost(err);
 }
 
 CalcOutcome runCalc(const std::vector<std::string>& args, const std::string& regionalSeparator)

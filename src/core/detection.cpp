@@ -3,6 +3,7 @@
 #include "core/completeness.h"
 #include "core/conversions.h"
 #include "core/errors.h"
+#include "core/rounding.h"
 #include "core/student_t.h"
 
 #include <algorithm>
@@ -94,7 +95,6 @@ void accumulate(double& sum, Ext term) { sum = kSumming.store(kSumming.add(sum, 
 // values as read, at extended precision: the mean first, then Σ(v − mean)²
 // or Σ(u − ū)(v − v̄). That is the true value to the precision of the
 // values, exactly 0 for identical values, and never negative for squares.
-constexpr Ext kRoundingUnit = std::numeric_limits<double>::epsilon() / 2;
 constexpr Ext kPrintedDigitsGuard = 1e9L;
 
 bool lostToCancellation(Ext difference, Ext largestTerm, std::int64_t count, bool sumOfSquares)
@@ -103,8 +103,7 @@ bool lostToCancellation(Ext difference, Ext largestTerm, std::int64_t count, boo
         return false;
     if (sumOfSquares && difference < 0)
         return true;
-    const Ext worstRounding = 3 * static_cast<Ext>(count) * kRoundingUnit * std::fabs(largestTerm);
-    return std::fabs(difference) <= kPrintedDigitsGuard * worstRounding;
+    return std::fabs(difference) <= kPrintedDigitsGuard * worstRounding(largestTerm, count);
 }
 
 // Mean at extended precision, taken as the first value plus the mean
@@ -161,8 +160,12 @@ Ext difference(const Checked& c, Ext first, Ext second, std::int64_t count, bool
 // rounding of the typed values to doubles (twice the rounding unit of the
 // largest response and of the line's rise over the largest quantity) mean
 // the data lie on a line as typed: the sum is then 0, as for a line of
-// whole numbers.
-Ext centredResiduals(const Checked& c, const std::vector<double>& xs, const std::vector<double>& ys)
+// whole numbers. `rounding` receives the worst-case rounding error of the
+// sum: the line of centred sums misses the least-squares line by less than
+// r at each point, which adds at most N·r² to the sum of squares, and each
+// residual is evaluated to 3·N units of extended precision of its largest
+// term ε, which adds at most 2·ε·Σ|e| ≤ 2·ε·√(N·Σe²).
+Ext centredResiduals(const Checked& c, const std::vector<double>& xs, const std::vector<double>& ys, Ext& rounding)
 {
     const Ext meanX = meanOf(c, xs);
     const Ext meanY = meanOf(c, ys);
@@ -177,6 +180,9 @@ Ext centredResiduals(const Checked& c, const std::vector<double>& xs, const std:
     }
     const Ext representation = 2 * kRoundingUnit * c.add(largestY, c.mul(std::fabs(b), largestX));
     const Ext noise = c.mul(c.mul(static_cast<Ext>(ys.size()), representation), representation);
+    const auto n = static_cast<std::int64_t>(ys.size());
+    rounding = noise + 2 * worstRounding(largestY + std::fabs(b) * largestX, n, kExtendedRoundingUnit) *
+                           std::sqrt(static_cast<Ext>(n) * squares);
     return squares <= noise ? 0 : squares;
 }
 
@@ -311,6 +317,7 @@ void ComputeDetection(const StudyView& study, const std::string& sep, DetectionR
         a = c.store(c.div(c.sub(sumY, c.mul(result.slope, sumX)), N));
     }
     double sse;
+    Ext sseRounding;
     {
         const Checked c(5);
         const Ext explained = c.mul(result.slope, sumXY);
@@ -319,10 +326,12 @@ void ComputeDetection(const StudyView& study, const std::string& sep, DetectionR
         const Ext largest = std::max({std::fabs(static_cast<Ext>(sumY2)), std::fabs(explained), std::fabs(offset)});
         // With two points the line passes through both and line 7 divides
         // by zero whatever the residue; the one-pass value is kept.
-        if (n > 2 && lostToCancellation(onePass, largest, n, true))
-            sse = c.store(centredResiduals(c, xs, ys));
-        else
+        if (n > 2 && lostToCancellation(onePass, largest, n, true)) {
+            sse = c.store(centredResiduals(c, xs, ys, sseRounding));
+        } else {
             sse = c.store(onePass);
+            sseRounding = worstRounding(largest, n);
+        }
     }
     const double dof = static_cast<double>(n - 2); // line 6
     double residualVariance;
@@ -404,6 +413,7 @@ void ComputeDetection(const StudyView& study, const std::string& sep, DetectionR
     if (details) {
         details->dataPoints = n;
         details->t = t;
+        details->residualSquaresRounding = static_cast<double>(sseRounding);
     }
 }
 

@@ -31,6 +31,9 @@ struct DetectionResult {
 struct DetectionDetails {
     int dataPoints = 0; // N
     double t = 0;       // StudentT95 entry N - 2
+    // The worst-case rounding error of line 5's residual sum of squares as
+    // it was computed (one-pass or centred; see detection.cpp).
+    double residualSquaresRounding = 0;
 };
 
 // Reads and converts the study in the fixed order (blank count, blanks,

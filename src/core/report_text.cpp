@@ -18,6 +18,12 @@ std::string spaces(int count) { return std::string(static_cast<std::size_t>(coun
 void buildReport(const StudyView& study, const std::string& decimalSeparator, DetectionResult& result,
                  const std::function<void(const std::string&)>& appendLine)
 {
+    buildReport(study, decimalSeparator, decimalSeparator, result, appendLine);
+}
+
+void buildReport(const StudyView& study, const std::string& readingSeparator, const std::string& decimalSeparator,
+                 DetectionResult& result, const std::function<void(const std::string&)>& appendLine)
+{
     const std::string units = study.text(StudyField::QuantityUnits);
     const std::string property = study.text(StudyField::PropertyName);
 
@@ -82,7 +88,7 @@ void buildReport(const StudyView& study, const std::string& decimalSeparator, De
     for (int r = 1; r <= dataRows; ++r)
         appendLine(study.cell(StudyGrid::Data, 0, r) + spaces(12) + study.cell(StudyGrid::Data, 1, r));
 
-    ComputeDetection(study, decimalSeparator, result);
+    ComputeDetection(study, readingSeparator, result);
 
     const auto p6 = [&](double value) { return formatResult(value, kDefaultPrecision, decimalSeparator); };
 

@@ -18,4 +18,9 @@ namespace limdet {
 void buildReport(const StudyView& study, const std::string& decimalSeparator, DetectionResult& result,
                  const std::function<void(const std::string&)>& appendLine);
 
+// The same for a study whose numbers are read with `readingSeparator` (the
+// one its file uses) and whose results are written with `shownSeparator`.
+void buildReport(const StudyView& study, const std::string& readingSeparator, const std::string& shownSeparator,
+                 DetectionResult& result, const std::function<void(const std::string&)>& appendLine);
+
 } // namespace limdet

@@ -18,7 +18,7 @@ namespace limdet {
 
 namespace {
 
-[[noreturn]] void systemFailure(int error) { throw StudyError(std::strerror(error)); }
+[[noreturn]] void systemFailure(int error) { throw FileAccessError(error); }
 
 [[noreturn]] void tooLarge(std::optional<std::int64_t> size)
 {
@@ -74,6 +74,31 @@ std::chrono::system_clock::time_point modificationTime(const struct stat& status
 }
 
 } // namespace
+
+FileAccessError::FileAccessError(int error) : StudyError(std::strerror(error)), error_(error) {}
+
+std::string fileAccessMessage(int error)
+{
+    switch (error) {
+    case ENOENT:
+        return "El archivo no existe";
+    case ENOTDIR:
+        return "La ruta no lleva a un archivo: una de sus carpetas no es una carpeta";
+    case EISDIR:
+        return "Es una carpeta, no un archivo de estudio";
+    case EACCES:
+    case EPERM:
+        return "No hay permiso para leer el archivo";
+    case ELOOP:
+        return "La ruta tiene demasiados enlaces simbólicos (quizá un ciclo)";
+    case ENAMETOOLONG:
+        return "El nombre del archivo es demasiado largo";
+    case EIO:
+        return "Error de entrada y salida al leer el archivo: el disco o el medio puede estar dañado";
+    default:
+        return "El archivo no se pudo leer (error del sistema " + std::to_string(error) + ")";
+    }
+}
 
 std::string readStudyFileBytes(const std::string& path)
 {

@@ -3,6 +3,7 @@
 // file system takes them).
 #pragma once
 
+#include "core/errors.h"
 #include "core/study.h"
 
 #include <chrono>
@@ -16,12 +17,27 @@ namespace limdet {
 // a few KiB; a file of more than 1 MiB cannot be one.
 constexpr std::int64_t kMaxStudyFileBytes = 1024 * 1024;
 
+// A study file that the system cannot open or read: the message is the
+// system's description of the failure, error() its number (errno).
+class FileAccessError : public StudyError {
+public:
+    explicit FileAccessError(int error);
+    int error() const { return error_; }
+
+private:
+    int error_;
+};
+
+// The failure of a FileAccessError in Spanish, for the analyst: "El archivo
+// no existe", "Es una carpeta, no un archivo de estudio", ...
+std::string fileAccessMessage(int error);
+
 // The bytes of the file at `path`, links followed. Only a regular file is
 // read, and only up to kMaxStudyFileBytes: a folder gives the system's
 // description ("Is a directory"), a device, pipe or socket and a larger
 // file a Spanish refusal, all before anything is read. Nothing waits on a
-// pipe or device. A file that cannot be opened or read gives the system's
-// description of the failure. All failures are StudyError.
+// pipe or device. A file that cannot be opened or read (a folder too) gives
+// FileAccessError. All failures are StudyError.
 std::string readStudyFileBytes(const std::string& path);
 // The same into `bytes`, whose storage is used again (a run over many
 // files); on a failure its content is unspecified.

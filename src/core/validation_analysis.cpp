@@ -1,14 +1,18 @@
 #include "core/validation_analysis.h"
 
 #include "core/conversions.h"
+#include "core/errors.h"
+#include "core/rounding.h"
 
 #include <boost/math/distributions/fisher_f.hpp>
 #include <boost/math/distributions/students_t.hpp>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <stdexcept>
 
 namespace limdet {
 
@@ -47,39 +51,124 @@ double studentQuantile(int degreesOfFreedom, double probability)
     return boost::math::quantile(boost::math::students_t_distribution<double>(degreesOfFreedom), probability);
 }
 
+// The unit of the last digit of a number written as `text` (which has
+// converted): 0.001 for "0.105" and for "1.05E-1", 1 for "12".
+double resolutionOfText(const std::string& text, const std::string& sep)
+{
+    long decimals = 0, exponent = 0;
+    const std::size_t separator = sep.empty() ? std::string::npos : text.find(sep);
+    if (separator != std::string::npos)
+        for (std::size_t pos = separator + sep.size(); pos < text.size() && text[pos] >= '0' && text[pos] <= '9'; ++pos)
+            ++decimals;
+    const std::size_t mark = text.find_first_of("eE");
+    if (mark != std::string::npos) {
+        std::size_t start = mark + 1;
+        if (start < text.size() && text[start] == '+')
+            ++start;
+        std::from_chars(text.data() + start, text.data() + text.size(), exponent);
+    }
+    return static_cast<double>(std::pow(10.0L, std::clamp(exponent - decimals, -323L, 308L)));
+}
+
+// The same for a value written in its shortest decimal form.
+double resolutionOfValue(double value)
+{
+    char text[64];
+    const auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific);
+    return resolutionOfText(std::string(text, written.ptr), ".");
+}
+
+// The finer of two resolutions, 0 standing for none yet.
+double finer(double a, double b) { return a == 0 ? b : std::min(a, b); }
+
 struct StudyData {
     std::vector<double> blanks;
+    double blankResolution = 0;
     std::vector<PointAnalysis> points;
     std::vector<std::vector<double>> levelResponses;
+    std::vector<double> levelResolutions;
 };
 
-// The study's values, read in the calculation's order with its conversions.
-// Called after ComputeDetection has accepted the same texts, so nothing here
-// can refuse what it took.
+// The study's values, read as the calculation reads them: the same cells
+// in the same order with the same conversions (a level's added quantity
+// after its first response, none for a level without replicates). Called
+// after ComputeDetection has accepted the same texts, so nothing here can
+// refuse what it took.
 StudyData readStudy(const StudyView& study, const std::string& sep)
 {
     StudyData data;
     const int blankCount = toWholeNumber(study.text(StudyField::BlankCount));
-    for (int k = 1; k <= blankCount; ++k)
-        data.blanks.push_back(toReal(study.cell(StudyGrid::Blanks, 1, k), sep));
+    for (int k = 1; k <= blankCount; ++k) {
+        const std::string text = study.cell(StudyGrid::Blanks, 1, k);
+        data.blanks.push_back(toReal(text, sep));
+        data.blankResolution = finer(data.blankResolution, resolutionOfText(text, sep));
+    }
     const int levelCount = toWholeNumber(study.text(StudyField::LevelCount));
     for (int i = 1; i <= levelCount; ++i) {
         const int replicates = toWholeNumber(replicateCountText(study, i));
-        const double x = toReal(study.cell(StudyGrid::Levels, i, 1), sep);
+        double x = 0, resolution = 0;
         std::vector<double> responses;
         for (int j = 1; j <= replicates; ++j) {
             PointAnalysis point;
             point.level = i;
             point.replicate = j;
-            point.x = x;
             // The rows as the calculation consumes them, level after level.
-            point.y = toReal(study.cell(StudyGrid::Data, 1, static_cast<int>(dataRowOf(study, i, j))), sep);
+            const std::string text = study.cell(StudyGrid::Data, 1, static_cast<int>(dataRowOf(study, i, j)));
+            point.y = toReal(text, sep);
+            resolution = finer(resolution, resolutionOfText(text, sep));
+            if (j == 1)
+                x = toReal(study.cell(StudyGrid::Levels, i, 1), sep);
+            point.x = x;
             responses.push_back(point.y);
             data.points.push_back(point);
         }
         data.levelResponses.push_back(std::move(responses));
+        data.levelResolutions.push_back(resolution);
     }
     return data;
+}
+
+// What about the data makes the calculation's faulting quantity
+// impossible, in place of the fault's platform text. The lines are those
+// of the calculation's statistics (detection.cpp); 0 is the summing.
+std::string impossibleQuantity(const FloatingPointError& fault)
+{
+    using Kind = FloatingPointError::Kind;
+    if (fault.kind() == Kind::Overflow)
+        return fault.line() == 0
+                   ? "Los valores del estudio son demasiado grandes: sus sumas de cuadrados exceden el mayor número "
+                     "que el programa puede representar"
+                   : "Un resultado excede el mayor número que el programa puede representar: los valores del estudio "
+                     "son demasiado grandes, o la pendiente demasiado pequeña frente a ellos";
+    switch (fault.line()) {
+    case 1:
+        return "No hay blancos: su media no puede calcularse";
+    case 2:
+        return "Con un solo blanco su desviación estándar no puede calcularse";
+    case 3:
+    case 10:
+        return "Todas las cantidades adicionadas son iguales: la pendiente de la recta no puede calcularse";
+    case 7:
+        return "Con 2 datos la recta pasa exactamente por ambos: no quedan grados de libertad para la dispersión "
+               "residual, y ni la desviación estándar de regresión ni lo que depende de ella pueden calcularse";
+    case 14:
+        if (fault.kind() == Kind::InvalidOperation)
+            return "Todas las respuestas son iguales: la pendiente es 0 y no hay dispersión residual, así que "
+                   "ningún límite puede calcularse";
+        return "Los datos están exactamente sobre una recta: no hay dispersión residual (desviación estándar de "
+               "regresión 0), así que no pueden calcularse el error de la pendiente ni los límites por la "
+               "dispersión residual o por la ordenada al origen";
+    case 15:
+        return "La suma de las respuestas es 0: el coeficiente de variación no puede calcularse";
+    case 16:
+        return "Todas las respuestas son iguales: el coeficiente de determinación no puede calcularse";
+    case 17:
+        return "La pendiente es 0: la respuesta no cambia con la cantidad adicionada y los límites (σ / b) no "
+               "pueden calcularse";
+    default:
+        return "Los datos no permiten completar el cálculo: el paso " + std::to_string(fault.line()) +
+               " de la estadística no tiene valor con ellos";
+    }
 }
 
 std::vector<double> responses(const std::vector<PointAnalysis>& points)
@@ -90,8 +179,14 @@ std::vector<double> responses(const std::vector<PointAnalysis>& points)
     return ys;
 }
 
+struct QuadraticFit {
+    Ext residualSquares = 0;
+    // Worst-case rounding error of the residual sum of squares, as for the line's (below).
+    Ext rounding = 0;
+};
+
 // Least-squares quadratic in u = x − x̄; its residual sum of squares.
-std::optional<Ext> quadraticResidualSquares(const std::vector<PointAnalysis>& points, Ext meanX)
+std::optional<QuadraticFit> quadraticResidualSquares(const std::vector<PointAnalysis>& points, Ext meanX)
 {
     Ext s[5] = {0, 0, 0, 0, 0}; // Σu^k
     Ext t[3] = {0, 0, 0};       // Σu^k·y
@@ -124,18 +219,54 @@ std::optional<Ext> quadraticResidualSquares(const std::vector<PointAnalysis>& po
         }
     }
     const Ext c0 = m[0][3] / m[0][0], c1 = m[1][3] / m[1][1], c2 = m[2][3] / m[2][2];
-    Ext sse = 0;
+    QuadraticFit fit;
+    const auto N = static_cast<std::int64_t>(points.size());
     for (const PointAnalysis& p : points) {
         const Ext u = p.x - meanX;
         const Ext e = p.y - (c0 + c1 * u + c2 * u * u);
-        sse += e * e;
+        fit.residualSquares += e * e;
+        // The coefficients and the residual are evaluated at extended precision.
+        const Ext r =
+            worstRounding(std::max({std::fabs(Ext(p.y)), std::fabs(c0), std::fabs(c1 * u), std::fabs(c2 * u * u)}), N,
+                          kExtendedRoundingUnit);
+        fit.rounding += r * r + 2 * std::fabs(e) * r;
     }
-    return sse;
+    return fit;
+}
+
+// Whether an outlier verdict on `values` follows from ties: G falls to or
+// below `Gcrit` once each set of m equal values v is spread evenly over
+// [v − q/2, v + q/2] (q the resolution).
+bool verdictFollowsFromTies(const std::vector<double>& values, double resolution, double Gcrit)
+{
+    std::map<double, int> count;
+    for (double v : values)
+        ++count[v];
+    if (std::all_of(count.begin(), count.end(), [](const auto& c) { return c.second == 1; }))
+        return false;
+    std::map<double, int> placed;
+    std::vector<Ext> spread;
+    for (double v : values) {
+        const int m = count[v];
+        const int j = placed[v]++;
+        spread.push_back(m == 1 ? Ext(v) : v + (Ext(j) / (m - 1) - Ext(0.5)) * resolution);
+    }
+    Ext mean = 0;
+    for (Ext v : spread)
+        mean += v;
+    mean /= static_cast<Ext>(spread.size());
+    Ext squares = 0, farthest = 0;
+    for (Ext v : spread) {
+        squares += (v - mean) * (v - mean);
+        farthest = std::max(farthest, std::fabs(v - mean));
+    }
+    const Ext sd = std::sqrt(squares / static_cast<Ext>(spread.size() - 1));
+    return sd == 0 || farthest / sd <= Gcrit;
 }
 
 } // namespace
 
-std::optional<GrubbsTest> grubbsTest(const std::vector<double>& values)
+std::optional<GrubbsTest> grubbsTest(const std::vector<double>& values, double resolution)
 {
     const int n = static_cast<int>(values.size());
     if (n < 3)
@@ -159,6 +290,13 @@ std::optional<GrubbsTest> grubbsTest(const std::vector<double>& values)
     const double t = studentQuantile(n - 2, 1 - alpha / (2.0 * n));
     test.Gcrit = (n - 1) / std::sqrt(static_cast<double>(n)) * std::sqrt(t * t / (n - 2 + t * t));
     test.outlier = test.G > test.Gcrit;
+    if (test.outlier) {
+        if (resolution <= 0)
+            for (double v : values)
+                resolution = finer(resolution, resolutionOfValue(v));
+        test.inconclusive = verdictFollowsFromTies(values, resolution, test.Gcrit);
+        test.outlier = !test.inconclusive;
+    }
     return test;
 }
 
@@ -173,11 +311,37 @@ BandPoint bandAt(const ValidationAnalysis& a, double x)
     return band;
 }
 
+// ---- Rounding noise ----
+//
+// A value that rounding alone could have produced is shown as 0. Each of
+// the values below is a difference of terms, and its worst-case rounding
+// error is the bound of the calculation's cancellation guard, 3·N·u·L (u =
+// 2⁻⁵³, N the data points the line is fitted to, L the largest term; see
+// core/rounding.h), without the guard's margin for printed digits:
+//  - a point's fitted value a + b·x: L = max(|a|, |b·x|);
+//  - its residual y − a − b·x, with its standardized residual:
+//    L = max(|y|, |a|, |b·x|);
+//  - its back-calculated quantity (y − a) ÷ b, with its recovery:
+//    L = max(|y|, |a|);
+//  - a residual sum of squares Σe², each e off by at most its bound r:
+//    2·Σ|e|·r + Σr²; the calculation's own (line 5) is given by
+//    ComputeDetection;
+//  - the lack-of-fit sum of squares SSE − SSPE and Mandel's difference
+//    (N − 2)·s²y/x − (N − 3)·s²y2: the bounds of the two sums plus 3·N·u
+//    times the larger of them.
+// Every result of ordinary data lies many orders of magnitude above these
+// bounds and is unchanged; data whose means lie exactly on the line, or
+// points exactly on it, give 0 where they gave 1E-17 or 1E-13.
+
 ValidationAnalysis AnalyseValidation(const StudyView& study, const std::string& sep)
 {
     ValidationAnalysis a;
     DetectionDetails details;
-    ComputeDetection(study, sep, a.detection, &details);
+    try {
+        ComputeDetection(study, sep, a.detection, &details);
+    } catch (const FloatingPointError& fault) {
+        throw StudyError(impossibleQuantity(fault));
+    }
     a.dataPoints = details.dataPoints;
     a.t = details.t;
     StudyData data = readStudy(study, sep);
@@ -200,16 +364,27 @@ ValidationAnalysis AnalyseValidation(const StudyView& study, const std::string& 
     a.sxx = static_cast<double>(cx.sumSquares);
 
     // Points: fitted value, residual, back-calculated quantity, recovery.
-    Ext sse = 0;
+    // The line's terms at every point bound the rounding of its coefficients.
+    const Ext intercept = d.intercept;
+    Ext largestTerm = std::fabs(intercept);
+    for (const PointAnalysis& p : data.points)
+        largestTerm = std::max({largestTerm, std::fabs(Ext(p.y)), std::fabs(b * p.x)});
+    const Ext pointRounding = worstRounding(largestTerm, N);
+    const Ext evaluation = worstRounding(largestTerm, N, kExtendedRoundingUnit);
+    Ext sse = 0, sseRounding = 0;
     for (PointAnalysis& p : data.points) {
         const Ext fitted = d.intercept + b * p.x;
-        p.fitted = static_cast<double>(fitted);
-        p.residual = static_cast<double>(p.y - fitted);
-        p.standardized = static_cast<double>((p.y - fitted) / d.regressionSD);
-        p.backCalculated = static_cast<double>((p.y - Ext(d.intercept)) / b);
+        const Ext residual = p.y - fitted;
+        const Ext aboveIntercept = p.y - intercept;
+        p.fitted = static_cast<double>(resolvedValue(fitted, pointRounding));
+        p.residual = static_cast<double>(resolvedValue(residual, pointRounding));
+        p.standardized = p.residual == 0 ? 0 : static_cast<double>(residual / d.regressionSD);
+        const bool noRise = resolvedValue(aboveIntercept, pointRounding) == 0;
+        p.backCalculated = noRise ? 0 : static_cast<double>(aboveIntercept / b);
         if (p.x != 0)
-            p.recovery = static_cast<double>(100 * ((p.y - Ext(d.intercept)) / b) / p.x);
-        sse += (p.y - fitted) * (p.y - fitted);
+            p.recovery = noRise ? 0 : static_cast<double>(100 * (aboveIntercept / b) / p.x);
+        sse += residual * residual;
+        sseRounding += pointRounding * pointRounding + 2 * std::fabs(residual) * evaluation;
     }
 
     // DIN 32645. The limits are quantities, so a falling line (negative
@@ -249,9 +424,18 @@ ValidationAnalysis AnalyseValidation(const StudyView& study, const std::string& 
     const int k = static_cast<int>(groups.size());
 
     // Lack of fit.
-    Ext pureError = 0;
-    for (const auto& group : groups)
-        pureError += centred(group.second).sumSquares;
+    Ext pureError = 0, pureErrorRounding = 0;
+    for (const auto& group : groups) {
+        const Centred c = centred(group.second);
+        pureError += c.sumSquares;
+        // Each deviation is evaluated to 3·n units of extended precision of the group's largest value.
+        Ext largest = 0;
+        for (double v : group.second)
+            largest = std::max(largest, std::fabs(Ext(v)));
+        const auto n = static_cast<std::int64_t>(group.second.size());
+        pureErrorRounding +=
+            2 * worstRounding(largest, n, kExtendedRoundingUnit) * std::sqrt(static_cast<Ext>(n) * c.sumSquares);
+    }
     if (k < 3) {
         a.lackOfFitReason = "Se necesitan al menos 3 cantidades adicionadas distintas.";
     } else if (N == k) {
@@ -262,12 +446,20 @@ ValidationAnalysis AnalyseValidation(const StudyView& study, const std::string& 
         LackOfFitTest test;
         test.df1 = k - 2;
         test.df2 = N - k;
-        const Ext lackOfFit = std::max<Ext>(sse - pureError, 0);
+        const Ext lackOfFit = std::max<Ext>(
+            resolvedValue(sse - pureError, sseRounding + pureErrorRounding +
+                                               worstRounding(std::max(sse, pureError), 1, kExtendedRoundingUnit)),
+            0);
         test.F = static_cast<double>((lackOfFit / test.df1) / (pureError / test.df2));
-        const boost::math::fisher_f_distribution<double> f(test.df1, test.df2);
-        test.p = boost::math::cdf(boost::math::complement(f, test.F));
-        test.Fcrit = boost::math::quantile(f, 0.95);
-        a.lackOfFit = test;
+        if (std::isfinite(test.F)) {
+            const boost::math::fisher_f_distribution<double> f(test.df1, test.df2);
+            test.p = boost::math::cdf(boost::math::complement(f, test.F));
+            test.Fcrit = boost::math::quantile(f, 0.95);
+            a.lackOfFit = test;
+        } else {
+            a.lackOfFitReason = "Las réplicas de cada cantidad adicionada son prácticamente idénticas frente a la "
+                                "dispersión de las medias: F excede el mayor número que el programa puede representar.";
+        }
     }
 
     // Mandel.
@@ -275,24 +467,29 @@ ValidationAnalysis AnalyseValidation(const StudyView& study, const std::string& 
         a.mandelReason = "Se necesitan al menos 3 cantidades adicionadas distintas.";
     } else if (N < 4) {
         a.mandelReason = "Se necesitan al menos 4 datos.";
-    } else if (const std::optional<Ext> quadratic = quadraticResidualSquares(data.points, cx.mean);
-               !quadratic || *quadratic <= 1e-20L * centred(responses(data.points)).sumSquares) {
+    } else if (const std::optional<QuadraticFit> quadratic = quadraticResidualSquares(data.points, cx.mean);
+               !quadratic || quadratic->residualSquares <= 1e-20L * centred(responses(data.points)).sumSquares) {
         // Left over by rounding alone: the curve passes through every point.
         a.mandelReason = "La curva de segundo grado pasa por todos los puntos: no hay dispersión que comparar.";
     } else {
         MandelTest test;
         const Ext sy1Squared = Ext(d.regressionSD) * d.regressionSD;
-        const Ext sy2Squared = *quadratic / (N - 3);
-        test.PW = static_cast<double>(((N - 2) * sy1Squared - (N - 3) * sy2Squared) / sy2Squared);
+        const Ext sy2Squared = quadratic->residualSquares / (N - 3);
+        const Ext line = (N - 2) * sy1Squared, curve = (N - 3) * sy2Squared;
+        // The line's sum as the calculation computed it, stored as s_y/x
+        // and squared again (two more roundings of a double).
+        const Ext rounding = details.residualSquaresRounding + worstRounding(line, 1) + quadratic->rounding +
+                             worstRounding(std::max(line, curve), 1, kExtendedRoundingUnit);
+        test.PW = static_cast<double>(resolvedValue(line - curve, rounding) / sy2Squared);
         test.Fcrit = boost::math::quantile(boost::math::fisher_f_distribution<double>(1, N - 3), 0.99);
         test.linear = test.PW <= test.Fcrit;
         a.mandel = test;
     }
 
     // Grubbs, flags only.
-    a.grubbsBlanks = grubbsTest(data.blanks);
-    for (const std::vector<double>& responses : data.levelResponses)
-        a.grubbsLevels.push_back(grubbsTest(responses));
+    a.grubbsBlanks = grubbsTest(data.blanks, data.blankResolution);
+    for (std::size_t i = 0; i < data.levelResponses.size(); ++i)
+        a.grubbsLevels.push_back(grubbsTest(data.levelResponses[i], data.levelResolutions[i]));
 
     a.points = std::move(data.points);
     a.blanks = std::move(data.blanks);

@@ -60,6 +60,10 @@ struct GrubbsTest {
     double Gcrit = 0;
     int index = 0; // 1-based position of the farthest value in its group
     bool outlier = false;
+    // G exceeds Gcrit only because of values that are equal at the data's
+    // resolution (0.105, 0.105, 0.106): the test cannot tell whether the
+    // farthest value is an outlier. `outlier` is then false.
+    bool inconclusive = false;
 };
 
 struct PointAnalysis {
@@ -103,14 +107,30 @@ struct ValidationAnalysis {
     std::vector<BandPoint> bands;                        // distinct x, ascending
 };
 
-// The analysis of a study; throws exactly what ComputeDetection throws for
-// it.
+// The analysis of a study. It reads exactly the cells the calculation
+// reads, in its order, and refuses what the calculation refuses: a cell
+// that does not convert and the counts it refuses with the same message; a
+// calculation fault with a Spanish StudyError that says what about the data
+// makes a quantity impossible (data exactly on a line, identical responses,
+// equal added quantities, ...), in place of the fault's platform text.
+//
+// Rounding noise is no result: a point's fitted value, residual (with its
+// standardized residual) and back-calculated quantity (with its recovery),
+// the lack-of-fit sum of squares and Mandel's difference of variances are
+// 0 when their magnitude is no more than the worst-case rounding error of
+// their computation (see validation_analysis.cpp).
 ValidationAnalysis AnalyseValidation(const StudyView& study, const std::string& decimalSeparator);
 
 // The bands at any x, for drawing them along the line.
 BandPoint bandAt(const ValidationAnalysis& analysis, double x);
 
 // Grubbs' test on one group; none with fewer than 3 values or no scatter.
-std::optional<GrubbsTest> grubbsTest(const std::vector<double>& values);
+// `resolution` is the unit of the last digit the values were written with
+// (0.001 for 0.105); 0 takes it from the values' shortest decimal forms. An
+// outlier verdict is inconclusive when G falls to or below Gcrit once each
+// set of equal values is spread evenly over one unit of resolution centred
+// on them (values equal as written may differ by that much); G, Gcrit and
+// index stay those of the values as given.
+std::optional<GrubbsTest> grubbsTest(const std::vector<double>& values, double resolution = 0);
 
 } // namespace limdet

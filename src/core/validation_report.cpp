@@ -1,6 +1,7 @@
 #include "core/validation_report.h"
 
 #include "core/result_format.h"
+#include "core/result_notes.h"
 
 namespace limdet {
 
@@ -64,6 +65,10 @@ std::string grubbsVerdict(const std::optional<GrubbsTest>& test, const std::stri
     if (test->outlier)
         return "Grubbs, " + group + ": " + numbers + ". El valor " + std::to_string(test->index) +
                " es atípico; no se ha eliminado ni cambia ningún resultado.";
+    if (test->inconclusive)
+        return "Grubbs, " + group + ": " + numbers + ". No concluyente: el valor " + std::to_string(test->index) +
+               " sólo se aparta por valores iguales a la resolución de los datos; la prueba no puede decir si es "
+               "atípico.";
     return "Grubbs, " + group + ": " + numbers + ". Sin valores atípicos.";
 }
 
@@ -72,6 +77,20 @@ std::string quantificationLimitText(const Din32645Limits& din, const std::string
     if (din.quantificationLimit)
         return number(*din.quantificationLimit, sep);
     return "no determinable (la calibración es demasiado corta o dispersa)";
+}
+
+std::vector<std::string> analysisWarnings(const ValidationAnalysis& a, const std::string& sep)
+{
+    std::vector<std::string> warnings;
+    if (a.detection.slope < 0)
+        warnings.push_back(negativeSlopeNote(a.detection.slope, sep) +
+                           " Los de DIN 32645 se calculan con el valor absoluto de la pendiente.");
+    if (a.detection.blankSD == 0)
+        warnings.push_back("Atención: los blancos no muestran dispersión a la resolución de los datos (desviación "
+                           "estándar 0), así que los límites y el límite de decisión por los blancos no pueden "
+                           "determinarse. Use los límites por la desviación estándar residual de la regresión o por "
+                           "la de la ordenada al origen.");
+    return warnings;
 }
 
 std::vector<std::string> validationAnalysisLines(const ValidationAnalysis& a, const std::string& units,
@@ -109,6 +128,12 @@ std::vector<std::string> validationAnalysisLines(const ValidationAnalysis& a, co
     lines.push_back("Bandas al 95 % (semiamplitud): x; confianza; predicción");
     for (const BandPoint& b : a.bands)
         lines.push_back(number(b.x, sep) + "; " + number(b.confidence, sep) + "; " + number(b.prediction, sep));
+    const std::vector<std::string> warnings = analysisWarnings(a, sep);
+    if (!warnings.empty()) {
+        lines.push_back("");
+        lines.push_back("Advertencias");
+        lines.insert(lines.end(), warnings.begin(), warnings.end());
+    }
     return lines;
 }
 

@@ -27,7 +27,16 @@ std::string grubbsVerdict(const std::optional<GrubbsTest>& test, const std::stri
                           const std::string& decimalSeparator);
 std::string quantificationLimitText(const Din32645Limits& din, const std::string& decimalSeparator);
 
-// Every section of the analysis, numbers in the results' format.
+// The analysis' warnings, one sentence each, none for ordinary data: a
+// negative slope (the limits 3.3·σ/b and 10·σ/b are negative and have no
+// meaning; DIN 32645 takes the slope's size) and blanks without scatter at
+// the data's resolution (the limits and the decision limit by the blanks
+// cannot be determined; the residual and intercept approaches can). The
+// analysis window shows them, and validationAnalysisLines ends with them.
+std::vector<std::string> analysisWarnings(const ValidationAnalysis& a, const std::string& decimalSeparator);
+
+// Every section of the analysis, numbers in the results' format; when
+// there are warnings, a last section "Advertencias" with them.
 std::vector<std::string> validationAnalysisLines(const ValidationAnalysis& a, const std::string& units,
                                                  const std::string& decimalSeparator);
 

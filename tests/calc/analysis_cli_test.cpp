@@ -5,6 +5,7 @@
 #include "calc/calc_cli.h"
 #include "core/student_t.h"
 #include "core/study_file.h"
+#include "core/validation_report.h"
 #include "study_builder.h"
 
 #include <boost/math/distributions/fisher_f.hpp>
@@ -330,28 +331,73 @@ TEST(LimdetCalcAnalysis, TextNamesEveryApproachAndSection)
     EXPECT_EQ(comma.err, runCalc({"--decimal-separator", ",", kWorked}, ".").err);
 }
 
-TEST(LimdetCalcAnalysis, RefusesExactlyAsTheResultsMode)
+// The same studies are refused as in the results mode: a text that does
+// not convert with the same message; where the calculation faults, the
+// results keep the platform's text and the analysis says in Spanish what
+// about the data makes a quantity impossible.
+TEST(LimdetCalcAnalysis, RefusesWhatTheResultsModeRefuses)
 {
-    const std::vector<StudyRecord> studies = {
-        makeStudy({"0.01", "x"}, {{"1", {"0.1", "0.12"}}, {"2", {"0.2", "0.21"}}}),
-        makeStudy({"0.01", "0.02"}, {{"1", {"0.1"}}, {"2", {"0.2"}}}),
+    const struct {
+        StudyRecord study;
+        std::string analysisMessage; // empty: the results mode's
+    } cases[] = {
+        {makeStudy({"0.01", "x"}, {{"1", {"0.1", "0.12"}}, {"2", {"0.2", "0.21"}}}), ""},
+        {makeStudy({"0.01", "0.02"}, {{"1", {"0.1"}}, {"2", {"0.2"}}}),
+         "Con 2 datos la recta pasa exactamente por ambos: no quedan grados de libertad para la dispersión residual, "
+         "y ni la desviación estándar de regresión ni lo que depende de ella pueden calcularse."},
+        {makeStudy({"0.01", "0.02"}, {{"1", {"0.1", "0.1"}}, {"2", {"0.1"}}, {"3", {"0.1", "0.1"}}}),
+         "Todas las respuestas son iguales: la pendiente es 0 y no hay dispersión residual, así que ningún límite "
+         "puede calcularse."},
     };
     int n = 10;
-    for (const StudyRecord& study : studies) {
-        const ScratchStudy file(study, n++);
+    for (const auto& c : cases) {
+        const ScratchStudy file(c.study, n++);
         const CalcOutcome results = runCalc({file.path()}, ".");
+        EXPECT_EQ(results.exitCode, 1);
+        const std::string expected =
+            c.analysisMessage.empty() ? results.err : "limdet-calc: " + file.path() + ": " + c.analysisMessage + "\n";
         for (const std::vector<std::string>& mode :
              {std::vector<std::string>{"--analysis"}, std::vector<std::string>{"--analysis", "--json"}}) {
             std::vector<std::string> args = mode;
             args.push_back(file.path());
             const CalcOutcome analysis = runCalc(args, ".");
-            EXPECT_EQ(results.exitCode, 1);
-            EXPECT_EQ(analysis.exitCode, results.exitCode);
-            EXPECT_EQ(analysis.err, results.err);
+            EXPECT_EQ(analysis.exitCode, 1);
+            EXPECT_EQ(analysis.err, expected);
             EXPECT_TRUE(analysis.out.empty());
         }
     }
     EXPECT_EQ(runCalc({"--analysis", "--report", kWorked}, ".").exitCode, 2);
+}
+
+// The analysis' warnings go to standard error and to a "warnings" list; a
+// Grubbs verdict that follows from ties is marked inconclusive. Objects of
+// ordinary data keep exactly their members.
+TEST(LimdetCalcAnalysis, JsonHasWarningsAndInconclusiveVerdicts)
+{
+    const StudyRecord study =
+        makeStudy({"0.000", "0.000", "0.000"},
+                  {{"1", {"0.905", "0.905", "0.906"}}, {"2", {"0.80", "0.79"}}, {"3", {"0.70", "0.71"}}});
+    const ScratchStudy file(study, 20);
+    const CalcOutcome run = runCalc({"--analysis", "--json", file.path()}, ",");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const QJsonObject root = parseObject(run.out);
+    const std::vector<std::string> warnings = analysisWarnings(AnalyseValidation(study, "."), ",");
+    ASSERT_EQ(warnings.size(), 2u);
+    const QJsonArray listed = root["warnings"].toArray();
+    ASSERT_EQ(listed.size(), 2);
+    std::string err;
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(listed[i].toString().toStdString(), warnings[static_cast<std::size_t>(i)]);
+        err += "limdet-calc: " + file.path() + ": " + warnings[static_cast<std::size_t>(i)] + "\n";
+    }
+    // Read with the full stops of the file under a comma setting: said first.
+    EXPECT_EQ(root["decimalSeparator"].toString(), QString("."));
+    EXPECT_EQ(run.err.substr(run.err.find('\n') + 1), err);
+    const QJsonObject tied = root["grubbsLevels"].toArray().at(0).toObject();
+    EXPECT_TRUE(tied["inconclusive"].toBool());
+    EXPECT_FALSE(tied["outlier"].toBool());
+    EXPECT_EQ(tied["index"].toInt(), 3);
+    EXPECT_FALSE(root["grubbsBlanks"].isObject());
 }
 
 TEST(LimdetCalcAnalysis, SeveralFilesGiveOneObjectALineWithTheFileFirst)

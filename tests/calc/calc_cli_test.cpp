@@ -1,9 +1,17 @@
 #include "calc/calc_cli.h"
 #include "core/regional_separator.h"
+#include "core/report_text.h"
+#include "core/result_format.h"
+#include "core/result_notes.h"
+#include "core/study_file.h"
+#include "core/study_file_disk.h"
+#include "core/validation_report.h"
 #include "fixture_text.h"
+#include "study_builder.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -76,7 +84,7 @@ TEST(LimdetCalc, CommaSeparatorFormatsAndReadsWithComma)
     // The worked example's texts use a full stop, so a comma setting cannot read them.
     const CalcOutcome refused = runCalc({"--decimal-separator", ",", kWorked}, ".");
     EXPECT_EQ(refused.exitCode, 1);
-    EXPECT_EQ(refused.err, "'0.012' is not a valid floating point value.\n");
+    EXPECT_EQ(refused.err, "limdet-calc: " + kWorked + ": '0.012' is not a valid floating point value.\n");
     EXPECT_EQ(refused.out, "");
 
     const ScratchFile comma(studyBytes({"M", "A", "F", "mg",    "P",     "2",     "0,012", "0,010", "2", "1", "2",
@@ -136,22 +144,46 @@ TEST(LimdetCalc, RefusalsGoToStandardErrorWithTheBoxFullStop)
         {badCount.path(), "'x' is not a valid integer value."},
         {noPoint.path(), "La suma de las replicaciones de los niveles es 1; la regresión necesita al menos 2 datos."},
     };
+    // Each message names the program and the file, also for a file alone;
+    // the reader's and the calculation's messages follow unchanged.
     for (const auto& c : cases) {
         const CalcOutcome outcome = runCalc({c.path}, ".");
         EXPECT_EQ(outcome.exitCode, 1) << c.message;
-        EXPECT_EQ(outcome.err, c.message + "\n");
+        EXPECT_EQ(outcome.err, "limdet-calc: " + c.path + ": " + c.message + "\n");
         EXPECT_EQ(outcome.out, "");
     }
     const CalcOutcome capacity = runCalc({overCapacity.path()}, ".");
     EXPECT_EQ(capacity.exitCode, 1);
     EXPECT_NE(capacity.err.find("10"), std::string::npos) << capacity.err;
+}
 
-    const CalcOutcome missing = runCalc({"/nonexistent/folder/study.w8b"}, ".");
-    EXPECT_EQ(missing.exitCode, 1);
-    EXPECT_EQ(missing.err, "No such file or directory.\n");
-    const CalcOutcome folder = runCalc({std::filesystem::temp_directory_path().string()}, ".");
-    EXPECT_EQ(folder.exitCode, 1);
-    EXPECT_EQ(folder.err, "Is a directory.\n");
+// limdet-calc's own messages, for a file it cannot read, are Spanish.
+TEST(LimdetCalc, FilesThatCannotBeReadAreRefusedInSpanish)
+{
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("limdet_calc_unreadable_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder / "carpeta.w8b");
+    std::filesystem::create_symlink("loop.w8b", folder / "loop.w8b");
+    const struct {
+        std::string path;
+        std::string message;
+    } cases[] = {
+        {"/nonexistent/folder/study.w8b", "El archivo no existe."},
+        {(folder / "carpeta.w8b").string(), "Es una carpeta, no un archivo de estudio."},
+        {kWorked + "/estudio.w8b", "La ruta no lleva a un archivo: una de sus carpetas no es una carpeta."},
+        {(folder / "loop.w8b").string(), "La ruta tiene demasiados enlaces simbólicos (quizá un ciclo)."},
+    };
+    for (const auto& c : cases) {
+        const CalcOutcome outcome = runCalc({c.path}, ".");
+        EXPECT_EQ(outcome.exitCode, 1) << c.path;
+        EXPECT_EQ(outcome.err, "limdet-calc: " + c.path + ": " + c.message + "\n");
+        EXPECT_EQ(outcome.out, "");
+    }
+    // Running as the superuser reads any file, so a file without read
+    // permission is checked by its message alone.
+    EXPECT_EQ(limdet::fileAccessMessage(EACCES), "No hay permiso para leer el archivo");
+    std::filesystem::remove_all(folder);
 }
 
 TEST(LimdetCalc, ReadsOnlyRegularFilesOfAStudysSizeWithoutWaiting)
@@ -181,7 +213,7 @@ TEST(LimdetCalc, ReadsOnlyRegularFilesOfAStudysSizeWithoutWaiting)
     for (const auto& c : cases) {
         const CalcOutcome outcome = runCalc({(folder / c.name).string()}, ".");
         EXPECT_EQ(outcome.exitCode, 1) << c.name;
-        EXPECT_EQ(outcome.err, c.message) << c.name;
+        EXPECT_EQ(outcome.err, "limdet-calc: " + (folder / c.name).string() + ": " + c.message) << c.name;
         EXPECT_EQ(outcome.out, "") << c.name;
     }
     // A link to a study is read like the study.
@@ -288,7 +320,7 @@ TEST(LimdetCalcSeveralFiles, EachOutputHeadedByItsFileInOrderAndRefusalsNamedOnS
         EXPECT_EQ(outcome.exitCode, 1);
         EXPECT_EQ(outcome.out, "==> " + twenty + " <==\n" + alone(twenty) + "\n==> " + worked + " <==\n" +
                                    alone(worked) + "\n==> " + twenty + " <==\n" + alone(twenty));
-        EXPECT_EQ(outcome.err, missing + ": No such file or directory.\n" + oneBlank.path() +
+        EXPECT_EQ(outcome.err, "limdet-calc: " + missing + ": El archivo no existe.\nlimdet-calc: " + oneBlank.path() +
                                    ": Datos fuera de rango, 2-10 determinaciones del blanco.\n");
     }
     // All accepted: exit 0.
@@ -301,7 +333,7 @@ TEST(LimdetCalcSeveralFiles, JsonGivesOneObjectALineWithTheFileFirst)
     const std::string twenty = fixture("twenty_lines.w8b");
     const CalcOutcome outcome = runCalc({"--json", kWorked, "/nonexistent.w8b", twenty}, ".");
     EXPECT_EQ(outcome.exitCode, 1);
-    EXPECT_EQ(outcome.err, "/nonexistent.w8b: No such file or directory.\n");
+    EXPECT_EQ(outcome.err, "limdet-calc: /nonexistent.w8b: El archivo no existe.\n");
     const auto lines = splitLines(outcome.out);
     ASSERT_EQ(lines.size(), 2u) << outcome.out;
     // The same pairs as the object of a file alone, on one line after the file.
@@ -359,7 +391,7 @@ TEST(LimdetCalcSeveralFiles, ALongListKeepsTheOrderGiven)
         if (i % 97 == 5) {
             const std::string missing = "/nonexistent/" + std::to_string(i) + ".w8b";
             args.push_back(missing);
-            expectedErr += missing + ": No such file or directory.\n";
+            expectedErr += "limdet-calc: " + missing + ": El archivo no existe.\n";
         } else {
             args.push_back(i % 3 == 0 ? twenty : kWorked);
             expectedFiles.push_back(args.back());
@@ -383,13 +415,142 @@ TEST(LimdetCalcSeveralFiles, ExecutableWritesStreamsInFileOrder)
     const std::string twenty = fixture("twenty_lines.w8b");
     EXPECT_EQ(runExecutable("LC_ALL=C", "'" + kWorked + "' /nonexistent.w8b '" + twenty + "'", out, err), 1);
     EXPECT_EQ(out, runCalc({kWorked, "/nonexistent.w8b", twenty}, ".").out);
-    EXPECT_EQ(err, "/nonexistent.w8b: No such file or directory.\n");
+    EXPECT_EQ(err, "limdet-calc: /nonexistent.w8b: El archivo no existe.\n");
     // One file alone: exactly its output, as before several were taken.
     EXPECT_EQ(runExecutable("LC_ALL=C", "'" + kWorked + "'", out, err), 0);
     std::string expected;
     for (const std::string& line : limdet::testing::fixtureLines("worked_example.results.txt"))
         expected += line + "\n";
     EXPECT_EQ(out, expected);
+}
+
+// A study is read with the separator its file uses: the repository's own
+// files, saved with full stops, compute under a comma setting in every
+// mode, with a notice on standard error and the separator in the JSON;
+// the results are written with the regional separator. A file that mixes
+// both is refused; --decimal-separator still forces one (see above).
+TEST(LimdetCalcSeparator, EachFileIsReadWithTheSeparatorItUses)
+{
+    const auto notice = [](const std::string& path, const char* used, const char* regional) {
+        return "limdet-calc: " + path + ": Aviso: los números del archivo usan " + used +
+               " como separador decimal, no " + regional + " de la configuración regional; se leyeron con " + used +
+               ".\n";
+    };
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(LIMDET_FIXTURES)) {
+        if (entry.path().extension() != ".w8b")
+            continue;
+        ++files;
+        const std::string path = entry.path().string();
+        const bool comma = entry.path().filename() == "texts_as_typed.w8b";
+        for (const std::vector<std::string>& mode :
+             {std::vector<std::string>{}, {"--json"}, {"--report"}, {"--analysis"}, {"--analysis", "--json"}}) {
+            std::vector<std::string> args = mode;
+            args.push_back(path);
+            const CalcOutcome outcome = runCalc(args, comma ? "." : ",");
+            EXPECT_EQ(outcome.exitCode, 0) << path << " " << outcome.err;
+            EXPECT_EQ(outcome.err, comma ? notice(path, "la coma", "el punto") : notice(path, "el punto", "la coma"));
+            const bool json = !mode.empty() && mode.back() == "--json";
+            const std::string key = comma ? "\"decimalSeparator\": \",\"" : "\"decimalSeparator\": \".\"";
+            EXPECT_EQ(outcome.out.find(key) != std::string::npos, json) << path;
+        }
+    }
+    EXPECT_GE(files, 5);
+
+    // The same results as the study typed with commas under a comma setting.
+    const ScratchFile typedWithCommas(
+        limdet::encodeStudyFile(limdet::testing::typedWithSeparator(limdet::testing::workedExample(), ',')));
+    EXPECT_EQ(runCalc({kWorked}, ",").out, runCalc({typedWithCommas.path()}, ",").out);
+    EXPECT_NE(runCalc({kWorked}, ",").out.find("PENDIENTE = 0,10033333\n"), std::string::npos);
+    // The JSON numbers are those of the same file read with its own setting.
+    std::string json = runCalc({"--json", kWorked}, ".").out;
+    json.replace(json.size() - 3, 3, ",\n  \"decimalSeparator\": \".\"\n}\n");
+    EXPECT_EQ(runCalc({"--json", kWorked}, ",").out, json);
+
+    limdet::StudyRecord mixed = limdet::testing::workedExample();
+    mixed.setCell(limdet::StudyGrid::Data, 1, 5, "0,206");
+    const ScratchFile mixedFile(limdet::encodeStudyFile(mixed));
+    for (const std::string regional : {".", ","}) {
+        const CalcOutcome refused = runCalc({mixedFile.path()}, regional);
+        EXPECT_EQ(refused.exitCode, 1);
+        EXPECT_EQ(refused.err, "limdet-calc: " + mixedFile.path() +
+                                   ": Los números mezclan los dos separadores decimales: Blanco 1 ('0.012') usa el "
+                                   "punto y Nivel 2, réplica 2 ('0,206') usa la coma; todos deben usar el mismo.\n");
+        EXPECT_EQ(refused.out, "");
+    }
+}
+
+// A failed write or flush of standard output is an error in every mode:
+// a message on standard error and exit 1, never a silent success.
+TEST(LimdetCalc, OutputThatCannotBeWrittenIsAnError)
+{
+    const std::string errFile =
+        (std::filesystem::temp_directory_path() / ("limdet_calc_full_" + std::to_string(::getpid()))).string();
+    std::string many;
+    for (int i = 0; i < 40; ++i)
+        many += " '" + kWorked + "'";
+    for (const std::string& args :
+         {std::string("--help"), "'" + kWorked + "'", "--json '" + kWorked + "'", "--report '" + kWorked + "'",
+          "--analysis '" + kWorked + "'", "--analysis --json '" + kWorked + "'", many}) {
+        const std::string command =
+            "LC_ALL=C " + std::string(LIMDET_CALC_EXE) + " " + args + " >/dev/full 2>'" + errFile + "'";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << args;
+        EXPECT_EQ(WEXITSTATUS(status), 1) << args;
+        std::ifstream in(errFile, std::ios::binary);
+        const std::string err((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(err, "limdet-calc: salida estándar: no se pudo escribir; la salida está incompleta.\n") << args;
+    }
+    std::filesystem::remove(errFile);
+}
+
+// Results that mean less than they seem: the notes of the results and
+// report windows go to standard error and to the JSON's "warnings", while
+// standard output keeps its lines exactly.
+TEST(LimdetCalcNotes, WarningsGoToStandardErrorAndJson)
+{
+    using limdet::testing::makeStudy;
+    const limdet::StudyRecord study = makeStudy(
+        {"0.000", "0.000", "0.000"}, {{"1", {"0.90", "0.91"}}, {"2", {"0.80", "0.79"}}, {"3", {"0.70", "0.71"}}});
+    const ScratchFile file(limdet::encodeStudyFile(study));
+    limdet::DetectionResult result;
+    std::string report;
+    limdet::buildReport(study, ".", result, [&report](const std::string& line) { report += line + "\n"; });
+    const std::vector<std::string> notes = limdet::detectionNotes(result, ".");
+    ASSERT_EQ(notes.size(), 2u);
+    std::string noted;
+    for (const std::string& note : notes)
+        noted += "limdet-calc: " + file.path() + ": " + note + "\n";
+
+    std::string lines;
+    limdet::appendResultsWindowText(lines, result, "mg", ".");
+    const CalcOutcome results = runCalc({file.path()}, ".");
+    EXPECT_EQ(results.exitCode, 0);
+    EXPECT_EQ(results.out, lines);
+    EXPECT_EQ(results.err, noted);
+    const CalcOutcome reported = runCalc({"--report", file.path()}, ".");
+    EXPECT_EQ(reported.out, report);
+    EXPECT_EQ(reported.err, noted);
+    const CalcOutcome json = runCalc({"--json", file.path()}, ".");
+    EXPECT_EQ(json.exitCode, 0);
+    EXPECT_NE(
+        json.out.find("\"t\": 2.7764000000000002,\n  \"warnings\": [\"" + notes[0] + "\", \"" + notes[1] + "\"]\n}\n"),
+        std::string::npos)
+        << json.out;
+    EXPECT_EQ(json.err, noted);
+    // The analysis says it in its own words, at the end of its text too.
+    const limdet::ValidationAnalysis analysis = limdet::AnalyseValidation(study, ".");
+    std::string warned;
+    for (const std::string& warning : limdet::analysisWarnings(analysis, "."))
+        warned += "limdet-calc: " + file.path() + ": " + warning + "\n";
+    const CalcOutcome text = runCalc({"--analysis", file.path()}, ".");
+    EXPECT_EQ(text.err, warned);
+    EXPECT_NE(text.out.find("\nAdvertencias\n"), std::string::npos);
+
+    // Several files: each file's notes after its output, in order.
+    const CalcOutcome several = runCalc({kWorked, file.path(), kWorked}, ".");
+    EXPECT_EQ(several.exitCode, 0);
+    EXPECT_EQ(several.err, noted);
 }
 
 // The regional separator is the C library's, for limdet-calc and the
@@ -433,17 +594,21 @@ TEST(RegionalSeparator, IsTheNumericLocaleOfTheEnvironment)
     std::snprintf(buffer, sizeof buffer, "%.1f", 0.5);
     EXPECT_STREQ(buffer, "0.5");
 
-    // The executable reads with it: the comma study computes, the worked
-    // example's full stops do not convert, and the JSON numbers keep their
-    // full stop.
+    // The executable writes with it: the comma study computes; the worked
+    // example is read with the full stops its file uses, written with
+    // commas and said so; the JSON numbers keep their full stop.
     const ScratchFile comma(studyBytes({"M", "A", "F", "mg",    "P",     "2",     "0,012", "0,010", "2", "1", "2",
                                         "2", "2", "4", "0,105", "0,103", "0,203", "0,206", "",      "",  "",  ""}));
     const std::string spanish = "LOCPATH='" + locales.string() + "' LC_ALL=es_ES.UTF-8";
     std::string out, err;
     EXPECT_EQ(runExecutable(spanish, "'" + comma.path() + "'", out, err), 0) << err;
     EXPECT_EQ(out, runCalc({comma.path()}, ",").out);
-    EXPECT_EQ(runExecutable(spanish, "'" + kWorked + "'", out, err), 1);
-    EXPECT_EQ(err, "'0.012' is not a valid floating point value.\n");
+    EXPECT_EQ(runExecutable(spanish, "'" + kWorked + "'", out, err), 0);
+    EXPECT_EQ(out, runCalc({kWorked}, ",").out);
+    EXPECT_NE(out.find("PENDIENTE = 0,10033333\n"), std::string::npos) << out;
+    EXPECT_EQ(err, "limdet-calc: " + kWorked +
+                       ": Aviso: los números del archivo usan el punto como separador decimal, no la coma de la "
+                       "configuración regional; se leyeron con el punto.\n");
     EXPECT_EQ(runExecutable(spanish, "--json '" + comma.path() + "'", out, err), 0) << err;
     EXPECT_NE(out.find("\"blankMean\": 0.010999999999999999,"), std::string::npos) << out;
     std::filesystem::remove_all(locales);

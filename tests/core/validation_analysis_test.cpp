@@ -241,14 +241,17 @@ TEST(ValidationAnalysis, FallingLineGivesDinLimitsAsQuantities)
     EXPECT_GT(*a.din32645.quantificationLimit, a.din32645.decisionLimit);
 }
 
+// A cell that does not convert and a study the calculation refuses get the
+// calculation's own message; where the calculation faults, the analysis
+// says in Spanish what about the data makes a quantity impossible instead
+// of the fault's platform text.
 TEST(ValidationAnalysis, RefusesWhatTheCalculationRefuses)
 {
-    const std::vector<StudyRecord> studies = {
+    const std::vector<StudyRecord> refused = {
         makeStudy({"0.01", "x"}, {{"1", {"0.1"}}, {"2", {"0.2"}}, {"3", {"0.3"}}}),
-        makeStudy({"0.01", "0.02"}, {{"1", {"0.1"}}, {"2", {"0.2"}}}), // a perfect line: t of the slope divides by 0
-        makeStudy({"0.01", "0.02"}, {{"1", {"0.1"}}}),                 // one point
+        makeStudy({"0.01", "0.02"}, {{"1", {"0.1"}}}), // one point
     };
-    for (const StudyRecord& study : studies) {
+    for (const StudyRecord& study : refused) {
         std::string expected, actual;
         try {
             DetectionResult r;
@@ -264,4 +267,152 @@ TEST(ValidationAnalysis, RefusesWhatTheCalculationRefuses)
         EXPECT_FALSE(expected.empty());
         EXPECT_EQ(actual, expected);
     }
+
+    const std::vector<std::string> blanks = {"0.01", "0.02", "0.015"};
+    const struct {
+        const char* name;
+        StudyRecord study;
+        const char* says;
+    } faults[] = {
+        {"data exactly on a line",
+         makeStudy(blanks, {{"1", {"0.1", "0.1"}}, {"2", {"0.2", "0.2"}}, {"3", {"0.3", "0.3"}}}),
+         "Los datos están exactamente sobre una recta: no hay dispersión residual"},
+        {"identical responses", makeStudy(blanks, {{"1", {"0.1", "0.1"}}, {"2", {"0.1", "0.1"}}, {"3", {"0.1"}}}),
+         "Todas las respuestas son iguales: la pendiente es 0 y no hay dispersión residual"},
+        {"equal added quantities", makeStudy(blanks, {{"2", {"0.1", "0.12"}}, {"2", {"0.2"}}}),
+         "Todas las cantidades adicionadas son iguales: la pendiente de la recta no puede calcularse"},
+        {"two points", makeStudy(blanks, {{"1", {"0.1"}}, {"2", {"0.2"}}}),
+         "Con 2 datos la recta pasa exactamente por ambos"},
+        {"responses that add up to 0", makeStudy(blanks, {{"1", {"-1"}}, {"2", {"0.2"}}, {"3", {"0.8"}}}),
+         "La suma de las respuestas es 0: el coeficiente de variación no puede calcularse"},
+        {"a slope of exactly 0", makeStudy(blanks, {{"1", {"1"}}, {"2", {"2"}}, {"3", {"1"}}}),
+         "La pendiente es 0: la respuesta no cambia con la cantidad adicionada"},
+        {"sums beyond a double", makeStudy(blanks, {{"1", {"1E200"}}, {"2", {"2E200"}}, {"3", {"3.1E200"}}}),
+         "Los valores del estudio son demasiado grandes"},
+    };
+    for (const auto& c : faults) {
+        SCOPED_TRACE(c.name);
+        DetectionResult r;
+        EXPECT_THROW(ComputeDetection(c.study, ".", r), FloatingPointError);
+        try {
+            AnalyseValidation(c.study, ".");
+            ADD_FAILURE() << "accepted";
+        } catch (const StudyError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(c.says, 0), 0u) << e.what();
+        }
+    }
+}
+
+// A level without replicates adds no point, and the calculation never
+// reads its added quantity: the analysis accepts the study too.
+TEST(ValidationAnalysis, ReadsOnlyTheCellsTheCalculationReads)
+{
+    const StudyRecord study =
+        makeStudy({"0.012", "0.010", "0.013"},
+                  {{"1", {"0.10", "0.12"}}, {"", {}}, {"2", {"0.20", "0.22"}}, {"3", {"0.30", "0.31"}}});
+    DetectionResult r;
+    ComputeDetection(study, ".", r);
+    const ValidationAnalysis a = AnalyseValidation(study, ".");
+    EXPECT_EQ(a.detection.slope, r.slope);
+    ASSERT_EQ(a.points.size(), 6u);
+    EXPECT_EQ(a.points[2].level, 3);
+    EXPECT_EQ(a.points[2].x, 2);
+    ASSERT_EQ(a.grubbsLevels.size(), 4u);
+    EXPECT_FALSE(a.grubbsLevels[1]);
+}
+
+// F of a lack of fit too large for a double (replicates that agree to the
+// smallest number a double holds) is no test, in words, not Boost's text.
+TEST(ValidationAnalysis, AnFBeyondADoubleIsNoTest)
+{
+    const ValidationAnalysis a = AnalyseValidation(
+        makeStudy({"0.01", "0.02", "0.015"}, {{"1", {"1e-320", "2e-320"}}, {"2", {"5"}}, {"3", {"7"}}}), ".");
+    EXPECT_FALSE(a.lackOfFit);
+    EXPECT_NE(a.lackOfFitReason.find("F excede el mayor número"), std::string::npos) << a.lackOfFitReason;
+}
+
+// Rounding noise is no result: a point exactly on the line has a residual
+// of 0, means exactly on the line a lack of fit and a Mandel PW of 0, while
+// small values that the data do resolve stay as they were.
+TEST(ValidationAnalysis, RoundingNoiseIsShownAsZero)
+{
+    // 1.5 at 10 lies exactly on the line through the means (10, 1.5) and (20, 3).
+    const ValidationAnalysis onLine =
+        AnalyseValidation(makeStudy({"0.001", "0.002"}, {{"10", {"1.5"}}, {"20", {"2.9", "3.1"}}}), ".");
+    EXPECT_EQ(onLine.points[0].residual, 0.0);
+    EXPECT_EQ(onLine.points[0].standardized, 0.0);
+    EXPECT_EQ(onLine.points[0].backCalculated, 10);
+    EXPECT_NE(onLine.points[1].residual, 0.0);
+
+    // Level means 0.11, 0.21, 0.31 on the line 0.1·x + 0.01; 0.21 at 2 and
+    // 0.01 at 0 on it.
+    const ValidationAnalysis means =
+        AnalyseValidation(makeStudy({"0.012", "0.010", "0.013"}, {{"0", {"0.00", "0.01", "0.02"}},
+                                                                  {"1", {"0.10", "0.12"}},
+                                                                  {"2", {"0.20", "0.21", "0.22"}},
+                                                                  {"3", {"0.30", "0.32"}}}),
+                          ".");
+    ASSERT_TRUE(means.lackOfFit);
+    EXPECT_EQ(means.lackOfFit->F, 0.0);
+    EXPECT_EQ(means.lackOfFit->p, 1.0);
+    ASSERT_TRUE(means.mandel);
+    EXPECT_EQ(means.mandel->PW, 0.0);
+    EXPECT_EQ(means.points[1].residual, 0.0);
+    EXPECT_EQ(means.points[1].backCalculated, 0.0);
+    EXPECT_EQ(means.points[6].residual, 0.0);
+    EXPECT_EQ(means.points[6].recovery, 100.0);
+
+    // Responses near 10⁸ typed to 0.1 with a slight curve: PW = 0.0076
+    // (0.00760006756 exactly) is resolved by the data and kept.
+    const ValidationAnalysis offset = AnalyseValidation(
+        makeStudy({"100000024.8", "100000024.9"}, {{"0", {"100000000.3", "100000000.1", "99999999.9"}},
+                                                   {"10", {"100001000.4", "100000999.9", "100001000.3"}},
+                                                   {"20", {"100002000.6", "100001999.6", "100002000.1"}},
+                                                   {"30", {"100003000.2", "100002999.8", "100003000.5"}}}),
+        ".");
+    ASSERT_TRUE(offset.mandel);
+    EXPECT_NEAR(offset.mandel->PW, 0.00760006756, 2e-9);
+    for (const PointAnalysis& p : offset.points)
+        EXPECT_NE(p.residual, 0.0);
+}
+
+// Ties at the data's resolution: of three values two equal ones put G at
+// its largest possible value, just above the critical one, whatever the
+// third; spread over one unit of their last digit they give no outlier.
+TEST(GrubbsTest, AVerdictThatFollowsFromTiesIsInconclusive)
+{
+    const auto tied = grubbsTest({0.105, 0.105, 0.106});
+    ASSERT_TRUE(tied);
+    EXPECT_EQ(tied->G, 1.1547005383792515);
+    EXPECT_EQ(tied->Gcrit, 1.1543048513440386);
+    EXPECT_EQ(tied->index, 3);
+    EXPECT_TRUE(tied->inconclusive);
+    EXPECT_FALSE(tied->outlier);
+
+    const auto four = grubbsTest({0.105, 0.105, 0.105, 0.106});
+    ASSERT_TRUE(four);
+    EXPECT_TRUE(four->inconclusive);
+
+    // A value far from a tied group is an outlier whatever the ties.
+    const auto far = grubbsTest({0.105, 0.105, 0.105, 0.105, 0.105, 0.105, 0.105, 0.105, 0.105, 0.200});
+    ASSERT_TRUE(far);
+    EXPECT_TRUE(far->outlier);
+    EXPECT_FALSE(far->inconclusive);
+
+    // The resolution is that of the values as typed: "0.1050" resolves
+    // 0.0001, and 0.1200 stands 150 of its units away from the tie, 15 of
+    // those of "0.105".
+    const auto study = [](std::vector<std::string> level) {
+        return AnalyseValidation(
+            makeStudy({"0.012", "0.010", "0.013"},
+                      {{"1", level}, {"2", {"0.203", "0.206", "0.201"}}, {"3", {"0.305", "0.302", "0.307"}}}),
+            ".");
+    };
+    const ValidationAnalysis asTyped = study({"0.1050", "0.1050", "0.1200"});
+    ASSERT_TRUE(asTyped.grubbsLevels[0]);
+    EXPECT_TRUE(asTyped.grubbsLevels[0]->outlier);
+    const ValidationAnalysis coarse = study({"0.105", "0.105", "0.120"});
+    ASSERT_TRUE(coarse.grubbsLevels[0]);
+    EXPECT_TRUE(coarse.grubbsLevels[0]->inconclusive);
+    EXPECT_EQ(coarse.grubbsLevels[0]->G, asTyped.grubbsLevels[0]->G);
 }

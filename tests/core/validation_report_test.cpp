@@ -40,6 +40,11 @@ TEST(ValidationReport, GrubbsFlagsWithoutRemoving)
     EXPECT_TRUE(contains(text, "El valor 6 es atípico"));
     EXPECT_TRUE(contains(text, "no se ha eliminado"));
     EXPECT_TRUE(contains(grubbsVerdict(std::nullopt, "nivel 2", "."), "nivel 2: no aplica"));
+
+    // A verdict that follows from ties says so, with the numbers.
+    EXPECT_EQ(grubbsVerdict(grubbsTest({0.105, 0.105, 0.106}), "nivel 1", ","),
+              "Grubbs, nivel 1: G = 1,1547, G crítico (95 %) = 1,1543. No concluyente: el valor 3 sólo se aparta por "
+              "valores iguales a la resolución de los datos; la prueba no puede decir si es atípico.");
 }
 
 TEST(ValidationReport, LinesHoldEverySection)

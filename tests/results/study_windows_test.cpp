@@ -9,6 +9,7 @@
 #include "main_window_fixture.h"
 #include "results/report_window.h"
 #include "results/results_window.h"
+#include "study_builder.h"
 #include "ui/error_guard.h"
 #include "worked_example_window.h"
 
@@ -83,6 +84,7 @@ private slots:
     void resultsWindowsMatchLimdetCalc();
     void reportMatchesLimdetCalcAndClosesOnAKey();
     void reportKeepsItsLinesWhenACountDoesNotConvert();
+    void notesFollowTheDescribedLines();
     void lastChildWindowClosingRestoresNewAndOpen();
     void popupItemRunsTheResultsCommand();
     void openIsUsableWheneverNoStudyWindowIsOpen();
@@ -185,6 +187,44 @@ void StudyWindowsTest::reportKeepsItsLinesWhenACountDoesNotConvert()
     runGuarded(main_.get(), [this] { main_->showResults(); });
     QCOMPARE((*fake_)->texts("error"), QStringList{"'2.5' is not a valid integer value."});
     QCOMPARE(windowsOf<ResultsWindow>(*main_).size(), 0);
+}
+
+// A falling line with identical blanks: the results and report windows
+// keep their described lines and say below them, in the words limdet-calc
+// writes on standard error for the saved study, that the limits mean
+// nothing.
+void StudyWindowsTest::notesFollowTheDescribedLines()
+{
+    main_->newStudy();
+    StudyEntryWindow* f = main_->studyWindow();
+    StudyRecord study = limdet::testing::makeStudy(
+        {"0.000", "0.000", "0.000"}, {{"1", {"0.90", "0.91"}}, {"2", {"0.80", "0.79"}}, {"3", {"0.70", "0.71"}}});
+    study.setText(StudyField::DocumentName, f->windowTitle().toStdString());
+    f->loadStudy(study);
+    const QString path = dir_->filePath("decreciente.w8b");
+    (*fake_)->fileAnswers = {path};
+    main_->saveAs();
+    main_->showResults();
+    main_->showReport();
+    QVERIFY((*fake_)->texts("error").isEmpty());
+
+    const CalcOutcome results = runCalc({path.toStdString()}, ".");
+    QCOMPARE(results.exitCode, 0);
+    QStringList notes = linesOf(results.err);
+    QCOMPARE(notes.size(), 2);
+    for (QString& note : notes) {
+        const QString prefix = "limdet-calc: " + path + ": ";
+        QVERIFY(note.startsWith(prefix));
+        note.remove(0, prefix.size());
+    }
+    QVERIFY(notes[0].startsWith("Atención: la pendiente es negativa (-0.1)"));
+    QVERIFY(notes[1].startsWith("Atención: los blancos no muestran dispersión"));
+    QCOMPARE(windowsOf<ResultsWindow>(*main_).first()->linesView->toPlainText().split('\n'),
+             linesOf(results.out) + notes);
+    const CalcOutcome report = runCalc({"--report", path.toStdString()}, ".");
+    QCOMPARE(report.err, results.err);
+    QCOMPARE(windowsOf<ReportWindow>(*main_).first()->reportView->toPlainText().split('\n'),
+             linesOf(report.out) + QStringList{QString()} + notes);
 }
 
 void StudyWindowsTest::lastChildWindowClosingRestoresNewAndOpen()
