@@ -200,6 +200,14 @@ QString ValidationWindow::withSeparator(const QString& text) const
     return QString(text).replace(decimalPoint, QString::fromStdString(separator_));
 }
 
+QStringList ValidationWindow::analysisWarningTexts() const
+{
+    QStringList texts;
+    for (const std::string& warning : analysisWarnings(analysis_, separator_))
+        texts << withSeparator(QString::fromStdString(warning));
+    return texts;
+}
+
 QString ValidationWindow::unitsInParentheses() const
 {
     return heading_.units.isEmpty() ? QString() : QStringLiteral(" (") + heading_.units + ')';
@@ -250,7 +258,20 @@ QWidget* ValidationWindow::buildLimitsPage()
     setCell(dinTable, 3, 0, tr("Límite de decisión (método de los blancos)"));
     setCell(dinTable, 3, 1, number(din.blankDecisionLimit));
 
+    // What the numbers do not say themselves (a falling line, blanks
+    // without scatter), first, as plain text.
+    warningsLabel = new QLabel(page);
+    warningsLabel->setObjectName(QStringLiteral("advertencias"));
+    warningsLabel->setTextFormat(Qt::PlainText);
+    warningsLabel->setWordWrap(true);
+    warningsLabel->setFrameShape(QFrame::StyledPanel);
+    warningsLabel->setStyleSheet(QStringLiteral("QLabel { background: #fff4c2; color: black; padding: 4px; }"));
+    const QStringList warnings = analysisWarningTexts();
+    warningsLabel->setText(warnings.join('\n'));
+    warningsLabel->setVisible(!warnings.isEmpty());
+
     auto* layout = new QVBoxLayout(page);
+    layout->addWidget(warningsLabel);
     layout->addWidget(new QLabel(limitsHeading() + ':', page));
     layout->addWidget(limitsTable, 1);
     layout->addWidget(dinTable, 1);
@@ -537,8 +558,9 @@ void ValidationWindow::paintPages(QPagedPaintDevice& device) const
     };
 
     const std::vector<std::string> all = validationAnalysisLines(analysis_, heading_.units.toStdString(), separator_);
-    // Sections of the text lines: limits and DIN | linearity and outliers |
-    // points and bands (they are separated by blank lines).
+    // Sections of the text lines, separated by blank lines: limits | DIN |
+    // linearity | outliers | points | bands | warnings (when there are any,
+    // printed on the first page instead).
     std::vector<std::vector<QString>> blocks(1);
     for (const std::string& line : all) {
         if (line.empty())
@@ -555,6 +577,14 @@ void ValidationWindow::paintPages(QPagedPaintDevice& device) const
           QStringLiteral("Fecha de impresión: ") + QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))})
         text(line, body);
     y += pointsToPixels(8);
+    if (const QStringList warnings = analysisWarningTexts(); !warnings.isEmpty()) {
+        QFont bold = body;
+        bold.setBold(true);
+        text(tr("Advertencias"), bold);
+        for (const QString& warning : warnings)
+            text(warning, body);
+        y += pointsToPixels(6);
+    }
     for (std::size_t b = 0; b < 2 && b < blocks.size(); ++b) {
         for (const QString& line : blocks[b])
             text(line, body);
@@ -564,8 +594,8 @@ void ValidationWindow::paintPages(QPagedPaintDevice& device) const
     newPage();
     text(pdfTitle(tr("Calibración")), title);
     chart(calibrationChart);
-    for (std::size_t b = 5; b < blocks.size(); ++b)
-        for (const QString& line : blocks[b])
+    if (blocks.size() > 5)
+        for (const QString& line : blocks[5])
             text(line, body);
 
     newPage();

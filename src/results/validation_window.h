@@ -12,6 +12,7 @@
 
 class QChart;
 class QComboBox;
+class QLabel;
 class QPagedPaintDevice;
 class QPlainTextEdit;
 class QPushButton;
@@ -39,6 +40,7 @@ public:
                      std::string decimalSeparator, QWidget* parent = nullptr);
 
     QTabWidget* sections;
+    QLabel* warningsLabel; // the analysis' warnings; hidden when there are none
     QTableWidget* limitsTable;
     QTableWidget* dinTable;
     QComboBox* approachChoice; // the σ whose limits the calibration plot marks
@@ -80,6 +82,7 @@ private:
     // with the analyst's decimal separator.
     QString withSeparator(const QString& text) const;
     QString limitsHeading() const;
+    QStringList analysisWarningTexts() const;
     // " (mg)", or nothing without units.
     QString unitsInParentheses() const;
     QString dinHeading() const;

@@ -125,6 +125,7 @@ private slots:
     void axesTickOnRoundValuesWithTheSeparator();
     void usableAtItsSmallestSize();
     void outliersAreHighlighted();
+    void warningsComeFirst();
     void pdfHoldsEverySection();
     void csvFollowsTheDecimalSeparator();
     void failedExportKeepsTheOldFile();
@@ -357,6 +358,45 @@ void ValidationWindowTest::outliersAreHighlighted()
     // The flagged point's row in the points table too, and only it.
     QVERIFY(window_->pointsTable->item(8, 0)->background().color() !=
             window_->pointsTable->item(7, 0)->background().color());
+}
+
+// A falling line and blanks without scatter are said above the limits and
+// on the PDF's first page, as plain text; ordinary data show no warning.
+void ValidationWindowTest::warningsComeFirst()
+{
+    QVERIFY(window_->warningsLabel->isHidden());
+
+    const StudyRecord falling = limdet::testing::makeStudy(
+        {"0.000", "0.000", "0.000", "0.000", "0.000"},
+        {{"1", {"0.305", "0.302", "0.307"}}, {"2", {"0.203", "0.206", "0.201"}}, {"3", {"0.105", "0.103", "0.104"}}});
+    openWindow(falling);
+    QLabel* label = window_->warningsLabel;
+    QVERIFY(label->isVisible());
+    QCOMPARE(label->textFormat(), Qt::PlainText);
+    const QStringList warnings = label->text().split('\n');
+    QCOMPARE(warnings.size(), 2);
+    QVERIFY2(warnings[0].startsWith("Atención: la pendiente es negativa (-0.1"), qPrintable(warnings[0]));
+    QVERIFY2(warnings[1].contains("los blancos no muestran dispersión"), qPrintable(warnings[1]));
+    QCOMPARE(window_->sections->currentIndex(), 0); // the page it is on, shown first
+
+    const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+    if (pdftotext.isEmpty())
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    QTemporaryDir dir;
+    const QString path = dir.filePath("analisis.pdf");
+    (*fake_)->fileAnswers.push_back(path);
+    QTest::mouseClick(window_->exportPdfButton, Qt::LeftButton);
+    const auto page = [&](int number) {
+        QProcess process;
+        process.start(pdftotext, {"-f", QString::number(number), "-l", QString::number(number), path, "-"});
+        process.waitForFinished();
+        return QString::fromUtf8(process.readAllStandardOutput()).simplified();
+    };
+    const QString first = page(1);
+    QVERIFY2(first.contains("Advertencias Atención: la pendiente es negativa"), qPrintable(first));
+    QVERIFY(first.contains("los blancos no muestran dispersión"));
+    QVERIFY(first.indexOf("Advertencias") < first.indexOf("Límites de detección (3.3"));
+    QVERIFY(!page(2).contains("Advertencias"));
 }
 
 void ValidationWindowTest::pdfHoldsEverySection()
