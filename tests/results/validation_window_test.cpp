@@ -141,6 +141,23 @@ private:
     ValidationAnalysis analysis_;
     std::unique_ptr<ScopedFakeInteraction> fake_;
 
+    // The window's PDF, exported with its button, as pdftotext reads it:
+    // the text of each page; nothing without pdftotext.
+    std::optional<QStringList> exportedPdfPages()
+    {
+        const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+        if (pdftotext.isEmpty())
+            return std::nullopt;
+        QTemporaryDir dir;
+        const QString path = dir.filePath("analisis.pdf");
+        (*fake_)->fileAnswers.push_back(path);
+        QTest::mouseClick(window_->exportPdfButton, Qt::LeftButton);
+        QProcess process;
+        process.start(pdftotext, {"-layout", path, "-"});
+        process.waitForFinished();
+        return QString::fromUtf8(process.readAllStandardOutput()).split('\f', Qt::SkipEmptyParts);
+    }
+
     void openWindow(const StudyRecord& study, const std::string& separator = ".",
                     const ValidationStudyHeading& heading = {"Valoración de cafeína", "Ana", "17/12/2026", "mg",
                                                              "Absorbancia", "/datos/cafeina.w8b"})
@@ -296,17 +313,10 @@ void ValidationWindowTest::axesTickOnRoundValuesWithTheSeparator()
     for (const QString& label : labels)
         QVERIFY2(!label.contains(otherDecimal), qPrintable(label));
 
-    const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
-    if (pdftotext.isEmpty())
+    const std::optional<QStringList> pages = exportedPdfPages();
+    if (!pages)
         QSKIP("pdftotext (poppler-utils) is not installed");
-    QTemporaryDir dir;
-    const QString path = dir.filePath("analisis.pdf");
-    (*fake_)->fileAnswers.push_back(path);
-    QTest::mouseClick(window_->exportPdfButton, Qt::LeftButton);
-    QProcess process;
-    process.start(pdftotext, {path, "-"});
-    QVERIFY(process.waitForFinished());
-    const QString text = QString::fromUtf8(process.readAllStandardOutput());
+    const QString text = pages->join('\n');
     QVERIFY(text.contains("α = β = 0" + separator + "01"));
     QVERIFY(text.contains("(3" + separator + "3 σ / b)"));
     QVERIFY(text.contains("0" + separator + "0520042"));
@@ -379,48 +389,29 @@ void ValidationWindowTest::warningsComeFirst()
     QVERIFY2(warnings[1].contains("los blancos no muestran dispersión"), qPrintable(warnings[1]));
     QCOMPARE(window_->sections->currentIndex(), 0); // the page it is on, shown first
 
-    const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
-    if (pdftotext.isEmpty())
+    const std::optional<QStringList> pages = exportedPdfPages();
+    if (!pages)
         QSKIP("pdftotext (poppler-utils) is not installed");
-    QTemporaryDir dir;
-    const QString path = dir.filePath("analisis.pdf");
-    (*fake_)->fileAnswers.push_back(path);
-    QTest::mouseClick(window_->exportPdfButton, Qt::LeftButton);
-    const auto page = [&](int number) {
-        QProcess process;
-        process.start(pdftotext, {"-f", QString::number(number), "-l", QString::number(number), path, "-"});
-        process.waitForFinished();
-        return QString::fromUtf8(process.readAllStandardOutput()).simplified();
-    };
-    const QString first = page(1);
+    QCOMPARE(pages->size(), 4);
+    const QString first = pages->at(0).simplified();
     QVERIFY2(first.contains("Advertencias Atención: la pendiente es negativa"), qPrintable(first));
     QVERIFY(first.contains("los blancos no muestran dispersión"));
     QVERIFY(first.indexOf("Advertencias") < first.indexOf("Límites de detección (3.3"));
-    QVERIFY(!page(2).contains("Advertencias"));
+    QVERIFY(!pages->at(1).contains("Advertencias"));
 }
 
 void ValidationWindowTest::pdfHoldsEverySection()
 {
-    const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
-    if (pdftotext.isEmpty())
+    const std::optional<QStringList> pages = exportedPdfPages();
+    if (!pages)
         QSKIP("pdftotext (poppler-utils) is not installed");
-    QTemporaryDir dir;
-    const QString path = dir.filePath("analisis.pdf");
-    (*fake_)->fileAnswers.push_back(path);
-    QTest::mouseClick(window_->exportPdfButton, Qt::LeftButton);
     QCOMPARE((*fake_)->shown.back().kind, QString("save"));
-    QProcess process;
-    process.start(pdftotext, {"-layout", path, "-"});
-    QVERIFY(process.waitForFinished());
-    const QString text = QString::fromUtf8(process.readAllStandardOutput());
+    QCOMPARE(pages->size(), 4);
+    const QString text = pages->join('\n');
     for (const char* expected :
          {"0.0520042", "0.0673287", "0.0593784", "Valoración de cafeína", "Calibración", "Residuos",
           "Linealidad y valores atípicos", "DIN 32645", "cafeina.w8b", "LD = 0.0520042 mg", "(σ de los blancos)"})
         QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
-    QProcess pages;
-    pages.start(QStandardPaths::findExecutable("pdfinfo"), {path});
-    QVERIFY(pages.waitForFinished());
-    QVERIFY(QString::fromUtf8(pages.readAllStandardOutput()).contains(QRegularExpression("Pages:\\s+4")));
 }
 
 void ValidationWindowTest::csvFollowsTheDecimalSeparator()
