@@ -631,9 +631,11 @@ bool ValidationWindow::writePdf(const QString& path)
     return writeExport(QStringLiteral("PDF"), path, pdf.data());
 }
 
+QChar ValidationWindow::csvFieldSeparator() const { return separator_ == "," ? QLatin1Char(';') : QLatin1Char(','); }
+
 bool ValidationWindow::writeCsv(const QString& path)
 {
-    const QChar field = separator_ == "," ? QLatin1Char(';') : QLatin1Char(',');
+    const QChar field = csvFieldSeparator();
     const auto full = [this](double value) { return QString::fromStdString(formatResult(value, 15, separator_)); };
     QString csv;
     csv += QStringList{tr("Nivel"),   tr("Réplica"),       QStringLiteral("x"), QStringLiteral("y"), tr("Ajustado"),
@@ -689,7 +691,8 @@ void ValidationWindow::exportCsvClick()
 {
     FileDialogOptions options;
     options.title = tr("Exportar CSV");
-    options.filter = tr("Valores separados (*.csv)");
+    options.filter = csvFieldSeparator() == ';' ? tr("Valores separados por punto y coma (*.csv)")
+                                                : tr("Valores separados por comas (*.csv)");
     options.defaultSuffix = QStringLiteral("csv");
     options.overwritePrompt = true;
     if (const std::optional<QString> path = interaction().saveFileName(this, options))

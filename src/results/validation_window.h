@@ -82,6 +82,9 @@ private:
     // with the analyst's decimal separator.
     QString withSeparator(const QString& text) const;
     QString limitsHeading() const;
+    // ";" where the decimal separator is the comma, as spreadsheets of such
+    // regional settings read CSV files; "," otherwise.
+    QChar csvFieldSeparator() const;
     QStringList analysisWarningTexts() const;
     // " (mg)", or nothing without units.
     QString unitsInParentheses() const;

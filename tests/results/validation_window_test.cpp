@@ -422,6 +422,10 @@ void ValidationWindowTest::csvFollowsTheDecimalSeparator()
         const QString path = dir.filePath(QString::fromStdString("puntos" + separator + ".csv"));
         (*fake_)->fileAnswers.push_back(path);
         QTest::mouseClick(window_->exportCsvButton, Qt::LeftButton);
+        // The dialog says which field separator the file will have.
+        QCOMPARE((*fake_)->shown.back().fileOptions.filter,
+                 separator == "." ? QString("Valores separados por comas (*.csv)")
+                                  : QString("Valores separados por punto y coma (*.csv)"));
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QStringList lines = QString::fromUtf8(file.readAll()).split("\r\n", Qt::SkipEmptyParts);
