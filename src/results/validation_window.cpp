@@ -498,9 +498,10 @@ QWidget* ValidationWindow::buildLinearityPage()
         setCell(outliersTable, row, 2, test ? number(test->G) : QStringLiteral("—"));
         setCell(outliersTable, row, 3, test ? number(test->Gcrit) : QStringLiteral("—"));
         setCell(outliersTable, row, 4,
-                !test           ? tr("No aplica")
-                : test->outlier ? tr("Valor %1 atípico").arg(test->index)
-                                : tr("Sin atípicos"));
+                !test                ? tr("No aplica")
+                : test->outlier      ? tr("Valor %1 atípico").arg(test->index)
+                : test->inconclusive ? tr("No concluyente: valores iguales a la resolución de los datos")
+                                     : tr("Sin atípicos"));
         if (test && test->outlier)
             for (int column = 0; column < outliersTable->columnCount(); ++column)
                 outliersTable->item(row, column)->setBackground(kFlagged);

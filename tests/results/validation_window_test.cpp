@@ -368,6 +368,15 @@ void ValidationWindowTest::outliersAreHighlighted()
     // The flagged point's row in the points table too, and only it.
     QVERIFY(window_->pointsTable->item(8, 0)->background().color() !=
             window_->pointsTable->item(7, 0)->background().color());
+
+    // A verdict that follows from a tie at the data's resolution is not
+    // called a clean group.
+    const StudyRecord tied = limdet::testing::makeStudy(
+        {"0.012", "0.010", "0.013", "0.011", "0.009"},
+        {{"1", {"0.105", "0.105", "0.106"}}, {"2", {"0.203", "0.206", "0.201"}}, {"3", {"0.305", "0.302", "0.307"}}});
+    openWindow(tied);
+    QCOMPARE(window_->outliersTable->item(1, 4)->text(),
+             QString("No concluyente: valores iguales a la resolución de los datos"));
 }
 
 // A falling line and blanks without scatter are said above the limits and
