@@ -9,19 +9,25 @@
 namespace limdet {
 
 struct CalcOutcome {
-    int exitCode = 0; // 0 done, 1 a study was refused, 2 bad usage
+    int exitCode = 0; // 0 done, 1 a study was refused or the output lost, 2 bad usage
     std::string out;  // UTF-8
     std::string err;
 };
 
-// `args` excludes the program name. `regionalSeparator` is used unless
-// --decimal-separator names another one.
+// `args` excludes the program name. The results are written with
+// `regionalSeparator` and each study is read with the separator its file
+// uses (separatorOfStudy), unless --decimal-separator names one for both.
 //
-// One file: its output alone, or its refusal alone on `err`. Several files,
-// in the order given: each output headed by a line "==> FILE <==" (a blank
-// line between two outputs), or with --json one JSON object per line with
-// a "file" key first; a refused file gives "FILE: message" on `err` and the
-// rest go on. Returns the exit code: 1 when any file was refused.
+// One file: its output alone. Several files, in the order given: each
+// output headed by a line "==> FILE <==" (a blank line between two
+// outputs), or with --json one JSON object per line with a "file" key
+// first. Every message on `err` is "limdet-calc: FILE: message": a refused
+// file's (the rest go on), and after a file's output its notices (the
+// separator it was read with when not the regional one, the notes of
+// detectionNotes or analysisWarnings), which the JSON also carries as
+// "decimalSeparator" and "warnings" when there are any. Returns the exit
+// code: 1 when any file was refused or `out` could not be written or
+// flushed (said on `err`), 2 for bad usage.
 int runCalc(const std::vector<std::string>& args, const std::string& regionalSeparator, std::ostream& out,
             std::ostream& err);
 

@@ -313,25 +313,32 @@ BandPoint bandAt(const ValidationAnalysis& a, double x)
 
 // ---- Rounding noise ----
 //
-// A value that rounding alone could have produced is shown as 0. Each of
-// the values below is a difference of terms, and its worst-case rounding
-// error is the bound of the calculation's cancellation guard, 3·N·u·L (u =
-// 2⁻⁵³, N the data points the line is fitted to, L the largest term; see
-// core/rounding.h), without the guard's margin for printed digits:
-//  - a point's fitted value a + b·x: L = max(|a|, |b·x|);
-//  - its residual y − a − b·x, with its standardized residual:
-//    L = max(|y|, |a|, |b·x|);
-//  - its back-calculated quantity (y − a) ÷ b, with its recovery:
-//    L = max(|y|, |a|);
-//  - a residual sum of squares Σe², each e off by at most its bound r:
-//    2·Σ|e|·r + Σr²; the calculation's own (line 5) is given by
-//    ComputeDetection;
-//  - the lack-of-fit sum of squares SSE − SSPE and Mandel's difference
-//    (N − 2)·s²y/x − (N − 3)·s²y2: the bounds of the two sums plus 3·N·u
-//    times the larger of them.
+// A value that rounding alone could have produced is shown as 0: one whose
+// magnitude is no more than the worst-case rounding error of its own
+// computation, taken as the calculation's cancellation guard takes it,
+// 3·n·u times the largest term (core/rounding.h), without the guard's
+// margin for printed digits. u is 2⁻⁵³ for what comes from sums of doubles
+// and the extended unit (2⁻⁶⁴) for what is evaluated at extended precision.
+//  - The line's coefficients come from sums of the N points, so at any x
+//    the line may be off by r = 3·N·u·L, L the largest of |a|, |y| and |b·x|
+//    over the points. A point's fitted value a + b·x, its residual
+//    y − a − b·x (and standardized residual) and its rise above the
+//    intercept y − a (back-calculated quantity and recovery) are 0 within r.
+//  - A residual sum of squares of a fitted curve grows by exactly the sum of
+//    the squared offsets of a curve off the least-squares one (at most N·r²),
+//    and each residual evaluated to ε = 3·N·u₆₄·L adds at most 2·ε·Σ|e|:
+//    the line's sum with r and ε as above, the quadratic's with r = ε (its
+//    coefficients are solved at extended precision), the pure error
+//    2·ε·√(n·Σd²) for each group. The calculation's own sum (line 5) comes
+//    with its bound from ComputeDetection: 3·N·u times its largest term when
+//    the one-pass sums kept their digits, as for the centred sums otherwise.
+//  - The lack-of-fit sum SSE − SSPE and Mandel's difference
+//    (N − 2)·s²y/x − (N − 3)·s²y2 are 0 within the bounds of their two sums
+//    (s_y/x stored as a double and squared adds 3·u of its square) plus the
+//    rounding of the subtraction.
 // Every result of ordinary data lies many orders of magnitude above these
-// bounds and is unchanged; data whose means lie exactly on the line, or
-// points exactly on it, give 0 where they gave 1E-17 or 1E-13.
+// bounds and is unchanged; points exactly on the line and means exactly on
+// it give 0 where they gave 1E-17, 1E-18 or 1E-11.
 
 ValidationAnalysis AnalyseValidation(const StudyView& study, const std::string& sep)
 {

@@ -3,6 +3,7 @@
 // file, and no failure may lose or damage a saved study.
 #include "app/main_window.h"
 #include "calc/calc_cli.h"
+#include "core/regional_separator.h"
 #include "entry/string_grid.h"
 #include "entry/study_entry_window.h"
 #include "fake_interaction.h"
@@ -197,8 +198,12 @@ void StudyWindowsTest::notesFollowTheDescribedLines()
 {
     main_->newStudy();
     StudyEntryWindow* f = main_->studyWindow();
-    StudyRecord study = limdet::testing::makeStudy(
-        {"0.000", "0.000", "0.000"}, {{"1", {"0.90", "0.91"}}, {"2", {"0.80", "0.79"}}, {"3", {"0.70", "0.71"}}});
+    // Typed with the regional separator, as the analyst would.
+    const std::string separator = regionalDecimalSeparatorOfSystem();
+    StudyRecord study = limdet::testing::typedWithSeparator(
+        limdet::testing::makeStudy({"0.000", "0.000", "0.000"},
+                                   {{"1", {"0.90", "0.91"}}, {"2", {"0.80", "0.79"}}, {"3", {"0.70", "0.71"}}}),
+        separator[0]);
     study.setText(StudyField::DocumentName, f->windowTitle().toStdString());
     f->loadStudy(study);
     const QString path = dir_->filePath("decreciente.w8b");
@@ -208,7 +213,7 @@ void StudyWindowsTest::notesFollowTheDescribedLines()
     main_->showReport();
     QVERIFY((*fake_)->texts("error").isEmpty());
 
-    const CalcOutcome results = runCalc({path.toStdString()}, ".");
+    const CalcOutcome results = runCalc({path.toStdString()}, separator);
     QCOMPARE(results.exitCode, 0);
     QStringList notes = linesOf(results.err);
     QCOMPARE(notes.size(), 2);
@@ -217,11 +222,11 @@ void StudyWindowsTest::notesFollowTheDescribedLines()
         QVERIFY(note.startsWith(prefix));
         note.remove(0, prefix.size());
     }
-    QVERIFY(notes[0].startsWith("Atención: la pendiente es negativa (-0.1)"));
+    QVERIFY(notes[0].startsWith("Atención: la pendiente es negativa (-0" + QString::fromStdString(separator) + "1)"));
     QVERIFY(notes[1].startsWith("Atención: los blancos no muestran dispersión"));
     QCOMPARE(windowsOf<ResultsWindow>(*main_).first()->linesView->toPlainText().split('\n'),
              linesOf(results.out) + notes);
-    const CalcOutcome report = runCalc({"--report", path.toStdString()}, ".");
+    const CalcOutcome report = runCalc({"--report", path.toStdString()}, separator);
     QCOMPARE(report.err, results.err);
     QCOMPARE(windowsOf<ReportWindow>(*main_).first()->reportView->toPlainText().split('\n'),
              linesOf(report.out) + QStringList{QString()} + notes);
