@@ -543,7 +543,19 @@ void ValidationWindowTest::opensFromTheMenuForAnOpenedStudy()
     QVERIFY(item);
     QCOMPARE(item->text(), QString("&Análisis de validación"));
     QVERIFY(!item->isEnabled());
-    (*fake_)->fileAnswers.push_back(QStringLiteral(LIMDET_FIXTURES "/worked_example.w8b"));
+    // The archived file, its numbers written with the regional settings'
+    // separator.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("worked_example.w8b");
+    const QByteArray bytes = QString::fromLatin1(readBytes(QStringLiteral(LIMDET_FIXTURES "/worked_example.w8b")))
+                                 .replace(QRegularExpression("(?<=\\d)\\.(?=\\d)"),
+                                          QString::fromStdString(regionalDecimalSeparatorOfSystem()))
+                                 .toLatin1();
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    }
+    (*fake_)->fileAnswers.push_back(path);
     main_->findChild<QAction*>("FileOpenItem")->trigger();
     QVERIFY(main_->dataEntryWindow());
     QVERIFY(item->isEnabled());
@@ -553,7 +565,8 @@ void ValidationWindowTest::opensFromTheMenuForAnOpenedStudy()
     QVERIFY(analysis);
     QMdiSubWindow* sub = analysisWindowOf(*main_);
     QVERIFY(sub && sub->widget() == analysis);
-    QCOMPARE(analysis->limitsTable->item(1, 1)->text(), QString("0.0673287"));
+    QCOMPARE(analysis->limitsTable->item(1, 1)->text(),
+             QString::fromStdString("0" + regionalDecimalSeparatorOfSystem() + "0673287"));
     QCOMPARE(analysis->windowTitle(), QString("Análisis de validación — Valoración de cafeína — worked_example.w8b"));
 
     // Asked for again from the study window, the same window comes up.
