@@ -110,9 +110,17 @@ void StudyCommands::openStudy()
     showStudyWindow(form, CommandEvent::StudyOpened);
 }
 
+// Only a study the analyst typed is written, once its counts are complete:
+// an opened study is read-only, and its file stays as it is.
+bool StudyCommands::mayWriteStudy()
+{
+    const StudyEntryWindow* form = window_.studyWindow();
+    return form && !form->isReadOnlyStudy() && window_.checkStudyComplete();
+}
+
 bool StudyCommands::save()
 {
-    if (!window_.checkStudyComplete())
+    if (!mayWriteStudy())
         return false;
     if (window_.studyWindow()->windowTitle() == kNewDocument) {
         currentFileName_ = kNewDocument;
@@ -124,7 +132,7 @@ bool StudyCommands::save()
 
 bool StudyCommands::saveAs()
 {
-    if (!window_.checkStudyComplete())
+    if (!mayWriteStudy())
         return false;
     FileDialogOptions options = studyFileDialog(QCoreApplication::translate("StudyCommands", "Guardar como"));
     options.initialName = currentFileName_;

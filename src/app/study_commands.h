@@ -49,6 +49,7 @@ private:
     // Shows a new or opened study's window with the commands of `event`
     // and its first focus.
     void showStudyWindow(StudyEntryWindow* form, CommandEvent event);
+    bool mayWriteStudy();
     void writeStudy(const QString& path);
     // A new results, report or analysis window with a client area of
     // `clientSize`, one title bar below and right of the others.

@@ -372,6 +372,7 @@ void StudyEntryWindow::fitTypingLimit(QLineEdit* field)
 
 void StudyEntryWindow::setReadOnlyStudy()
 {
+    readOnlyStudy_ = true;
     for (QLineEdit* field :
          {methodEdit, analystEdit, dateEdit, unitsEdit, propertyEdit, blankCountEdit, levelCountEdit})
         field->setReadOnly(true);
@@ -403,7 +404,13 @@ void StudyEntryWindow::failWith(const QString& text, QWidget* control)
     focus_->fail(control);
 }
 
-void StudyEntryWindow::markModified() { host_->setModified(true); }
+// An opened study is never modified: whatever reaches its read-only
+// controls leaves the mark as it is.
+void StudyEntryWindow::markModified()
+{
+    if (!readOnlyStudy_)
+        host_->setModified(true);
+}
 
 // ---- Field keys ------------------------------------------------------------
 
@@ -434,6 +441,12 @@ bool StudyEntryWindow::eventFilter(QObject* watched, QEvent* event)
         }
     }
     if (auto* field = qobject_cast<QLineEdit*>(watched); field && typingLimits_.contains(field)) {
+        // A read-only edit takes no composed text either (the line edit
+        // itself would).
+        if (event->type() == QEvent::InputMethod && field->isReadOnly()) {
+            event->ignore();
+            return true;
+        }
         switch (event->type()) {
         case QEvent::KeyPress:
         case QEvent::InputMethod:
@@ -700,7 +713,8 @@ void StudyEntryWindow::gridResultsClicked() { host_->showResults(); }
 
 bool StudyEntryWindow::maybeSave()
 {
-    if (!host_->isModified())
+    // An opened study has nothing to save: closing it never writes its file.
+    if (readOnlyStudy_ || !host_->isModified())
         return true;
     const std::optional<bool> yes =
         interaction().askYesNo(this, tr("Se realizaron cambios!\nQuiere guardar su información?"),

@@ -59,7 +59,10 @@ public:
     void showStoredText(QLineEdit* field, const QString& text);
 
     // An opened study: the seven edits and the three grids read-only.
+    // Nothing done in the window marks it modified, and closing it asks
+    // nothing: it is only looked at and printed, never written back.
     void setReadOnlyStudy();
+    bool isReadOnlyStudy() const { return readOnlyStudy_; }
 
     // The first focus of the window: page 0, caret in the method name.
     void enterFirstField();
@@ -123,6 +126,7 @@ private:
     // The most characters the analyst may type into each of the seven edits.
     QHash<QLineEdit*, int> typingLimits_;
     bool firstFocusDone_ = false;
+    bool readOnlyStudy_ = false;
 };
 
 } // namespace limdet

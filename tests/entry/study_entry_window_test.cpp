@@ -3,6 +3,7 @@
 // closing, and the read-only state of an opened study.
 #include "app/main_window.h"
 #include "core/study.h"
+#include "core/study_file.h"
 #include "core/study_file_disk.h"
 #include "entry/focus_coordinator.h"
 #include "entry/string_grid.h"
@@ -16,15 +17,21 @@
 
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <tuple>
 
 using namespace limdet;
 using limdet::testing::FakeInteraction;
@@ -129,6 +136,41 @@ StudyRecord fixture(const char* name)
     return readStudyFile(path, path);
 }
 
+QByteArray readBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Everything that could change the text of the control with the focus:
+// characters, Backspace, Delete, cut, undo, a plain value and a spreadsheet
+// block pasted (Ctrl+V and Shift+Insert), an input method's text and a
+// drop.
+void tryEveryChange()
+{
+    QWidget* control = focused();
+    QTest::keyClicks(control, "x9,");
+    QTest::keyClick(control, Qt::Key_Backspace);
+    QTest::keyClick(control, Qt::Key_Delete);
+    QTest::keyClick(control, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(control, Qt::Key_X, Qt::ControlModifier);
+    QTest::keyClick(control, Qt::Key_Z, Qt::ControlModifier);
+    for (const QString& copied : {QStringLiteral("pegado"), QStringLiteral("1\t2\r\n3\t4\r\n")}) {
+        QApplication::clipboard()->setText(copied);
+        QTest::keyClick(control, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(control, Qt::Key_Insert, Qt::ShiftModifier);
+    }
+    QInputMethodEvent composed;
+    composed.setCommitString(QStringLiteral("é"));
+    QApplication::sendEvent(control, &composed);
+    QMimeData dropped;
+    dropped.setText(QStringLiteral("soltado"));
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(control, &enter);
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(control, &drop);
+}
+
 void replaceText(QLineEdit* field, const QString& text)
 {
     click(field);
@@ -170,6 +212,7 @@ private slots:
     void closingWithYesKeepsAnUnwrittenStudyOpen();
     void formCloseStateLists();
     void readOnlyStudy();
+    void openedStudyIsNeverModifiedNorWritten();
     void anotherWindowRunsNoHandler();
     void everyEditMarksTheStudy();
     void tabOutOfTheLastDatumChecksTheData();
@@ -840,10 +883,10 @@ void StudyEntryWindowTest::readOnlyStudy()
         QVERIFY(field->isReadOnly());
     for (StringGrid* grid : {f->blanksGrid, f->levelsGrid, f->responsesGrid})
         QVERIFY(grid->isReadOnly());
-    // A key in a read-only field still marks the study; the buttons size
-    // the grids without moving the focus.
+    // A key in a read-only field changes nothing and marks nothing; the
+    // buttons size the grids without moving the focus.
     typeText("x");
-    QCOMPARE(modifiedMark(*main_), QString("Modificado"));
+    QCOMPARE(modifiedMark(*main_), QString());
     QCOMPARE(f->methodEdit->text(), QString());
     f->blankCountEdit->setReadOnly(false);
     f->blankCountEdit->setText("3");
@@ -851,6 +894,74 @@ void StudyEntryWindowTest::readOnlyStudy()
     click(f->acceptBlanksButton);
     QCOMPARE(f->blanksGrid->rowCount(), 4);
     QCOMPARE(focused(), f->acceptBlanksButton);
+}
+
+// An opened study is only looked at: nothing typed, pasted, cut, undone,
+// composed or dropped into any of its controls changes it or marks it
+// modified; closing it asks nothing and leaves its file as it was, bytes
+// and modification time (a UTF-8 file is not turned into Windows-1252).
+void StudyEntryWindowTest::openedStudyIsNeverModifiedNorWritten()
+{
+    const QString path = dir_->filePath("utf8.w8b");
+    QVERIFY(QFile::copy(QStringLiteral(LIMDET_FIXTURES "/worked_example_utf8.w8b"), path));
+    const QByteArray bytes = readBytes(path);
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addDays(-30), QFileDevice::FileModificationTime));
+    }
+    const QDateTime written = QFileInfo(path).lastModified();
+
+    (*fake_)->fileAnswers = {path};
+    main_->openStudy();
+    StudyEntryWindow* f = main_->studyWindow();
+    QVERIFY(f);
+    const std::string shown = encodeStudyFile(WidgetStudyView(*f));
+    const std::pair<int, QLineEdit*> fields[] = {{0, f->methodEdit},    {0, f->analystEdit}, {0, f->dateEdit},
+                                                 {0, f->propertyEdit},  {0, f->unitsEdit},   {1, f->blankCountEdit},
+                                                 {2, f->levelCountEdit}};
+    for (const auto& [page, field] : fields) {
+        clickTab(f, page);
+        click(field);
+        QVERIFY2(focused() == field, qPrintable((*fake_)->texts("message").join('|') + focused()->objectName()));
+        tryEveryChange();
+        pressEnter(); // still moves the focus along, as in a typed study
+        QVERIFY2(modifiedMark(*main_).isEmpty(), qPrintable(field->objectName()));
+    }
+    const std::tuple<int, StringGrid*, int, int> grids[] = {
+        {1, f->blanksGrid, 1, 2}, {2, f->levelsGrid, 2, 1}, {2, f->levelsGrid, 3, 2}, {3, f->responsesGrid, 1, 5}};
+    for (const auto& [page, grid, col, row] : grids) {
+        clickTab(f, page);
+        clickCell(grid, col, row);
+        QCOMPARE(focusedControl(f), grid);
+        tryEveryChange();
+        pressEnter();
+        QVERIFY2(modifiedMark(*main_).isEmpty(), qPrintable(grid->objectName()));
+    }
+    QCOMPARE(encodeStudyFile(WidgetStudyView(*f)), shown);
+    QVERIFY((*fake_)->shown.size() == 1); // the open dialog, no message
+
+    // Ctrl+F4 closes it without a question; the file is untouched.
+    QTest::keyClick(focused(), Qt::Key_F4, Qt::ControlModifier);
+    QTRY_VERIFY(!main_->studyWindow());
+    QCOMPARE((*fake_)->texts("question"), QStringList());
+    QCOMPARE(readBytes(path), bytes);
+    QCOMPARE(QFileInfo(path).lastModified(), written);
+
+    // A mark left from before Open does not make it a study to save either:
+    // Exit asks nothing, and Save cannot write it.
+    main_->setModified(true);
+    (*fake_)->fileAnswers = {path};
+    main_->openStudy();
+    QVERIFY(main_->studyWindow());
+    (*fake_)->yesNoAnswers = {true};
+    QVERIFY(!main_->saveStudy());
+    main_->exitProgram();
+    QVERIFY(!main_->isVisible());
+    QCOMPARE((*fake_)->texts("question"), QStringList());
+    QCOMPARE((*fake_)->texts("save"), QStringList());
+    QCOMPARE(readBytes(path), bytes);
+    QCOMPARE(QFileInfo(path).lastModified(), written);
 }
 
 void StudyEntryWindowTest::anotherWindowRunsNoHandler()
@@ -972,17 +1083,10 @@ void StudyEntryWindowTest::storedTextsLongerThanTheTypingLimitStayWhole()
     QCOMPARE(f->blankCountEdit->text(), QString("005"));
     QCOMPARE(f->blanksGrid->rowCount(), 6);
 
-    // A key in the read-only field, then Yes to "Guardar archivo?": the
-    // file is written again exactly as it was.
-    QVERIFY(QFile::remove(path));
-    QTest::keyClick(f->methodEdit, Qt::Key_X);
-    QCOMPARE(modifiedMark(*main_), QString("Modificado"));
-    (*fake_)->yesNoAnswers = {true};
+    // The window holds the file's study whole: written out, it gives the
+    // file's bytes.
+    QCOMPARE(QByteArray::fromStdString(encodeStudyFile(WidgetStudyView(*f))), bytes);
     QVERIFY(main_->mdiArea()->subWindowList().first()->close());
-    QCOMPARE((*fake_)->texts("message"), QStringList());
-    QFile written(path);
-    QVERIFY(written.open(QIODevice::ReadOnly));
-    QCOMPARE(written.readAll(), bytes);
 
     // Typing cannot make a stored text longer, and once shortened to the
     // limit the limit holds as for a new study.

@@ -3,8 +3,10 @@
 // file, and no failure may lose or damage a saved study.
 #include "app/main_window.h"
 #include "calc/calc_cli.h"
+#include "core/study_file.h"
 #include "entry/string_grid.h"
 #include "entry/study_entry_window.h"
+#include "entry/widget_study_view.h"
 #include "fake_interaction.h"
 #include "main_window_fixture.h"
 #include "results/report_window.h"
@@ -92,8 +94,8 @@ private slots:
     void exitAsksTheStudyFirst();
     void studyCommandsWithoutAStudyDoNothing();
     void saveAsThenSaveWritesInPlace();
-    void openedStudiesSaveBackByteForByte_data();
-    void openedStudiesSaveBackByteForByte();
+    void openedStudiesHoldTheirFileByteForByte_data();
+    void openedStudiesHoldTheirFileByteForByte();
     void openedStudyIsReadOnlyWithItsLabels();
     void failedWritesLeaveTheOldFile_data();
     void failedWritesLeaveTheOldFile();
@@ -387,7 +389,7 @@ void StudyWindowsTest::saveAsThenSaveWritesInPlace()
     QCOMPARE(modifiedMark(*main_), QString("Modificado"));
 }
 
-void StudyWindowsTest::openedStudiesSaveBackByteForByte_data()
+void StudyWindowsTest::openedStudiesHoldTheirFileByteForByte_data()
 {
     QTest::addColumn<QString>("name");
     QTest::newRow("worked example") << "worked_example.w8b";
@@ -396,7 +398,7 @@ void StudyWindowsTest::openedStudiesSaveBackByteForByte_data()
     QTest::newRow("texts as typed, hidden column") << "texts_as_typed.w8b";
 }
 
-void StudyWindowsTest::openedStudiesSaveBackByteForByte()
+void StudyWindowsTest::openedStudiesHoldTheirFileByteForByte()
 {
     QFETCH(QString, name);
     const QString path = dir_->filePath(name);
@@ -414,10 +416,14 @@ void StudyWindowsTest::openedStudiesSaveBackByteForByte()
     QCOMPARE(dialog.text, QString("Abrir Documento"));
     QVERIFY(dialog.fileOptions.mustExist);
 
-    // The save offered on closing writes the study back unchanged.
-    QFile::remove(path);
-    QVERIFY(main_->saveStudy());
-    QCOMPARE(readBytes(path), original);
+    // The window holds the file's study exactly: written out, it gives the
+    // file's bytes. An opened study is never written back, though.
+    QCOMPARE(QByteArray::fromStdString(encodeStudyFile(WidgetStudyView(*f))), original);
+    QVERIFY(!main_->saveStudy());
+    QVERIFY(QFile::remove(path));
+    QVERIFY(main_->mdiArea()->subWindowList().first()->close());
+    QVERIFY(!QFile::exists(path));
+    QCOMPARE((*fake_)->texts("question"), QStringList());
 }
 
 void StudyWindowsTest::openedStudyIsReadOnlyWithItsLabels()
