@@ -104,9 +104,8 @@ void StudyCommands::openStudy()
 
     auto* form = new StudyEntryWindow(&window_);
     // The caption is the file's path, as the decoded study names it.
-    form->loadStudy(study);
+    form->showOpenedStudy(study);
     currentFileName_ = path;
-    form->setReadOnlyStudy();
     showStudyWindow(form, CommandEvent::StudyOpened);
 }
 

@@ -339,6 +339,24 @@ void StudyEntryWindow::loadStudy(const StudyView& study)
     setWindowTitle(text(StudyField::DocumentName));
 }
 
+void StudyEntryWindow::showOpenedStudy(const StudyView& study)
+{
+    loadStudy(study);
+    // Shown and printed as the same study typed: the file reader's level
+    // headers are indented, and its data column has no title.
+    labelLevelColumns(levelsGrid->colCount() - 1);
+    titleResponsesColumn();
+    setReadOnlyStudy();
+}
+
+void StudyEntryWindow::labelLevelColumns(int count)
+{
+    for (int k = 1; k <= count; ++k)
+        levelsGrid->setCells(k, 0, QStringLiteral("Nivel ") + QString::number(k));
+}
+
+void StudyEntryWindow::titleResponsesColumn() { responsesGrid->setCells(1, 0, propertyEdit->text()); }
+
 void StudyEntryWindow::showStoredText(QLineEdit* field, const QString& text)
 {
     // A line edit cuts what it is given to its maximum length; a study read
@@ -531,8 +549,7 @@ void StudyEntryWindow::acceptLevelCount()
 {
     const int count = wholeNumber(levelCountEdit->text());
     levelsGrid->setColCount(count + 1);
-    for (int k = 1; k <= count; ++k)
-        levelsGrid->setCells(k, 0, QStringLiteral("Nivel ") + QString::number(k));
+    labelLevelColumns(count);
     if (levelsGrid->isEnabled() && !levelsGrid->isReadOnly())
         focus_->moveFocus(levelsGrid);
 }
@@ -572,7 +589,7 @@ void StudyEntryWindow::enterResponsesGrid()
     // Save, Save As and the calculations menu, as the state table's column
     // for the data grid says.
     host_->applyCommandEvent(CommandEvent::ResponsesGridEntered);
-    responsesGrid->setCells(1, 0, propertyEdit->text());
+    titleResponsesColumn();
 
     const int levels = wholeNumber(levelCountEdit->text());
     const WidgetStudyView study(*this);

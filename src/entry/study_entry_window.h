@@ -54,6 +54,11 @@ public:
     // no check runs.
     void loadStudy(const StudyView& study);
 
+    // Open's door: the study read from a file, its grids labelled as typing
+    // labels them (level headers "Nivel i", the data column titled with the
+    // measured property), read-only.
+    void showOpenedStudy(const StudyView& study);
+
     // Shows a text of a stored study whole, however long: the field's limit
     // holds back typing only, never a text the study already has.
     void showStoredText(QLineEdit* field, const QString& text);
@@ -111,6 +116,10 @@ private:
     void connectGrid(StringGrid* grid, void (StudyEntryWindow::*onKey)(QChar));
     void fieldKeyPress(QLineEdit* field, QChar key, QWidget* successor);
     void fitTypingLimit(QLineEdit* field);
+    // The labels typing gives: headers "Nivel 1" to "Nivel count" of the
+    // levels grid, and the data column's title, the measured property.
+    void labelLevelColumns(int count);
+    void titleResponsesColumn();
     void markModified();
     // The responses changed: the commands of column E.
     void responsesChanged();

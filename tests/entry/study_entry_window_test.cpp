@@ -38,6 +38,7 @@ using limdet::testing::FakeInteraction;
 using limdet::testing::MainWindowFixture;
 using limdet::testing::modifiedMark;
 using limdet::testing::ScopedFakeInteraction;
+using limdet::testing::typeWorkedExample;
 using limdet::testing::workedExampleCells;
 
 namespace {
@@ -440,32 +441,7 @@ void StudyEntryWindowTest::workedExampleTypedAlongTheGuidedKeys()
 {
     QTemporaryDir dir;
     StudyEntryWindow* f = openNew();
-    typeText("Valoración de cafeína");
-    pressEnter();
-    typeText("Q. F. B. Ana López");
-    pressEnter();
-    typeText("17/12/2026");
-    pressEnter();
-    typeText("mg");
-    pressEnter();
-    typeText("Absorbancia");
-
-    clickTab(f, 1);
-    click(f->blankCountEdit);
-    pressEnter(); // the count "5", to "Aceptar número de blancos"
-    pressEnter(); // pressed: into the blanks
-    typeCells(workedExampleCells(StudyGrid::Blanks));
-    pressEnter(); // to the levels page
-    replaceText(f->levelCountEdit, "3");
-    pressEnter();
-    pressEnter(); // "Aceptar niveles"
-    typeCells(workedExampleCells(StudyGrid::Levels));
-    pressEnter(); // to "Aceptar replicas por nivel"
-    QCOMPARE(focused(), f->acceptReplicatesButton);
-    pressEnter(); // pressed: the data page
-    pressTab();   // into the data grid
-    typeCells(workedExampleCells(StudyGrid::Data));
-    pressTab(); // leaving the last datum checks them all
+    typeWorkedExample(f);
     QVERIFY2((*fake_)->shown.empty(), qPrintable((*fake_)->texts("message").join('|')));
     QCOMPARE(f->responsesGrid->cells(1, 1), QString("0.105"));
     QCOMPARE(f->responsesGrid->cells(1, 9), QString("0.307"));

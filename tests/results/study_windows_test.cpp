@@ -435,10 +435,12 @@ void StudyWindowsTest::openedStudyIsReadOnlyWithItsLabels()
     QVERIFY(f->methodEdit->isReadOnly());
     QVERIFY(f->responsesGrid->isReadOnly()); // looked at, scrolled, never changed
     QCOMPARE(f->methodEdit->text(), QString("Valoración de cafeína"));
-    QCOMPARE(f->levelsGrid->cells(2, 0), QString("     Nivel 2"));
+    // Labelled as after typing: the level headers as "Aceptar niveles" writes
+    // them, the data column titled with the measured property.
+    QCOMPARE(f->levelsGrid->cells(2, 0), QString("Nivel 2"));
     QCOMPARE(f->blanksGrid->cells(0, 3), QString("3 >>"));
     QCOMPARE(f->responsesGrid->cells(0, 4), QString("Nivel 2 , Replica 1"));
-    QCOMPARE(f->responsesGrid->cells(1, 0), QString());
+    QCOMPARE(f->responsesGrid->cells(1, 0), QString("Absorbancia"));
     QCOMPARE(f->responsesGrid->rowCount(), 10);
     // Column C: viewed and printed, not saved.
     for (const char* on : {"mnuclose", "spdprint", "FilePrintItem", "PrintLasser", "WindowTileItem", "spdcascada"})

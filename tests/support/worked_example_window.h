@@ -6,7 +6,12 @@
 #include "entry/study_entry_window.h"
 #include "study_builder.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QStringList>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
 
 namespace limdet::testing {
 
@@ -35,6 +40,59 @@ inline QStringList workedExampleCells(StudyGrid grid)
             add(1, row);
     }
     return cells;
+}
+
+// Types the worked example into a new study window as the analyst does,
+// along the guided keys: the general fields with Enter, each count
+// accepted with its button, the cells with Tab, and Tab out of the last
+// datum, which checks them all.
+inline void typeWorkedExample(StudyEntryWindow* f)
+{
+    const auto focused = [] { return QApplication::focusWidget(); };
+    const auto type = [&](const QString& text) {
+        for (const QChar ch : text) {
+            if (ch.unicode() < 0x80)
+                QTest::keyClick(focused(), ch.toLatin1());
+            else
+                QTest::sendKeyEvent(QTest::Click, focused(), Qt::Key(ch.toUpper().unicode()), QString(ch),
+                                    Qt::NoModifier);
+        }
+    };
+    const auto key = [&](Qt::Key k) { QTest::keyClick(focused(), k); };
+    const auto typeCells = [&](const QStringList& cells) {
+        for (int i = 0; i < cells.size(); ++i) {
+            if (i > 0)
+                key(Qt::Key_Tab);
+            type(cells[i]);
+        }
+    };
+    const auto showPage = [&](int index) {
+        QTabBar* tabs = f->pages->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
+    };
+    const StudyRecord example = workedExample();
+    for (StudyField field : {StudyField::MethodName, StudyField::AnalystName, StudyField::AnalysisDate,
+                             StudyField::QuantityUnits, StudyField::PropertyName}) {
+        type(QString::fromStdString(example.text(field)));
+        if (field != StudyField::PropertyName)
+            key(Qt::Key_Return); // Enter goes from the date to the units, then the property
+    }
+    showPage(1);
+    QTest::mouseClick(f->blankCountEdit, Qt::LeftButton, {}, QPoint(5, 5));
+    key(Qt::Key_Return); // the count "5": to "Aceptar número de blancos"
+    key(Qt::Key_Return); // pressed: into the blanks
+    typeCells(workedExampleCells(StudyGrid::Blanks));
+    key(Qt::Key_Return); // the last blank: to the levels page
+    f->levelCountEdit->selectAll();
+    type(QStringLiteral("3"));
+    key(Qt::Key_Return);
+    key(Qt::Key_Return); // "Aceptar niveles"
+    typeCells(workedExampleCells(StudyGrid::Levels));
+    key(Qt::Key_Return); // the last replicate count: to "Aceptar replicas por nivel"
+    key(Qt::Key_Return); // pressed: the data page
+    key(Qt::Key_Tab);    // into the data grid, built as the focus enters it
+    typeCells(workedExampleCells(StudyGrid::Data));
+    key(Qt::Key_Tab);
 }
 
 } // namespace limdet::testing
