@@ -3,9 +3,11 @@
 // interrupted saves left, and Open reads only study files (regular, of a
 // study's size, in Windows-1252 or UTF-8) and never waits.
 #include "app/main_window.h"
+#include "core/study_file.h"
 #include "core/study_file_disk.h"
 #include "entry/string_grid.h"
 #include "entry/study_entry_window.h"
+#include "entry/widget_study_view.h"
 #include "fake_interaction.h"
 #include "main_window_fixture.h"
 #include "ui/error_guard.h"
@@ -278,7 +280,8 @@ void StudyFileDiskTest::openRefusesWhatIsNoStudyFile()
 void StudyFileDiskTest::openShowsAStudySavedAgainAsUtf8()
 {
     // The worked example saved as UTF-8 (with a byte-order mark) by a text
-    // editor shows its accents and is written back in Windows-1252.
+    // editor shows its accents: the window holds the worked example itself,
+    // and the file stays as it is.
     const QString path = dir_->filePath("cafeina.w8b");
     QVERIFY(QFile::copy(fixture("worked_example_utf8_bom.w8b"), path));
     (*fake_)->fileAnswers = {path};
@@ -287,14 +290,13 @@ void StudyFileDiskTest::openShowsAStudySavedAgainAsUtf8()
     QVERIFY(f);
     QCOMPARE(f->methodEdit->text(), QString("Valoración de cafeína"));
     QCOMPARE(f->analystEdit->text(), QString("Q. F. B. Ana López"));
-    QFile::remove(path);
-    QVERIFY(runGuarded(main_.get(), [this] { QVERIFY(main_->saveStudy()); }));
-    QCOMPARE(readBytes(path), readBytes(fixture("worked_example.w8b")));
+    QCOMPARE(QByteArray::fromStdString(encodeStudyFile(WidgetStudyView(*f))), readBytes(fixture("worked_example.w8b")));
     click("spdclose");
     QVERIFY(!main_->studyWindow());
+    QCOMPARE(readBytes(path), readBytes(fixture("worked_example_utf8_bom.w8b")));
 
-    // A character Windows-1252 cannot hold is shown as it is; saving it
-    // back is refused, naming the field, and the file stays as it was.
+    // A character Windows-1252 cannot hold is shown as it is; the study is
+    // never written back, so nothing is lost.
     QByteArray utf8 = readBytes(fixture("worked_example_utf8.w8b"));
     utf8.replace("Valoraci\xC3\xB3n de cafe\xC3\xADna", "\xCE\xB1-amilasa");
     writeBytes(path, utf8);
@@ -303,10 +305,9 @@ void StudyFileDiskTest::openShowsAStudySavedAgainAsUtf8()
     f = main_->studyWindow();
     QVERIFY(f);
     QCOMPARE(f->methodEdit->text(), QString("α-amilasa"));
-    QVERIFY(!runGuarded(main_.get(), [this] { main_->saveStudy(); }));
-    const QStringList errors = (*fake_)->texts("error");
-    QCOMPARE(errors.size(), 1);
-    QVERIFY2(errors.first().contains("«Nombre del método»"), qPrintable(errors.first()));
+    QVERIFY(!main_->saveStudy());
+    click("spdclose");
+    QVERIFY((*fake_)->texts("error").isEmpty());
     QCOMPARE(readBytes(path), utf8);
 }
 
