@@ -12,6 +12,7 @@
 
 #include "app/validation_plugin.h"
 #include "core/errors.h"
+#include "core/file_separator.h"
 #include "core/report_text.h"
 #include "core/result_format.h"
 #include "core/study_file.h"
@@ -101,10 +102,13 @@ void StudyCommands::openStudy()
     // Only a regular file of a study's size is read, and nothing waits on
     // a pipe or device (readStudyFile).
     const StudyRecord study = readStudyFile(QFile::encodeName(path).toStdString(), path.toStdString());
+    // Its numbers are read with the separator they are written with, as on
+    // the PC that typed them; a file that mixes both is refused here.
+    const std::string separator = separatorOfStudy(study, regionalDecimalSeparatorOfSystem());
 
     auto* form = new StudyEntryWindow(&window_);
     // The caption is the file's path, as the decoded study names it.
-    form->showOpenedStudy(study);
+    form->showOpenedStudy(study, separator);
     currentFileName_ = path;
     showStudyWindow(form, CommandEvent::StudyOpened);
 }
@@ -162,7 +166,7 @@ void StudyCommands::showResults()
     if (!window_.checkStudyComplete())
         return;
     StudyEntryWindow* form = window_.studyWindow();
-    const std::string separator = regionalDecimalSeparatorOfSystem();
+    const std::string separator = window_.decimalSeparator();
     ComputeDetection(WidgetStudyView(*form), separator, result_);
     auto* window = new ResultsWindow(&window_);
     addResultWindow(window, QSize(540, 291));
@@ -176,7 +180,7 @@ void StudyCommands::showValidationAnalysis()
     if (!window_.checkStudyComplete())
         return;
     StudyEntryWindow* form = window_.studyWindow();
-    const std::string separator = regionalDecimalSeparatorOfSystem();
+    const std::string separator = window_.decimalSeparator();
     ValidationAnalysis analysis = AnalyseValidation(WidgetStudyView(*form), separator);
     ValidationStudyHeading heading{form->methodEdit->text(), form->analystEdit->text(), form->dateEdit->text(),
                                    form->unitsEdit->text(), form->propertyEdit->text()};
@@ -196,7 +200,7 @@ void StudyCommands::showReport()
     // A count that does not convert or a calculation fault leaves the
     // window with the lines written so far.
     try {
-        buildReport(WidgetStudyView(*form), regionalDecimalSeparatorOfSystem(), result_,
+        buildReport(WidgetStudyView(*form), window_.decimalSeparator(), result_,
                     [window](const std::string& line) { window->appendLine(line); });
     } catch (...) {
         window->showFromTop();

@@ -3,6 +3,7 @@
 #include "core/completeness.h"
 #include "core/conversions.h"
 #include "core/errors.h"
+#include "core/file_separator.h"
 #include "core/regional_separator.h"
 #include "core/study.h"
 #include "entry/focus_coordinator.h"
@@ -307,6 +308,54 @@ void StudyEntryWindow::connectGrid(StringGrid* grid, void (StudyEntryWindow::*on
     connect(grid, &StringGrid::pasteDoesNotFit, this, [this](int rows, int columns, int roomRows, int roomColumns) {
         handle([=] { message(pasteDoesNotFitMessage(rows, columns, roomRows, roomColumns)); });
     });
+    grid->setPasteCheck([this, grid](QList<QStringList>& block, int left, int top) {
+        return checkPastedNumbers(grid, block, left, top);
+    });
+}
+
+QString StudyEntryWindow::numberCellName(const StringGrid* grid, int col, int row) const
+{
+    if (grid == blanksGrid && col == 1)
+        return tr("Blanco %1").arg(row);
+    if (grid == levelsGrid && row == 1)
+        return tr("Nivel %1, cantidad adicionada").arg(col);
+    if (grid == responsesGrid && col == 1)
+        return tr("Dato %1").arg(row);
+    return QString();
+}
+
+// A sheet made on a PC whose decimal separator is the other one of point
+// and comma gives numbers this PC cannot read: they take the regional
+// separator as they are pasted, as the analyst would have typed them here.
+bool StudyEntryWindow::checkPastedNumbers(const StringGrid* grid, QList<QStringList>& block, int left, int top)
+{
+    std::vector<NamedCell> cells;
+    std::vector<QString*> numbers;
+    for (int r = 0; r < block.size(); ++r) {
+        for (int c = 0; c < block[r].size(); ++c) {
+            const QString name = numberCellName(grid, left + c, top + r);
+            if (name.isEmpty())
+                continue;
+            cells.push_back({name.toStdString(), block[r][c].toStdString()});
+            numbers.push_back(&block[r][c]);
+        }
+    }
+    const std::string regional = regionalDecimalSeparatorOfSystem();
+    std::string separator;
+    try {
+        separator = separatorOfCells(cells, regional);
+    } catch (const StudyError& mixed) {
+        const QString text = tr("%1 No se pegó nada.").arg(QString::fromStdString(errorBoxText(mixed.what())));
+        handle([this, text] { message(text); });
+        return false;
+    }
+    if (separator != regional) {
+        const QString from = QString::fromStdString(separator);
+        const QString to = QString::fromStdString(regional);
+        for (QString* number : numbers)
+            number->replace(from, to);
+    }
+    return true;
 }
 
 void StudyEntryWindow::setUpWindow()
@@ -339,14 +388,20 @@ void StudyEntryWindow::loadStudy(const StudyView& study)
     setWindowTitle(text(StudyField::DocumentName));
 }
 
-void StudyEntryWindow::showOpenedStudy(const StudyView& study)
+void StudyEntryWindow::showOpenedStudy(const StudyView& study, const std::string& decimalSeparator)
 {
     loadStudy(study);
+    openedSeparator_ = decimalSeparator;
     // Shown and printed as the same study typed: the file reader's level
     // headers are indented, and its data column has no title.
     labelLevelColumns(levelsGrid->colCount() - 1);
     titleResponsesColumn();
     setReadOnlyStudy();
+}
+
+std::string StudyEntryWindow::decimalSeparator() const
+{
+    return openedSeparator_.empty() ? regionalDecimalSeparatorOfSystem() : openedSeparator_;
 }
 
 void StudyEntryWindow::labelLevelColumns(int count)

@@ -2,7 +2,6 @@
 #include "ui/texts.h"
 
 #include "core/errors.h"
-#include "core/regional_separator.h"
 #include "print/qt_print_canvas.h"
 #include "ui/error_guard.h"
 #include "ui/fonts.h"
@@ -94,7 +93,7 @@ void PrintOptionsDialog::acceptClicked()
         printGeneralPage(canvas, *study);
         return;
     }
-    const std::string separator = regionalDecimalSeparatorOfSystem();
+    const std::string separator = host_->decimalSeparator();
     ComputeDetection(*study, separator, result_);
     printResultsPage(canvas, *study, result_, separator);
 }

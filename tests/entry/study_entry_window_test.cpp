@@ -2,6 +2,7 @@
 // the page-by-page checks with their messages, the completeness check,
 // closing, and the read-only state of an opened study.
 #include "app/main_window.h"
+#include "core/regional_separator.h"
 #include "core/study.h"
 #include "core/study_file.h"
 #include "core/study_file_disk.h"
@@ -222,6 +223,7 @@ private slots:
     void storedTextsLongerThanTheTypingLimitStayWhole();
     void openedStudyCanBeReadEverywhereByKeyboard();
     void spreadsheetBlocksPasteIntoTheGrids();
+    void pastedNumbersTakeTheRegionalSeparator();
     void dataGridHintReachesTheStatusLine();
     void clickIntoAGridAfterAValidCountStopsOnItsButton();
 
@@ -1199,6 +1201,64 @@ void StudyEntryWindowTest::spreadsheetBlocksPasteIntoTheGrids()
     clickTab(f, 0);
     QCOMPARE((*fake_)->texts("message"), QStringList{"El dato 2 no es un valor numérico."});
     QCOMPARE(f->pages->currentIndex(), 3);
+}
+
+// A block copied from a sheet made where the decimal separator is the
+// other one of point and comma: its numbers take this PC's separator as
+// they are pasted, so the study computes; a block whose numbers mix both
+// is refused whole, naming the first cell of each. Replicate counts are
+// whole numbers, nothing to convert.
+void StudyEntryWindowTest::pastedNumbersTakeTheRegionalSeparator()
+{
+    const QString regional = QString::fromStdString(regionalDecimalSeparatorOfSystem());
+    const QString other = regional == "," ? "." : ",";
+    // `text` with each '#' written as `separator`.
+    const auto with = [](QString text, const QString& separator) { return text.replace('#', separator); };
+    const auto paste = [](const QString& text) {
+        QApplication::clipboard()->setText(text);
+        QTest::keyClick(focused(), Qt::Key_V, Qt::ControlModifier);
+    };
+    StudyEntryWindow* f = openNew();
+    clickTab(f, 1);
+    clickCell(f->blanksGrid, 1, 1); // leaving the count "5" stops on its button
+    clickCell(f->blanksGrid, 1, 1);
+    paste(with("0#012\n0#010\n0#013\n0#011\n0#009\n", other));
+    QCOMPARE(f->blanksGrid->cells(1, 1), with("0#012", regional));
+    QCOMPARE(f->blanksGrid->cells(1, 5), with("0#009", regional));
+
+    clickTab(f, 2);
+    replaceText(f->levelCountEdit, "3");
+    pressEnter();
+    pressEnter(); // "Aceptar niveles": into the levels grid
+    QCOMPARE(focusedControl(f), f->levelsGrid);
+    paste(with("1#0\t2\t3#0\r\n3\t3\t3\r\n", other));
+    QCOMPARE(f->levelsGrid->cells(1, 1), with("1#0", regional));
+    QCOMPARE(f->levelsGrid->cells(2, 1), QString("2"));
+    QCOMPARE(f->levelsGrid->cells(3, 2), QString("3"));
+
+    clickTab(f, 3);
+    QCOMPARE(focusedControl(f), f->responsesGrid);
+    QVERIFY2((*fake_)->shown.empty(), qPrintable((*fake_)->texts("message").join('|')));
+    main_->setModified(false);
+    paste(QStringLiteral("0.105\r\n0,103\r\n0.104\r\n"));
+    QCOMPARE((*fake_)->texts("message"),
+             QStringList{"Los números mezclan los dos separadores decimales: Dato 1 ('0.105') usa el punto y "
+                         "Dato 2 ('0,103') usa la coma; todos deben usar el mismo. No se pegó nada."});
+    QCOMPARE(f->responsesGrid->cells(1, 1), QString());
+    QCOMPARE(modifiedMark(*main_), QString());
+    QCOMPARE(focusedControl(f), f->responsesGrid);
+    (*fake_)->shown.clear();
+
+    paste(with("0#105\n0#103\n0#104\n0#203\n0#206\n0#201\n0#305\n0#302\n0#307\n", other));
+    QCOMPARE(f->responsesGrid->cells(1, 1), with("0#105", regional));
+    QCOMPARE(f->responsesGrid->cells(1, 9), with("0#307", regional));
+    QCOMPARE(modifiedMark(*main_), QString("Modificado"));
+    // Numbers already in this PC's separator are pasted as they are.
+    clickCell(f->responsesGrid, 1, 8);
+    paste(with("0#302\n0#3\n", regional));
+    QCOMPARE(f->responsesGrid->cells(1, 9), with("0#3", regional));
+    main_->showResults();
+    QVERIFY2((*fake_)->shown.empty(), qPrintable((*fake_)->texts("message").join('|')));
 }
 
 // The pointer over the data grid puts its hint on the status line, and

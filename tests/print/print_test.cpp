@@ -384,7 +384,8 @@ void PrintTest::openedStudyPrintsAsTyped()
     main_->newStudy();
     typeWorkedExample(main_->studyWindow());
     QVERIFY((*fake_)->shown.empty());
-    const std::string separator = regionalDecimalSeparatorOfSystem();
+    const std::string separator = main_->decimalSeparator();
+    QCOMPARE(separator, regionalDecimalSeparatorOfSystem());
     const std::vector<CanvasCall> typed = pagesOf(WidgetStudyView(*main_->studyWindow()), separator);
 
     const QString path = dir_->filePath(QStringLiteral("ejemplo.w8b"));
@@ -397,6 +398,7 @@ void PrintTest::openedStudyPrintsAsTyped()
     main_->openStudy();
     QVERIFY(main_->studyWindow());
     QVERIFY(main_->studyWindow()->isReadOnlyStudy());
+    QCOMPARE(main_->decimalSeparator(), separator);
     const std::vector<CanvasCall> opened = pagesOf(WidgetStudyView(*main_->studyWindow()), separator);
 
     for (std::size_t i = 0; i < std::min(opened.size(), typed.size()); ++i)

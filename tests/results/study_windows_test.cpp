@@ -3,12 +3,14 @@
 // file, and no failure may lose or damage a saved study.
 #include "app/main_window.h"
 #include "calc/calc_cli.h"
+#include "core/regional_separator.h"
 #include "core/study_file.h"
 #include "entry/string_grid.h"
 #include "entry/study_entry_window.h"
 #include "entry/widget_study_view.h"
 #include "fake_interaction.h"
 #include "main_window_fixture.h"
+#include "print/laser_print_dialog.h"
 #include "results/report_window.h"
 #include "results/results_window.h"
 #include "ui/error_guard.h"
@@ -21,11 +23,13 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
 
 #include <csignal>
+#include <cstring>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -97,6 +101,7 @@ private slots:
     void openedStudiesHoldTheirFileByteForByte_data();
     void openedStudiesHoldTheirFileByteForByte();
     void openedStudyIsReadOnlyWithItsLabels();
+    void openedStudyComputesWithItsFilesSeparator();
     void failedWritesLeaveTheOldFile_data();
     void failedWritesLeaveTheOldFile();
     void fullDiskLeavesTheOldFile();
@@ -448,6 +453,78 @@ void StudyWindowsTest::openedStudyIsReadOnlyWithItsLabels()
     for (const char* off : {"FileNewItem", "FileOpenItem", "FileSaveItem", "FileSaveAsItem", "spdguardar"})
         QVERIFY2(!main_->controlEnabled(off), off);
     QVERIFY(!main_->controlVisible("spdprint1"));
+}
+
+// The worked example typed on a PC whose decimal separator is the other one
+// of point and comma opens here and computes with the separator its file
+// uses: the results, the report and the printed results page alike, the
+// file untouched. A file whose numbers mix both is refused at Open, naming
+// the first cell of each, and nothing opens.
+void StudyWindowsTest::openedStudyComputesWithItsFilesSeparator()
+{
+    const std::string regional = regionalDecimalSeparatorOfSystem();
+    const std::string other = regional == "," ? "." : ",";
+    StudyRecord typedThere = testing::typedWithSeparator(testing::workedExample(), other.front());
+    const QString path = dir_->filePath("otro_separador.w8b");
+    const QByteArray bytes = QByteArray::fromStdString(encodeStudyFile(typedThere));
+    writeBytes(path, bytes);
+    (*fake_)->fileAnswers = {path};
+    main_->openStudy();
+    QVERIFY(main_->studyWindow());
+    QCOMPARE(main_->decimalSeparator(), other);
+    QCOMPARE(main_->studyWindow()->blanksGrid->cells(1, 1), QString::fromStdString("0" + other + "012"));
+
+    main_->showResults();
+    main_->showReport();
+    QVERIFY2((*fake_)->texts("error").isEmpty(), qPrintable((*fake_)->texts("error").join('|')));
+    QStringList expected = QString::fromUtf8(readBytes(fixture("worked_example.results.txt"))).split('\n');
+    expected.removeLast(); // after the last line end
+    expected.replaceInStrings(".", QString::fromStdString(other));
+    const QStringList shown = windowsOf<ResultsWindow>(*main_).first()->linesView->toPlainText().split('\n');
+    QCOMPARE(shown.mid(0, expected.size()), expected);
+    const QStringList report = windowsOf<ReportWindow>(*main_).first()->reportView->toPlainText().split('\n');
+    QVERIFY(!report.filter(QString::fromStdString("0" + other + "012")).isEmpty());
+    QVERIFY(!report.filter(QString::fromStdString("LÍMITE DE CUANTIFICACIÓN \"Blancos\" = 0" + other + "157589"))
+                 .isEmpty());
+
+    // The printed results page: the dialog's own calculation, the same numbers.
+    main_->printLaser();
+    main_->laserDialog()->setChosenPage(1);
+    (*fake_)->printAnswers = {true};
+    (*fake_)->onPrint = [this](QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir_->filePath("resultados.pdf"));
+    };
+    QTest::mouseClick(main_->laserDialog()->acceptButton, Qt::LeftButton);
+    QVERIFY2((*fake_)->texts("error").isEmpty(), qPrintable((*fake_)->texts("error").join('|')));
+    QVERIFY(std::memcmp(&main_->laserDialog()->result(), &main_->detectionResult(), sizeof(DetectionResult)) == 0);
+    main_->laserDialog()->hide();
+    QCOMPARE(readBytes(path), bytes);
+
+    // A study typed here keeps the regional separator.
+    main_->setModified(false);
+    for (QMdiSubWindow* sub : main_->mdiArea()->subWindowList())
+        sub->close();
+    QTRY_VERIFY(main_->mdiArea()->subWindowList().isEmpty());
+    newWorkedExample();
+    QCOMPARE(main_->decimalSeparator(), regional);
+
+    // Both separators in one file: refused, nothing opens.
+    main_->setModified(false);
+    QVERIFY(main_->mdiArea()->subWindowList().first()->close());
+    QTRY_VERIFY(!main_->studyWindow());
+    typedThere.setCell(StudyGrid::Data, 1, 4, "0" + regional + "203");
+    writeBytes(path, QByteArray::fromStdString(encodeStudyFile(typedThere)));
+    (*fake_)->shown.clear();
+    (*fake_)->fileAnswers = {path};
+    QVERIFY(!runGuarded(main_.get(), [this] { main_->openStudy(); }));
+    const auto named = [](const std::string& separator) { return separator == "." ? "el punto" : "la coma"; };
+    QCOMPARE((*fake_)->texts("error"), QStringList{QString::fromStdString(
+                                           "Los números mezclan los dos separadores decimales: Blanco 1 ('0" + other +
+                                           "012') usa " + named(other) + " y Nivel 2, réplica 1 ('0" + regional +
+                                           "203') usa " + named(regional) + "; todos deben usar el mismo.")});
+    QVERIFY(!main_->studyWindow());
+    QVERIFY(main_->mdiArea()->subWindowList().isEmpty());
 }
 
 void StudyWindowsTest::failedWritesLeaveTheOldFile_data()
