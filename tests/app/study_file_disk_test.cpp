@@ -27,14 +27,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 
 using namespace limdet;
 using limdet::testing::fillWorkedExample;
 using limdet::testing::MainWindowFixture;
 using limdet::testing::modifiedMark;
 using limdet::testing::ScopedFakeInteraction;
+using limdet::testing::workedExampleFileTypedHere;
 
 namespace {
 
@@ -130,7 +133,7 @@ void StudyFileDiskTest::saveBeyondTheFileSizeLimitKeepsTheStudy()
     StudyEntryWindow* f = savedWorkedExample(path);
     QVERIFY(f);
     const QByteArray saved = readBytes(path);
-    QCOMPARE(saved, readBytes(fixture("worked_example.w8b")));
+    QCOMPARE(saved, workedExampleFileTypedHere());
     QVERIFY((*fake_)->texts("error").isEmpty());
 
     // An edit, then Save in a process whose files may not pass 64 bytes.
@@ -167,7 +170,7 @@ void StudyFileDiskTest::saveBeyondTheFileSizeLimitKeepsTheStudy()
     // The error box said why; the study stayed open, unsaved, as edited.
     const QStringList state = QString::fromUtf8(text).split('\n');
     QCOMPARE(state.size(), 4);
-    QCOMPARE(state[0], QString("File too large."));
+    QCOMPARE(state[0], QString::fromLocal8Bit(std::strerror(EFBIG)) + '.'); // the system's description
     QCOMPARE(state[1], path);
     QCOMPARE(state[2], QString("0.308"));
     QCOMPARE(state[3], QString("Modificado"));
@@ -205,7 +208,7 @@ void StudyFileDiskTest::saveClearsOlderCopiesOfInterruptedSaves()
     QVERIFY(f);
     QVERIFY((*fake_)->texts("error").isEmpty());
     QCOMPARE(f->windowTitle(), link);
-    QCOMPARE(readBytes(real), readBytes(fixture("worked_example.w8b")));
+    QCOMPARE(readBytes(real), workedExampleFileTypedHere());
     for (const auto& file : files)
         QVERIFY2(QFile::exists(dir_->filePath(file.name)) != file.removed, file.name);
 
@@ -228,8 +231,8 @@ void StudyFileDiskTest::openRefusesWhatIsNoStudyFile_data()
     QTest::newRow("pipe") << "fifo" << special;
     QTest::newRow("link to /dev/zero") << "/dev/zero" << special;
     QTest::newRow("link to /dev/urandom") << "/dev/urandom" << special;
-    QTest::newRow("folder") << "folder"
-                            << "Is a directory.";
+    // The system's own description of the failure, in its language.
+    QTest::newRow("folder") << "folder" << QString::fromLocal8Bit(std::strerror(EISDIR)) + '.';
     QTest::newRow("2 MiB of text")
         << "large"
         << "El archivo ocupa 2097152 bytes; un estudio ocupa unos pocos KiB y el programa sólo abre archivos de "

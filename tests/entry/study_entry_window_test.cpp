@@ -39,8 +39,10 @@ using limdet::testing::FakeInteraction;
 using limdet::testing::MainWindowFixture;
 using limdet::testing::modifiedMark;
 using limdet::testing::ScopedFakeInteraction;
+using limdet::testing::typedHere;
 using limdet::testing::typeWorkedExample;
 using limdet::testing::workedExampleCells;
+using limdet::testing::workedExampleFileTypedHere;
 
 namespace {
 
@@ -430,7 +432,7 @@ void StudyEntryWindowTest::wholeNormalPathTypedByTheAnalyst()
     QVERIFY(f->gridResultsAction->isEnabled());
     QTest::keyClick(focused(), Qt::Key_Backspace);
     typeCells(workedExampleCells(StudyGrid::Data));
-    QCOMPARE(f->responsesGrid->cells(1, 9), QString("0.307"));
+    QCOMPARE(f->responsesGrid->cells(1, 9), typedHere("0.307"));
     QCOMPARE(f->responsesGrid->tabSetting(), StringGrid::TabSetting::LeaveGrid);
     QVERIFY((*fake_)->shown.empty());
 }
@@ -445,17 +447,15 @@ void StudyEntryWindowTest::workedExampleTypedAlongTheGuidedKeys()
     StudyEntryWindow* f = openNew();
     typeWorkedExample(f);
     QVERIFY2((*fake_)->shown.empty(), qPrintable((*fake_)->texts("message").join('|')));
-    QCOMPARE(f->responsesGrid->cells(1, 1), QString("0.105"));
-    QCOMPARE(f->responsesGrid->cells(1, 9), QString("0.307"));
+    QCOMPARE(f->responsesGrid->cells(1, 1), typedHere("0.105"));
+    QCOMPARE(f->responsesGrid->cells(1, 9), typedHere("0.307"));
 
+    // Saved, it is the worked example's file byte for byte (the fixture
+    // itself where the decimal separator is the point).
     const QString path = dir.filePath("ejemplo.w8b");
     (*fake_)->fileAnswers = {path};
     QTest::keyClick(focused(), Qt::Key_G, Qt::ControlModifier); // Guardar
-    QFile written(path);
-    QVERIFY(written.open(QIODevice::ReadOnly));
-    QFile example(QStringLiteral(LIMDET_FIXTURES "/worked_example.w8b"));
-    QVERIFY(example.open(QIODevice::ReadOnly));
-    QCOMPARE(written.readAll(), example.readAll());
+    QCOMPARE(readBytes(path), workedExampleFileTypedHere());
 }
 
 void StudyEntryWindowTest::countFieldChecks_data()
@@ -521,9 +521,9 @@ void StudyEntryWindowTest::gridSizeChecksOnEntry()
     clickTab(f, 1);
     clickCell(f->blanksGrid, 1, 1);
     QVERIFY((*fake_)->shown.empty());
-    f->blanksGrid->setCells(1, 1, "0.1"); // so that leaving the blanks is no issue here
+    f->blanksGrid->setCells(1, 1, typedHere("0.1")); // so that leaving the blanks is no issue here
     for (int k = 2; k <= 5; ++k)
-        f->blanksGrid->setCells(1, k, "0.1");
+        f->blanksGrid->setCells(1, k, typedHere("0.1"));
     clickTab(f, 2);
     QCOMPARE(focused(), f->levelCountEdit);
     pressTab(); // leaving the level count goes to its button
@@ -703,7 +703,7 @@ void StudyEntryWindowTest::tabSettingsFollowTheCurrentCell()
 
     // Levels: the last level's value keeps cell-to-cell, its replicate cell leaves.
     for (int k = 1; k <= 5; ++k)
-        f->blanksGrid->setCells(1, k, "0.1");
+        f->blanksGrid->setCells(1, k, typedHere("0.1"));
     clickTab(f, 2);
     click(f->acceptLevelsButton);
     QCOMPARE(focusedControl(f), f->levelsGrid);
@@ -979,7 +979,8 @@ void StudyEntryWindowTest::tabOutOfTheLastDatumChecksTheData()
     StudyEntryWindow* f = openNew();
     fillUpToLevels(f);
     clickTab(f, 3);
-    typeCells({"0.105", "0.103", "", "0.203", "0.206", "0.201", "0.305", "0.302", "0.307"});
+    QStringList responses = {"0.105", "0.103", "", "0.203", "0.206", "0.201", "0.305", "0.302", "0.307"};
+    typeCells(responses.replaceInStrings(".", typedHere(".")));
     QCOMPARE(f->responsesGrid->tabSetting(), StringGrid::TabSetting::LeaveGrid);
     (*fake_)->shown.clear();
     pressTab();
@@ -1165,7 +1166,7 @@ void StudyEntryWindowTest::spreadsheetBlocksPasteIntoTheGrids()
     main_->setModified(false);
     paste("0.5\t1.5\t2.5\r\n2\t3\t4\r\n");
     QCOMPARE(modifiedMark(*main_), QString("Modificado"));
-    QCOMPARE(f->levelsGrid->cells(3, 1), QString("2.5"));
+    QCOMPARE(f->levelsGrid->cells(3, 1), typedHere("2.5"));
     QCOMPARE(f->levelsGrid->cells(3, 2), QString("4"));
     QCOMPARE(f->levelsGrid->cells(1, 0), QString("Nivel 1"));
     QCOMPARE(f->levelsGrid->cells(0, 1), QString("Valor >>"));
@@ -1185,7 +1186,7 @@ void StudyEntryWindowTest::spreadsheetBlocksPasteIntoTheGrids()
     const auto action = [this](const char* name) { return main_->findChild<QAction*>(name); };
     QVERIFY(!action("mnudunet")->isEnabled());
     paste("0.105\r\n0.103\r\n0.104\r\n0.203\r\n0.206\r\n0.201\r\n0.305\r\n0.302\r\n0.307\r\n");
-    QCOMPARE(f->responsesGrid->cells(1, 9), QString("0.307"));
+    QCOMPARE(f->responsesGrid->cells(1, 9), typedHere("0.307"));
     // Pasted responses count as typed ones: the results, report and print
     // commands come on, as after a key in the grid.
     for (const char* name : {"mnudunet", "mnuinforme", "PrintLasser", "FileSaveItem"})

@@ -38,7 +38,9 @@ using limdet::testing::MainWindowFixture;
 using limdet::testing::modifiedMark;
 using limdet::testing::RecordingCanvas;
 using limdet::testing::ScopedFakeInteraction;
+using limdet::testing::typedHere;
 using limdet::testing::typeWorkedExample;
+using limdet::testing::workedExampleFileTypedHere;
 
 namespace {
 
@@ -231,6 +233,8 @@ void PrintTest::resultsPageToPdf()
         "17/12/2026",
         "NOLVIR v.w. 3.1"};
     QStringList expected = laser ? laserTexts : deskJetTexts;
+    // The results with the separator the study was typed with.
+    expected.replaceInStrings(QRegularExpression(QStringLiteral("(= -?\\d+)\\.")), "\\1" + typedHere("."));
     // The reviewer's line starts 2,700 pixels in: on paper only where the
     // printable width reaches that far.
     if (laser && dpi >= 600)
@@ -249,7 +253,7 @@ void PrintTest::twoPressesGiveTwoJobsAndLeaveTheWindowsAlone()
     const QString shownText = results->linesView->toPlainText();
 
     // An edit after the results window: the printed page uses it, the window does not.
-    f->responsesGrid->setCells(1, 9, QStringLiteral("0.400"));
+    f->responsesGrid->setCells(1, 9, typedHere("0.400"));
     main_->printLaser();
     QStringList files;
     (*fake_)->printAnswers = {true, true};
@@ -391,8 +395,7 @@ void PrintTest::openedStudyPrintsAsTyped()
     const QString path = dir_->filePath(QStringLiteral("ejemplo.w8b"));
     (*fake_)->fileAnswers = {path, path};
     main_->save();
-    if (separator == ".")
-        QCOMPARE(readBytes(path), readBytes(QStringLiteral(LIMDET_FIXTURES "/worked_example.w8b")));
+    QCOMPARE(readBytes(path), workedExampleFileTypedHere());
     QVERIFY(main_->mdiArea()->subWindowList().first()->close());
     QTRY_VERIFY(!main_->studyWindow());
     main_->openStudy();

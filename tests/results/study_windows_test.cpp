@@ -136,7 +136,7 @@ void StudyWindowsTest::resultsWindowsMatchLimdetCalc()
         main_->showResults();
     QList<ResultsWindow*> windows = windowsOf<ResultsWindow>(*main_);
     QCOMPARE(windows.size(), 3);
-    const CalcOutcome calc = runCalc({path.toStdString()}, ".");
+    const CalcOutcome calc = runCalc({path.toStdString()}, regionalDecimalSeparatorOfSystem());
     QCOMPARE(calc.exitCode, 0);
     QCOMPARE(windows[2]->linesView->toPlainText().split('\n'), linesOf(calc.out));
     QCOMPARE(windows[2]->windowTitle(), QString("Límite de detección y cuantificación del sistema"));
@@ -161,7 +161,7 @@ void StudyWindowsTest::reportMatchesLimdetCalcAndClosesOnAKey()
     QList<ReportWindow*> reports = windowsOf<ReportWindow>(*main_);
     QCOMPARE(reports.size(), 2);
     QCOMPARE(reports[0]->windowTitle(), QString("Informe"));
-    const CalcOutcome calc = runCalc({"--report", path.toStdString()}, ".");
+    const CalcOutcome calc = runCalc({"--report", path.toStdString()}, regionalDecimalSeparatorOfSystem());
     QCOMPARE(calc.exitCode, 0);
     QCOMPARE(reports[0]->reportView->toPlainText().split('\n'), linesOf(calc.out));
 
@@ -375,7 +375,7 @@ void StudyWindowsTest::saveAsThenSaveWritesInPlace()
     QVERIFY(QFile::exists(path));
     QCOMPARE(f->windowTitle(), path);
     QCOMPARE(modifiedMark(*main_), QString());
-    QCOMPARE(readBytes(path), readBytes(fixture("worked_example.w8b")));
+    QCOMPARE(readBytes(path), testing::workedExampleFileTypedHere());
 
     // A later Save writes in place, without a dialog.
     (*fake_)->shown.clear();

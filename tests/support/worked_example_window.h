@@ -3,10 +3,13 @@
 // worked example of the core tests, loaded through the window's own door.
 #pragma once
 
+#include "core/regional_separator.h"
+#include "core/study_file.h"
 #include "entry/study_entry_window.h"
 #include "study_builder.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QStringList>
 #include <QTabBar>
@@ -15,10 +18,34 @@
 
 namespace limdet::testing {
 
+// The worked example as an analyst types it on this PC: its numbers
+// written with the regional decimal separator.
+inline StudyRecord workedExampleTypedHere()
+{
+    const std::string regional = regionalDecimalSeparatorOfSystem();
+    return regional == "." ? workedExample() : typedWithSeparator(workedExample(), regional.front());
+}
+
+// A number written with the point, as an analyst types it on this PC.
+inline QString typedHere(QString number)
+{
+    return number.replace(QLatin1Char('.'), QString::fromStdString(regionalDecimalSeparatorOfSystem()));
+}
+
+// The worked example's file as this PC saves it: the fixture's bytes, its
+// numbers written with the regional decimal separator.
+inline QByteArray workedExampleFileTypedHere()
+{
+    if (regionalDecimalSeparatorOfSystem() != ".")
+        return QByteArray::fromStdString(encodeStudyFile(workedExampleTypedHere()));
+    QFile file(QStringLiteral(LIMDET_FIXTURES "/worked_example.w8b"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 // The window keeps its caption (a new study's or an opened file's).
 inline void fillWorkedExample(StudyEntryWindow* f)
 {
-    StudyRecord example = workedExample();
+    StudyRecord example = workedExampleTypedHere();
     example.setText(StudyField::DocumentName, f->windowTitle().toStdString());
     f->loadStudy(example);
 }
@@ -28,7 +55,7 @@ inline void fillWorkedExample(StudyEntryWindow* f)
 // counts across the levels grid; the responses down the data column.
 inline QStringList workedExampleCells(StudyGrid grid)
 {
-    const StudyRecord example = workedExample();
+    const StudyRecord example = workedExampleTypedHere();
     QStringList cells;
     const auto add = [&](int col, int row) { cells << QString::fromStdString(example.cell(grid, col, row)); };
     if (grid == StudyGrid::Levels) {
