@@ -5,6 +5,7 @@
 #include "app/splash_window.h"
 #include "app/study_commands.h"
 #include "core/completeness.h"
+#include "core/regional_separator.h"
 #include "entry/focus_coordinator.h"
 #include "entry/string_grid.h"
 #include "entry/study_entry_window.h"
@@ -339,6 +340,13 @@ std::unique_ptr<StudyView> MainWindow::currentStudy() const
     if (StudyEntryWindow* form = studyWindow())
         return std::make_unique<WidgetStudyView>(*form);
     return nullptr;
+}
+
+std::string MainWindow::decimalSeparator() const
+{
+    if (StudyEntryWindow* form = studyWindow())
+        return form->decimalSeparator();
+    return regionalDecimalSeparatorOfSystem();
 }
 
 bool MainWindow::saveStudy() { return commands_->save(); }

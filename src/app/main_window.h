@@ -73,6 +73,7 @@ public:
 
     // StudyHost
     std::unique_ptr<StudyView> currentStudy() const override;
+    std::string decimalSeparator() const override;
     bool isModified() const override;
     void setModified(bool modified) override;
     void applyCommandEvent(CommandEvent event) override;

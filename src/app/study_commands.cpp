@@ -12,6 +12,7 @@
 
 #include "app/validation_plugin.h"
 #include "core/errors.h"
+#include "core/file_separator.h"
 #include "core/report_text.h"
 #include "core/result_format.h"
 #include "core/result_notes.h"
@@ -103,18 +104,28 @@ void StudyCommands::openStudy()
     // Only a regular file of a study's size is read, and nothing waits on
     // a pipe or device (readStudyFile).
     const StudyRecord study = readStudyFile(QFile::encodeName(path).toStdString(), path.toStdString());
+    // Its numbers are read with the separator they are written with, as on
+    // the PC that typed them; a file that mixes both is refused here.
+    const std::string separator = separatorOfStudy(study, regionalDecimalSeparatorOfSystem());
 
     auto* form = new StudyEntryWindow(&window_);
     // The caption is the file's path, as the decoded study names it.
-    form->loadStudy(study);
+    form->showOpenedStudy(study, separator);
     currentFileName_ = path;
-    form->setReadOnlyStudy();
     showStudyWindow(form, CommandEvent::StudyOpened);
+}
+
+// Only a study the analyst typed is written, once its counts are complete:
+// an opened study is read-only, and its file stays as it is.
+bool StudyCommands::mayWriteStudy()
+{
+    const StudyEntryWindow* form = window_.studyWindow();
+    return form && !form->isReadOnlyStudy() && window_.checkStudyComplete();
 }
 
 bool StudyCommands::save()
 {
-    if (!window_.checkStudyComplete())
+    if (!mayWriteStudy())
         return false;
     if (window_.studyWindow()->windowTitle() == kNewDocument) {
         currentFileName_ = kNewDocument;
@@ -126,7 +137,7 @@ bool StudyCommands::save()
 
 bool StudyCommands::saveAs()
 {
-    if (!window_.checkStudyComplete())
+    if (!mayWriteStudy())
         return false;
     FileDialogOptions options = studyFileDialog(QCoreApplication::translate("StudyCommands", "Guardar como"));
     options.initialName = currentFileName_;
@@ -152,18 +163,30 @@ void StudyCommands::writeStudy(const QString& path)
     window_.setModified(false);
 }
 
+// The notes below the results and the report: what in the results means
+// less than it seems, and the separator an opened study's numbers were read
+// with when it is not the analyst's.
+std::vector<std::string> StudyCommands::resultNotes(const std::string& reading, const std::string& shown) const
+{
+    std::vector<std::string> notes = detectionNotes(result_, shown);
+    if (reading != shown)
+        notes.push_back(separatorNotice(reading, shown));
+    return notes;
+}
+
 void StudyCommands::showResults()
 {
     if (!window_.checkStudyComplete())
         return;
     StudyEntryWindow* form = window_.studyWindow();
-    const std::string separator = regionalDecimalSeparatorOfSystem();
-    ComputeDetection(WidgetStudyView(*form), separator, result_);
+    const std::string reading = window_.decimalSeparator();
+    const std::string shown = regionalDecimalSeparatorOfSystem();
+    ComputeDetection(WidgetStudyView(*form), reading, result_);
     auto* window = new ResultsWindow(&window_);
     addResultWindow(window, QSize(540, 291));
     // The notes on results that mean less than they seem go below the 20 lines.
-    std::vector<std::string> lines = resultsWindowLines(result_, form->unitsEdit->text().toStdString(), separator);
-    const std::vector<std::string> notes = detectionNotes(result_, separator);
+    std::vector<std::string> lines = resultsWindowLines(result_, form->unitsEdit->text().toStdString(), shown);
+    const std::vector<std::string> notes = resultNotes(reading, shown);
     lines.insert(lines.end(), notes.begin(), notes.end());
     window->appendLines(lines);
 }
@@ -178,8 +201,9 @@ void StudyCommands::showValidationAnalysis()
     if (!window_.checkStudyComplete())
         return;
     StudyEntryWindow* form = window_.studyWindow();
+    // Read with the separator the study's numbers use, shown with the analyst's.
+    ValidationAnalysis analysis = AnalyseValidation(WidgetStudyView(*form), window_.decimalSeparator());
     const std::string separator = regionalDecimalSeparatorOfSystem();
-    ValidationAnalysis analysis = AnalyseValidation(WidgetStudyView(*form), separator);
     ValidationStudyHeading heading{form->methodEdit->text(), form->analystEdit->text(),  form->dateEdit->text(),
                                    form->unitsEdit->text(),  form->propertyEdit->text(), form->windowTitle()};
     QStringList shown{heading.method, heading.analyst, heading.date, heading.units, heading.property};
@@ -220,16 +244,17 @@ void StudyCommands::showReport()
     addResultWindow(window, QSize(640, 420));
     // A count that does not convert or a calculation fault leaves the
     // window with the lines written so far.
-    const std::string separator = regionalDecimalSeparatorOfSystem();
+    const std::string reading = window_.decimalSeparator();
+    const std::string shown = regionalDecimalSeparatorOfSystem();
     try {
-        buildReport(WidgetStudyView(*form), separator, result_,
+        buildReport(WidgetStudyView(*form), reading, shown, result_,
                     [window](const std::string& line) { window->appendLine(line); });
     } catch (...) {
         window->showFromTop();
         throw;
     }
     // Below the last line, after a blank one.
-    const std::vector<std::string> notes = detectionNotes(result_, separator);
+    const std::vector<std::string> notes = resultNotes(reading, shown);
     if (!notes.empty())
         window->appendLine("");
     for (const std::string& note : notes)

@@ -8,6 +8,9 @@
 
 #include <QString>
 
+#include <string>
+#include <vector>
+
 class QSize;
 class QWidget;
 
@@ -49,11 +52,13 @@ private:
     // Shows a new or opened study's window with the commands of `event`
     // and its first focus.
     void showStudyWindow(StudyEntryWindow* form, CommandEvent event);
+    bool mayWriteStudy();
     void writeStudy(const QString& path);
     // A new results, report or analysis window with a client area of
     // `clientSize`, one title bar below and right of the others.
     void addResultWindow(QWidget* window, const QSize& clientSize);
     void ensurePrintDialogs() const;
+    std::vector<std::string> resultNotes(const std::string& reading, const std::string& shown) const;
 
     MainWindow& window_;
     QString currentFileName_ = QStringLiteral("Nuevo");

@@ -619,8 +619,8 @@ bool StringGrid::pasteBlock(const QString& text)
     if (readOnly_ || !hasDataCells())
         return true;
     // Rows end with LF or CR LF (or a lone CR); the line end after the last
-    // row is not one more row. Values stay exactly as copied, decimal
-    // separator included, as if typed.
+    // row is not one more row. Values stay as copied, as if typed, unless
+    // the paste check changes them.
     QString lines = text;
     lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     lines.replace(QLatin1Char('\r'), QLatin1Char('\n'));
@@ -640,6 +640,8 @@ bool StringGrid::pasteBlock(const QString& text)
         emit pasteDoesNotFit(int(block.size()), width, roomRows, roomColumns);
         return true;
     }
+    if (pasteCheck_ && !pasteCheck_(block, left, top))
+        return true;
     for (int r = 0; r < block.size(); ++r)
         for (int c = 0; c < block[r].size(); ++c)
             setCells(left + c, top + r, block[r][c]);

@@ -6,7 +6,10 @@
 
 #include <QHash>
 #include <QPair>
+#include <QStringList>
 #include <QTableWidget>
+
+#include <functional>
 
 class QLineEdit;
 class QInputMethodEvent;
@@ -62,6 +65,12 @@ public:
     // is reported; Tab leaves it.
     bool isReadOnly() const { return readOnly_; }
     void setReadOnly(bool readOnly);
+
+    // Looks at a block about to be pasted from a spreadsheet, its rows of
+    // texts going to the cells from (left, top) on, and may change the
+    // texts; false pastes nothing (the check has told the analyst why).
+    using PasteCheck = std::function<bool(QList<QStringList>& block, int left, int top)>;
+    void setPasteCheck(PasteCheck check) { pasteCheck_ = std::move(check); }
 
 signals:
     // A key that produced a character in a cell: printable characters,
@@ -134,6 +143,7 @@ private:
     LabelStrip* labelRow_ = nullptr;
     LabelStrip* labelColumn_ = nullptr;
     LabelStrip* labelCorner_ = nullptr;
+    PasteCheck pasteCheck_;
     // The key press the cell editor left unaccepted, on its way up.
     const QEvent* passedOn_ = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "core/completeness.h"
 #include "core/conversions.h"
 #include "core/errors.h"
+#include "core/file_separator.h"
 #include "core/regional_separator.h"
 #include "core/study.h"
 #include "entry/focus_coordinator.h"
@@ -307,6 +308,54 @@ void StudyEntryWindow::connectGrid(StringGrid* grid, void (StudyEntryWindow::*on
     connect(grid, &StringGrid::pasteDoesNotFit, this, [this](int rows, int columns, int roomRows, int roomColumns) {
         handle([=] { message(pasteDoesNotFitMessage(rows, columns, roomRows, roomColumns)); });
     });
+    grid->setPasteCheck([this, grid](QList<QStringList>& block, int left, int top) {
+        return checkPastedNumbers(grid, block, left, top);
+    });
+}
+
+QString StudyEntryWindow::numberCellName(const StringGrid* grid, int col, int row) const
+{
+    if (grid == blanksGrid && col == 1)
+        return tr("Blanco %1").arg(row);
+    if (grid == levelsGrid && row == 1)
+        return tr("Nivel %1, cantidad adicionada").arg(col);
+    if (grid == responsesGrid && col == 1)
+        return tr("Dato %1").arg(row);
+    return QString();
+}
+
+// A sheet made on a PC whose decimal separator is the other one of point
+// and comma gives numbers this PC cannot read: they take the regional
+// separator as they are pasted, as the analyst would have typed them here.
+bool StudyEntryWindow::checkPastedNumbers(const StringGrid* grid, QList<QStringList>& block, int left, int top)
+{
+    std::vector<NamedCell> cells;
+    std::vector<QString*> numbers;
+    for (int r = 0; r < block.size(); ++r) {
+        for (int c = 0; c < block[r].size(); ++c) {
+            const QString name = numberCellName(grid, left + c, top + r);
+            if (name.isEmpty())
+                continue;
+            cells.push_back({name.toStdString(), block[r][c].toStdString()});
+            numbers.push_back(&block[r][c]);
+        }
+    }
+    const std::string regional = regionalDecimalSeparatorOfSystem();
+    std::string separator;
+    try {
+        separator = separatorOfCells(cells, regional);
+    } catch (const StudyError& mixed) {
+        const QString text = tr("%1 No se pegó nada.").arg(QString::fromStdString(errorBoxText(mixed.what())));
+        handle([this, text] { message(text); });
+        return false;
+    }
+    if (separator != regional) {
+        const QString from = QString::fromStdString(separator);
+        const QString to = QString::fromStdString(regional);
+        for (QString* number : numbers)
+            number->replace(from, to);
+    }
+    return true;
 }
 
 void StudyEntryWindow::setUpWindow()
@@ -338,6 +387,30 @@ void StudyEntryWindow::loadStudy(const StudyView& study)
     }
     setWindowTitle(text(StudyField::DocumentName));
 }
+
+void StudyEntryWindow::showOpenedStudy(const StudyView& study, const std::string& decimalSeparator)
+{
+    loadStudy(study);
+    openedSeparator_ = decimalSeparator;
+    // Shown and printed as the same study typed: the file reader's level
+    // headers are indented, and its data column has no title.
+    labelLevelColumns(levelsGrid->colCount() - 1);
+    titleResponsesColumn();
+    setReadOnlyStudy();
+}
+
+std::string StudyEntryWindow::decimalSeparator() const
+{
+    return openedSeparator_.empty() ? regionalDecimalSeparatorOfSystem() : openedSeparator_;
+}
+
+void StudyEntryWindow::labelLevelColumns(int count)
+{
+    for (int k = 1; k <= count; ++k)
+        levelsGrid->setCells(k, 0, QStringLiteral("Nivel ") + QString::number(k));
+}
+
+void StudyEntryWindow::titleResponsesColumn() { responsesGrid->setCells(1, 0, propertyEdit->text()); }
 
 void StudyEntryWindow::showStoredText(QLineEdit* field, const QString& text)
 {
@@ -372,6 +445,7 @@ void StudyEntryWindow::fitTypingLimit(QLineEdit* field)
 
 void StudyEntryWindow::setReadOnlyStudy()
 {
+    readOnlyStudy_ = true;
     for (QLineEdit* field :
          {methodEdit, analystEdit, dateEdit, unitsEdit, propertyEdit, blankCountEdit, levelCountEdit})
         field->setReadOnly(true);
@@ -403,7 +477,13 @@ void StudyEntryWindow::failWith(const QString& text, QWidget* control)
     focus_->fail(control);
 }
 
-void StudyEntryWindow::markModified() { host_->setModified(true); }
+// An opened study is never modified: whatever reaches its read-only
+// controls leaves the mark as it is.
+void StudyEntryWindow::markModified()
+{
+    if (!readOnlyStudy_)
+        host_->setModified(true);
+}
 
 // ---- Field keys ------------------------------------------------------------
 
@@ -434,6 +514,12 @@ bool StudyEntryWindow::eventFilter(QObject* watched, QEvent* event)
         }
     }
     if (auto* field = qobject_cast<QLineEdit*>(watched); field && typingLimits_.contains(field)) {
+        // A read-only edit takes no composed text either (the line edit
+        // itself would).
+        if (event->type() == QEvent::InputMethod && field->isReadOnly()) {
+            event->ignore();
+            return true;
+        }
         switch (event->type()) {
         case QEvent::KeyPress:
         case QEvent::InputMethod:
@@ -518,8 +604,7 @@ void StudyEntryWindow::acceptLevelCount()
 {
     const int count = wholeNumber(levelCountEdit->text());
     levelsGrid->setColCount(count + 1);
-    for (int k = 1; k <= count; ++k)
-        levelsGrid->setCells(k, 0, QStringLiteral("Nivel ") + QString::number(k));
+    labelLevelColumns(count);
     if (levelsGrid->isEnabled() && !levelsGrid->isReadOnly())
         focus_->moveFocus(levelsGrid);
 }
@@ -559,7 +644,7 @@ void StudyEntryWindow::enterResponsesGrid()
     // Save, Save As and the calculations menu, as the state table's column
     // for the data grid says.
     host_->applyCommandEvent(CommandEvent::ResponsesGridEntered);
-    responsesGrid->setCells(1, 0, propertyEdit->text());
+    titleResponsesColumn();
 
     const int levels = wholeNumber(levelCountEdit->text());
     const WidgetStudyView study(*this);
@@ -700,7 +785,8 @@ void StudyEntryWindow::gridResultsClicked() { host_->showResults(); }
 
 bool StudyEntryWindow::maybeSave()
 {
-    if (!host_->isModified())
+    // An opened study has nothing to save: closing it never writes its file.
+    if (readOnlyStudy_ || !host_->isModified())
         return true;
     const std::optional<bool> yes =
         interaction().askYesNo(this, tr("Se realizaron cambios!\nQuiere guardar su información?"),

@@ -4,9 +4,12 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
+#include <string>
 
 class QAction;
 class QLabel;
@@ -54,12 +57,25 @@ public:
     // no check runs.
     void loadStudy(const StudyView& study);
 
+    // Open's door: the study read from a file, its grids labelled as typing
+    // labels them (level headers "Nivel i", the data column titled with the
+    // measured property), read-only, its numbers read with
+    // `decimalSeparator`, the one the file uses.
+    void showOpenedStudy(const StudyView& study, const std::string& decimalSeparator);
+
+    // The decimal separator of the study's numbers: an opened study's own,
+    // else the regional one, which typing and pasting keep to.
+    std::string decimalSeparator() const;
+
     // Shows a text of a stored study whole, however long: the field's limit
     // holds back typing only, never a text the study already has.
     void showStoredText(QLineEdit* field, const QString& text);
 
     // An opened study: the seven edits and the three grids read-only.
+    // Nothing done in the window marks it modified, and closing it asks
+    // nothing: it is only looked at and printed, never written back.
     void setReadOnlyStudy();
+    bool isReadOnlyStudy() const { return readOnlyStudy_; }
 
     // The first focus of the window: page 0, caret in the method name.
     void enterFirstField();
@@ -106,8 +122,19 @@ private:
     QPushButton* addButton(QWidget* page, const char* name, const QString& caption, int left, int top, int width,
                            int height, void (StudyEntryWindow::*handler)());
     void connectGrid(StringGrid* grid, void (StudyEntryWindow::*onKey)(QChar));
+    // A block pasted into a grid: its numbers keep to the regional
+    // separator (converted when they all use the other one); false when
+    // they mix both, which the analyst is told.
+    bool checkPastedNumbers(const StringGrid* grid, QList<QStringList>& block, int left, int top);
+    // The name of a number cell of a grid as the messages give it, empty for
+    // a cell that holds no number the calculation reads as a real.
+    QString numberCellName(const StringGrid* grid, int col, int row) const;
     void fieldKeyPress(QLineEdit* field, QChar key, QWidget* successor);
     void fitTypingLimit(QLineEdit* field);
+    // The labels typing gives: headers "Nivel 1" to "Nivel count" of the
+    // levels grid, and the data column's title, the measured property.
+    void labelLevelColumns(int count);
+    void titleResponsesColumn();
     void markModified();
     // The responses changed: the commands of column E.
     void responsesChanged();
@@ -123,6 +150,8 @@ private:
     // The most characters the analyst may type into each of the seven edits.
     QHash<QLineEdit*, int> typingLimits_;
     bool firstFocusDone_ = false;
+    bool readOnlyStudy_ = false;
+    std::string openedSeparator_; // empty for a typed study
 };
 
 } // namespace limdet

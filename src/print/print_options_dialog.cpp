@@ -1,8 +1,9 @@
 #include "print/print_options_dialog.h"
+
+#include "core/regional_separator.h"
 #include "ui/texts.h"
 
 #include "core/errors.h"
-#include "core/regional_separator.h"
 #include "print/qt_print_canvas.h"
 #include "ui/error_guard.h"
 #include "ui/fonts.h"
@@ -94,9 +95,9 @@ void PrintOptionsDialog::acceptClicked()
         printGeneralPage(canvas, *study);
         return;
     }
-    const std::string separator = regionalDecimalSeparatorOfSystem();
-    ComputeDetection(*study, separator, result_);
-    printResultsPage(canvas, *study, result_, separator);
+    // Read with the separator the study's numbers use, printed with the analyst's.
+    ComputeDetection(*study, host_->decimalSeparator(), result_);
+    printResultsPage(canvas, *study, result_, regionalDecimalSeparatorOfSystem());
 }
 
 void PrintOptionsDialog::cancelClicked() { hide(); }

@@ -81,6 +81,25 @@ std::optional<QString> runFileDialog(QWidget* parent, const FileDialogOptions& o
     return dialog.selectedFiles().constFirst();
 }
 
+// A message box that shows `text` exactly as it is: a value quoted from a
+// study file may hold markup, which the analyst must see as written, never
+// rendered as a link, a picture or hidden text.
+void setPlainText(QMessageBox& box, const QString& text)
+{
+    box.setTextFormat(Qt::PlainText);
+    box.setText(text);
+}
+
+// The box with the text and one OK button, titled with the application title.
+void showOkBox(QWidget* parent, QMessageBox::Icon icon, const QString& text)
+{
+    ActiveWindowKeeper keeper;
+    QMessageBox box(icon, applicationTitle(), QString(), QMessageBox::Ok, parent);
+    setPlainText(box, text);
+    box.button(QMessageBox::Ok)->setText(texts::accept());
+    box.exec();
+}
+
 } // namespace
 
 QString applicationTitle()
@@ -97,27 +116,16 @@ std::unique_ptr<Interaction> setInteraction(std::unique_ptr<Interaction> replace
     return previous;
 }
 
-void QtInteraction::showMessage(QWidget* parent, const QString& text)
-{
-    ActiveWindowKeeper keeper;
-    QMessageBox box(QMessageBox::NoIcon, applicationTitle(), text, QMessageBox::Ok, parent);
-    box.button(QMessageBox::Ok)->setText(texts::accept());
-    box.exec();
-}
+void QtInteraction::showMessage(QWidget* parent, const QString& text) { showOkBox(parent, QMessageBox::NoIcon, text); }
 
-void QtInteraction::showError(QWidget* parent, const QString& text)
-{
-    ActiveWindowKeeper keeper;
-    QMessageBox box(QMessageBox::Critical, applicationTitle(), text, QMessageBox::Ok, parent);
-    box.button(QMessageBox::Ok)->setText(texts::accept());
-    box.exec();
-}
+void QtInteraction::showError(QWidget* parent, const QString& text) { showOkBox(parent, QMessageBox::Critical, text); }
 
 std::optional<bool> QtInteraction::askYesNo(QWidget* parent, const QString& text, const QString& caption,
                                             QMessageBox::Icon icon, bool yesIsDefault)
 {
     ActiveWindowKeeper keeper;
-    QMessageBox box(icon, caption, text, QMessageBox::Yes | QMessageBox::No, parent);
+    QMessageBox box(icon, caption, QString(), QMessageBox::Yes | QMessageBox::No, parent);
+    setPlainText(box, text);
     box.button(QMessageBox::Yes)->setText(QCoreApplication::translate("Interaction", "&Sí"));
     box.button(QMessageBox::No)->setText(QCoreApplication::translate("Interaction", "&No"));
     box.setDefaultButton(yesIsDefault ? QMessageBox::Yes : QMessageBox::No);

@@ -27,6 +27,8 @@ struct FileDialogOptions {
     bool mustExist = false;       // open: the file must exist
 };
 
+// Every box shows its text as plain text: markup quoted from a study file
+// is seen as written, never rendered.
 class Interaction {
 public:
     virtual ~Interaction() = default;

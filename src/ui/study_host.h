@@ -7,6 +7,7 @@
 #include "ui/command_states.h"
 
 #include <memory>
+#include <string>
 
 class QMenu;
 class QWidget;
@@ -22,6 +23,13 @@ public:
     // The study open now, read from its window's controls whenever it is
     // asked for a text; nullptr while no study window is open.
     virtual std::unique_ptr<StudyView> currentStudy() const = 0;
+
+    // The decimal separator the numbers of the open study are read and
+    // shown with, by every calculation of it (results, report, analysis,
+    // printing): the regional one for a study typed here; for a study
+    // opened from a file, the one its numbers are written with, decided
+    // once when it was opened. The regional one while no study is open.
+    virtual std::string decimalSeparator() const = 0;
 
     // The study has changes that were not saved (shown on the status bar).
     virtual bool isModified() const = 0;

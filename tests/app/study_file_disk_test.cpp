@@ -3,9 +3,11 @@
 // interrupted saves left, and Open reads only study files (regular, of a
 // study's size, in Windows-1252 or UTF-8) and never waits.
 #include "app/main_window.h"
+#include "core/study_file.h"
 #include "core/study_file_disk.h"
 #include "entry/string_grid.h"
 #include "entry/study_entry_window.h"
+#include "entry/widget_study_view.h"
 #include "fake_interaction.h"
 #include "main_window_fixture.h"
 #include "ui/error_guard.h"
@@ -25,14 +27,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 
 using namespace limdet;
 using limdet::testing::fillWorkedExample;
 using limdet::testing::MainWindowFixture;
 using limdet::testing::modifiedMark;
 using limdet::testing::ScopedFakeInteraction;
+using limdet::testing::workedExampleFileTypedHere;
 
 namespace {
 
@@ -128,7 +133,7 @@ void StudyFileDiskTest::saveBeyondTheFileSizeLimitKeepsTheStudy()
     StudyEntryWindow* f = savedWorkedExample(path);
     QVERIFY(f);
     const QByteArray saved = readBytes(path);
-    QCOMPARE(saved, readBytes(fixture("worked_example.w8b")));
+    QCOMPARE(saved, workedExampleFileTypedHere());
     QVERIFY((*fake_)->texts("error").isEmpty());
 
     // An edit, then Save in a process whose files may not pass 64 bytes.
@@ -165,7 +170,7 @@ void StudyFileDiskTest::saveBeyondTheFileSizeLimitKeepsTheStudy()
     // The error box said why; the study stayed open, unsaved, as edited.
     const QStringList state = QString::fromUtf8(text).split('\n');
     QCOMPARE(state.size(), 4);
-    QCOMPARE(state[0], QString("File too large."));
+    QCOMPARE(state[0], QString::fromLocal8Bit(std::strerror(EFBIG)) + '.'); // the system's description
     QCOMPARE(state[1], path);
     QCOMPARE(state[2], QString("0.308"));
     QCOMPARE(state[3], QString("Modificado"));
@@ -203,7 +208,7 @@ void StudyFileDiskTest::saveClearsOlderCopiesOfInterruptedSaves()
     QVERIFY(f);
     QVERIFY((*fake_)->texts("error").isEmpty());
     QCOMPARE(f->windowTitle(), link);
-    QCOMPARE(readBytes(real), readBytes(fixture("worked_example.w8b")));
+    QCOMPARE(readBytes(real), workedExampleFileTypedHere());
     for (const auto& file : files)
         QVERIFY2(QFile::exists(dir_->filePath(file.name)) != file.removed, file.name);
 
@@ -226,8 +231,8 @@ void StudyFileDiskTest::openRefusesWhatIsNoStudyFile_data()
     QTest::newRow("pipe") << "fifo" << special;
     QTest::newRow("link to /dev/zero") << "/dev/zero" << special;
     QTest::newRow("link to /dev/urandom") << "/dev/urandom" << special;
-    QTest::newRow("folder") << "folder"
-                            << "Is a directory.";
+    // The system's own description of the failure, in its language.
+    QTest::newRow("folder") << "folder" << QString::fromLocal8Bit(std::strerror(EISDIR)) + '.';
     QTest::newRow("2 MiB of text")
         << "large"
         << "El archivo ocupa 2097152 bytes; un estudio ocupa unos pocos KiB y el programa sólo abre archivos de "
@@ -278,7 +283,8 @@ void StudyFileDiskTest::openRefusesWhatIsNoStudyFile()
 void StudyFileDiskTest::openShowsAStudySavedAgainAsUtf8()
 {
     // The worked example saved as UTF-8 (with a byte-order mark) by a text
-    // editor shows its accents and is written back in Windows-1252.
+    // editor shows its accents: the window holds the worked example itself,
+    // and the file stays as it is.
     const QString path = dir_->filePath("cafeina.w8b");
     QVERIFY(QFile::copy(fixture("worked_example_utf8_bom.w8b"), path));
     (*fake_)->fileAnswers = {path};
@@ -287,14 +293,13 @@ void StudyFileDiskTest::openShowsAStudySavedAgainAsUtf8()
     QVERIFY(f);
     QCOMPARE(f->methodEdit->text(), QString("Valoración de cafeína"));
     QCOMPARE(f->analystEdit->text(), QString("Q. F. B. Ana López"));
-    QFile::remove(path);
-    QVERIFY(runGuarded(main_.get(), [this] { QVERIFY(main_->saveStudy()); }));
-    QCOMPARE(readBytes(path), readBytes(fixture("worked_example.w8b")));
+    QCOMPARE(QByteArray::fromStdString(encodeStudyFile(WidgetStudyView(*f))), readBytes(fixture("worked_example.w8b")));
     click("spdclose");
     QVERIFY(!main_->studyWindow());
+    QCOMPARE(readBytes(path), readBytes(fixture("worked_example_utf8_bom.w8b")));
 
-    // A character Windows-1252 cannot hold is shown as it is; saving it
-    // back is refused, naming the field, and the file stays as it was.
+    // A character Windows-1252 cannot hold is shown as it is; the study is
+    // never written back, so nothing is lost.
     QByteArray utf8 = readBytes(fixture("worked_example_utf8.w8b"));
     utf8.replace("Valoraci\xC3\xB3n de cafe\xC3\xADna", "\xCE\xB1-amilasa");
     writeBytes(path, utf8);
@@ -303,10 +308,9 @@ void StudyFileDiskTest::openShowsAStudySavedAgainAsUtf8()
     f = main_->studyWindow();
     QVERIFY(f);
     QCOMPARE(f->methodEdit->text(), QString("α-amilasa"));
-    QVERIFY(!runGuarded(main_.get(), [this] { main_->saveStudy(); }));
-    const QStringList errors = (*fake_)->texts("error");
-    QCOMPARE(errors.size(), 1);
-    QVERIFY2(errors.first().contains("«Nombre del método»"), qPrintable(errors.first()));
+    QVERIFY(!main_->saveStudy());
+    click("spdclose");
+    QVERIFY((*fake_)->texts("error").isEmpty());
     QCOMPARE(readBytes(path), utf8);
 }
 

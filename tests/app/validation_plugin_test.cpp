@@ -5,6 +5,7 @@
 // the build tree.
 #include "app/main_window.h"
 #include "app/validation_plugin.h"
+#include "core/regional_separator.h"
 #include "fake_interaction.h"
 
 #include <QAction>
@@ -104,7 +105,8 @@ void ValidationPluginTest::windowComesFromThePlugin()
     QVERIFY(qobject_cast<QMdiSubWindow*>(window->parentWidget()));
     auto* limits = window->findChild<QTableWidget*>("tablalimites");
     QVERIFY(limits);
-    QCOMPARE(limits->item(1, 1)->text(), QString("0.0673287"));
+    // The point file's numbers, shown with the analyst's separator.
+    QCOMPARE(limits->item(1, 1)->text(), QString::fromStdString("0" + regionalDecimalSeparatorOfSystem() + "0673287"));
 }
 
 QTEST_MAIN(ValidationPluginTest)

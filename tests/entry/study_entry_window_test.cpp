@@ -2,7 +2,9 @@
 // the page-by-page checks with their messages, the completeness check,
 // closing, and the read-only state of an opened study.
 #include "app/main_window.h"
+#include "core/regional_separator.h"
 #include "core/study.h"
+#include "core/study_file.h"
 #include "core/study_file_disk.h"
 #include "entry/focus_coordinator.h"
 #include "entry/string_grid.h"
@@ -16,22 +18,31 @@
 
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <tuple>
+
 using namespace limdet;
 using limdet::testing::FakeInteraction;
 using limdet::testing::MainWindowFixture;
 using limdet::testing::modifiedMark;
 using limdet::testing::ScopedFakeInteraction;
+using limdet::testing::typedHere;
+using limdet::testing::typeWorkedExample;
 using limdet::testing::workedExampleCells;
+using limdet::testing::workedExampleFileTypedHere;
 
 namespace {
 
@@ -129,6 +140,41 @@ StudyRecord fixture(const char* name)
     return readStudyFile(path, path);
 }
 
+QByteArray readBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Everything that could change the text of the control with the focus:
+// characters, Backspace, Delete, cut, undo, a plain value and a spreadsheet
+// block pasted (Ctrl+V and Shift+Insert), an input method's text and a
+// drop.
+void tryEveryChange()
+{
+    QWidget* control = focused();
+    QTest::keyClicks(control, "x9,");
+    QTest::keyClick(control, Qt::Key_Backspace);
+    QTest::keyClick(control, Qt::Key_Delete);
+    QTest::keyClick(control, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(control, Qt::Key_X, Qt::ControlModifier);
+    QTest::keyClick(control, Qt::Key_Z, Qt::ControlModifier);
+    for (const QString& copied : {QStringLiteral("pegado"), QStringLiteral("1\t2\r\n3\t4\r\n")}) {
+        QApplication::clipboard()->setText(copied);
+        QTest::keyClick(control, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(control, Qt::Key_Insert, Qt::ShiftModifier);
+    }
+    QInputMethodEvent composed;
+    composed.setCommitString(QStringLiteral("é"));
+    QApplication::sendEvent(control, &composed);
+    QMimeData dropped;
+    dropped.setText(QStringLiteral("soltado"));
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(control, &enter);
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(control, &drop);
+}
+
 void replaceText(QLineEdit* field, const QString& text)
 {
     click(field);
@@ -170,6 +216,7 @@ private slots:
     void closingWithYesKeepsAnUnwrittenStudyOpen();
     void formCloseStateLists();
     void readOnlyStudy();
+    void openedStudyIsNeverModifiedNorWritten();
     void anotherWindowRunsNoHandler();
     void everyEditMarksTheStudy();
     void tabOutOfTheLastDatumChecksTheData();
@@ -178,6 +225,7 @@ private slots:
     void storedTextsLongerThanTheTypingLimitStayWhole();
     void openedStudyCanBeReadEverywhereByKeyboard();
     void spreadsheetBlocksPasteIntoTheGrids();
+    void pastedNumbersTakeTheRegionalSeparator();
     void dataGridHintReachesTheStatusLine();
     void clickIntoAGridAfterAValidCountStopsOnItsButton();
 
@@ -384,7 +432,7 @@ void StudyEntryWindowTest::wholeNormalPathTypedByTheAnalyst()
     QVERIFY(f->gridResultsAction->isEnabled());
     QTest::keyClick(focused(), Qt::Key_Backspace);
     typeCells(workedExampleCells(StudyGrid::Data));
-    QCOMPARE(f->responsesGrid->cells(1, 9), QString("0.307"));
+    QCOMPARE(f->responsesGrid->cells(1, 9), typedHere("0.307"));
     QCOMPARE(f->responsesGrid->tabSetting(), StringGrid::TabSetting::LeaveGrid);
     QVERIFY((*fake_)->shown.empty());
 }
@@ -397,44 +445,17 @@ void StudyEntryWindowTest::workedExampleTypedAlongTheGuidedKeys()
 {
     QTemporaryDir dir;
     StudyEntryWindow* f = openNew();
-    typeText("Valoración de cafeína");
-    pressEnter();
-    typeText("Q. F. B. Ana López");
-    pressEnter();
-    typeText("17/12/2026");
-    pressEnter();
-    typeText("mg");
-    pressEnter();
-    typeText("Absorbancia");
-
-    clickTab(f, 1);
-    click(f->blankCountEdit);
-    pressEnter(); // the count "5", to "Aceptar número de blancos"
-    pressEnter(); // pressed: into the blanks
-    typeCells(workedExampleCells(StudyGrid::Blanks));
-    pressEnter(); // to the levels page
-    replaceText(f->levelCountEdit, "3");
-    pressEnter();
-    pressEnter(); // "Aceptar niveles"
-    typeCells(workedExampleCells(StudyGrid::Levels));
-    pressEnter(); // to "Aceptar replicas por nivel"
-    QCOMPARE(focused(), f->acceptReplicatesButton);
-    pressEnter(); // pressed: the data page
-    pressTab();   // into the data grid
-    typeCells(workedExampleCells(StudyGrid::Data));
-    pressTab(); // leaving the last datum checks them all
+    typeWorkedExample(f);
     QVERIFY2((*fake_)->shown.empty(), qPrintable((*fake_)->texts("message").join('|')));
-    QCOMPARE(f->responsesGrid->cells(1, 1), QString("0.105"));
-    QCOMPARE(f->responsesGrid->cells(1, 9), QString("0.307"));
+    QCOMPARE(f->responsesGrid->cells(1, 1), typedHere("0.105"));
+    QCOMPARE(f->responsesGrid->cells(1, 9), typedHere("0.307"));
 
+    // Saved, it is the worked example's file byte for byte (the fixture
+    // itself where the decimal separator is the point).
     const QString path = dir.filePath("ejemplo.w8b");
     (*fake_)->fileAnswers = {path};
     QTest::keyClick(focused(), Qt::Key_G, Qt::ControlModifier); // Guardar
-    QFile written(path);
-    QVERIFY(written.open(QIODevice::ReadOnly));
-    QFile example(QStringLiteral(LIMDET_FIXTURES "/worked_example.w8b"));
-    QVERIFY(example.open(QIODevice::ReadOnly));
-    QCOMPARE(written.readAll(), example.readAll());
+    QCOMPARE(readBytes(path), workedExampleFileTypedHere());
 }
 
 void StudyEntryWindowTest::countFieldChecks_data()
@@ -500,9 +521,9 @@ void StudyEntryWindowTest::gridSizeChecksOnEntry()
     clickTab(f, 1);
     clickCell(f->blanksGrid, 1, 1);
     QVERIFY((*fake_)->shown.empty());
-    f->blanksGrid->setCells(1, 1, "0.1"); // so that leaving the blanks is no issue here
+    f->blanksGrid->setCells(1, 1, typedHere("0.1")); // so that leaving the blanks is no issue here
     for (int k = 2; k <= 5; ++k)
-        f->blanksGrid->setCells(1, k, "0.1");
+        f->blanksGrid->setCells(1, k, typedHere("0.1"));
     clickTab(f, 2);
     QCOMPARE(focused(), f->levelCountEdit);
     pressTab(); // leaving the level count goes to its button
@@ -682,7 +703,7 @@ void StudyEntryWindowTest::tabSettingsFollowTheCurrentCell()
 
     // Levels: the last level's value keeps cell-to-cell, its replicate cell leaves.
     for (int k = 1; k <= 5; ++k)
-        f->blanksGrid->setCells(1, k, "0.1");
+        f->blanksGrid->setCells(1, k, typedHere("0.1"));
     clickTab(f, 2);
     click(f->acceptLevelsButton);
     QCOMPARE(focusedControl(f), f->levelsGrid);
@@ -840,10 +861,10 @@ void StudyEntryWindowTest::readOnlyStudy()
         QVERIFY(field->isReadOnly());
     for (StringGrid* grid : {f->blanksGrid, f->levelsGrid, f->responsesGrid})
         QVERIFY(grid->isReadOnly());
-    // A key in a read-only field still marks the study; the buttons size
-    // the grids without moving the focus.
+    // A key in a read-only field changes nothing and marks nothing; the
+    // buttons size the grids without moving the focus.
     typeText("x");
-    QCOMPARE(modifiedMark(*main_), QString("Modificado"));
+    QCOMPARE(modifiedMark(*main_), QString());
     QCOMPARE(f->methodEdit->text(), QString());
     f->blankCountEdit->setReadOnly(false);
     f->blankCountEdit->setText("3");
@@ -851,6 +872,74 @@ void StudyEntryWindowTest::readOnlyStudy()
     click(f->acceptBlanksButton);
     QCOMPARE(f->blanksGrid->rowCount(), 4);
     QCOMPARE(focused(), f->acceptBlanksButton);
+}
+
+// An opened study is only looked at: nothing typed, pasted, cut, undone,
+// composed or dropped into any of its controls changes it or marks it
+// modified; closing it asks nothing and leaves its file as it was, bytes
+// and modification time (a UTF-8 file is not turned into Windows-1252).
+void StudyEntryWindowTest::openedStudyIsNeverModifiedNorWritten()
+{
+    const QString path = dir_->filePath("utf8.w8b");
+    QVERIFY(QFile::copy(QStringLiteral(LIMDET_FIXTURES "/worked_example_utf8.w8b"), path));
+    const QByteArray bytes = readBytes(path);
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addDays(-30), QFileDevice::FileModificationTime));
+    }
+    const QDateTime written = QFileInfo(path).lastModified();
+
+    (*fake_)->fileAnswers = {path};
+    main_->openStudy();
+    StudyEntryWindow* f = main_->studyWindow();
+    QVERIFY(f);
+    const std::string shown = encodeStudyFile(WidgetStudyView(*f));
+    const std::pair<int, QLineEdit*> fields[] = {{0, f->methodEdit},    {0, f->analystEdit}, {0, f->dateEdit},
+                                                 {0, f->propertyEdit},  {0, f->unitsEdit},   {1, f->blankCountEdit},
+                                                 {2, f->levelCountEdit}};
+    for (const auto& [page, field] : fields) {
+        clickTab(f, page);
+        click(field);
+        QVERIFY2(focused() == field, qPrintable((*fake_)->texts("message").join('|') + focused()->objectName()));
+        tryEveryChange();
+        pressEnter(); // still moves the focus along, as in a typed study
+        QVERIFY2(modifiedMark(*main_).isEmpty(), qPrintable(field->objectName()));
+    }
+    const std::tuple<int, StringGrid*, int, int> grids[] = {
+        {1, f->blanksGrid, 1, 2}, {2, f->levelsGrid, 2, 1}, {2, f->levelsGrid, 3, 2}, {3, f->responsesGrid, 1, 5}};
+    for (const auto& [page, grid, col, row] : grids) {
+        clickTab(f, page);
+        clickCell(grid, col, row);
+        QCOMPARE(focusedControl(f), grid);
+        tryEveryChange();
+        pressEnter();
+        QVERIFY2(modifiedMark(*main_).isEmpty(), qPrintable(grid->objectName()));
+    }
+    QCOMPARE(encodeStudyFile(WidgetStudyView(*f)), shown);
+    QVERIFY((*fake_)->shown.size() == 1); // the open dialog, no message
+
+    // Ctrl+F4 closes it without a question; the file is untouched.
+    QTest::keyClick(focused(), Qt::Key_F4, Qt::ControlModifier);
+    QTRY_VERIFY(!main_->studyWindow());
+    QCOMPARE((*fake_)->texts("question"), QStringList());
+    QCOMPARE(readBytes(path), bytes);
+    QCOMPARE(QFileInfo(path).lastModified(), written);
+
+    // A mark left from before Open does not make it a study to save either:
+    // Exit asks nothing, and Save cannot write it.
+    main_->setModified(true);
+    (*fake_)->fileAnswers = {path};
+    main_->openStudy();
+    QVERIFY(main_->studyWindow());
+    (*fake_)->yesNoAnswers = {true};
+    QVERIFY(!main_->saveStudy());
+    main_->exitProgram();
+    QVERIFY(!main_->isVisible());
+    QCOMPARE((*fake_)->texts("question"), QStringList());
+    QCOMPARE((*fake_)->texts("save"), QStringList());
+    QCOMPARE(readBytes(path), bytes);
+    QCOMPARE(QFileInfo(path).lastModified(), written);
 }
 
 void StudyEntryWindowTest::anotherWindowRunsNoHandler()
@@ -890,7 +979,8 @@ void StudyEntryWindowTest::tabOutOfTheLastDatumChecksTheData()
     StudyEntryWindow* f = openNew();
     fillUpToLevels(f);
     clickTab(f, 3);
-    typeCells({"0.105", "0.103", "", "0.203", "0.206", "0.201", "0.305", "0.302", "0.307"});
+    QStringList responses = {"0.105", "0.103", "", "0.203", "0.206", "0.201", "0.305", "0.302", "0.307"};
+    typeCells(responses.replaceInStrings(".", typedHere(".")));
     QCOMPARE(f->responsesGrid->tabSetting(), StringGrid::TabSetting::LeaveGrid);
     (*fake_)->shown.clear();
     pressTab();
@@ -972,17 +1062,10 @@ void StudyEntryWindowTest::storedTextsLongerThanTheTypingLimitStayWhole()
     QCOMPARE(f->blankCountEdit->text(), QString("005"));
     QCOMPARE(f->blanksGrid->rowCount(), 6);
 
-    // A key in the read-only field, then Yes to "Guardar archivo?": the
-    // file is written again exactly as it was.
-    QVERIFY(QFile::remove(path));
-    QTest::keyClick(f->methodEdit, Qt::Key_X);
-    QCOMPARE(modifiedMark(*main_), QString("Modificado"));
-    (*fake_)->yesNoAnswers = {true};
+    // The window holds the file's study whole: written out, it gives the
+    // file's bytes.
+    QCOMPARE(QByteArray::fromStdString(encodeStudyFile(WidgetStudyView(*f))), bytes);
     QVERIFY(main_->mdiArea()->subWindowList().first()->close());
-    QCOMPARE((*fake_)->texts("message"), QStringList());
-    QFile written(path);
-    QVERIFY(written.open(QIODevice::ReadOnly));
-    QCOMPARE(written.readAll(), bytes);
 
     // Typing cannot make a stored text longer, and once shortened to the
     // limit the limit holds as for a new study.
@@ -1083,7 +1166,7 @@ void StudyEntryWindowTest::spreadsheetBlocksPasteIntoTheGrids()
     main_->setModified(false);
     paste("0.5\t1.5\t2.5\r\n2\t3\t4\r\n");
     QCOMPARE(modifiedMark(*main_), QString("Modificado"));
-    QCOMPARE(f->levelsGrid->cells(3, 1), QString("2.5"));
+    QCOMPARE(f->levelsGrid->cells(3, 1), typedHere("2.5"));
     QCOMPARE(f->levelsGrid->cells(3, 2), QString("4"));
     QCOMPARE(f->levelsGrid->cells(1, 0), QString("Nivel 1"));
     QCOMPARE(f->levelsGrid->cells(0, 1), QString("Valor >>"));
@@ -1103,7 +1186,7 @@ void StudyEntryWindowTest::spreadsheetBlocksPasteIntoTheGrids()
     const auto action = [this](const char* name) { return main_->findChild<QAction*>(name); };
     QVERIFY(!action("mnudunet")->isEnabled());
     paste("0.105\r\n0.103\r\n0.104\r\n0.203\r\n0.206\r\n0.201\r\n0.305\r\n0.302\r\n0.307\r\n");
-    QCOMPARE(f->responsesGrid->cells(1, 9), QString("0.307"));
+    QCOMPARE(f->responsesGrid->cells(1, 9), typedHere("0.307"));
     // Pasted responses count as typed ones: the results, report and print
     // commands come on, as after a key in the grid.
     for (const char* name : {"mnudunet", "mnuinforme", "PrintLasser", "FileSaveItem"})
@@ -1119,6 +1202,64 @@ void StudyEntryWindowTest::spreadsheetBlocksPasteIntoTheGrids()
     clickTab(f, 0);
     QCOMPARE((*fake_)->texts("message"), QStringList{"El dato 2 no es un valor numérico."});
     QCOMPARE(f->pages->currentIndex(), 3);
+}
+
+// A block copied from a sheet made where the decimal separator is the
+// other one of point and comma: its numbers take this PC's separator as
+// they are pasted, so the study computes; a block whose numbers mix both
+// is refused whole, naming the first cell of each. Replicate counts are
+// whole numbers, nothing to convert.
+void StudyEntryWindowTest::pastedNumbersTakeTheRegionalSeparator()
+{
+    const QString regional = QString::fromStdString(regionalDecimalSeparatorOfSystem());
+    const QString other = regional == "," ? "." : ",";
+    // `text` with each '#' written as `separator`.
+    const auto with = [](QString text, const QString& separator) { return text.replace('#', separator); };
+    const auto paste = [](const QString& text) {
+        QApplication::clipboard()->setText(text);
+        QTest::keyClick(focused(), Qt::Key_V, Qt::ControlModifier);
+    };
+    StudyEntryWindow* f = openNew();
+    clickTab(f, 1);
+    clickCell(f->blanksGrid, 1, 1); // leaving the count "5" stops on its button
+    clickCell(f->blanksGrid, 1, 1);
+    paste(with("0#012\n0#010\n0#013\n0#011\n0#009\n", other));
+    QCOMPARE(f->blanksGrid->cells(1, 1), with("0#012", regional));
+    QCOMPARE(f->blanksGrid->cells(1, 5), with("0#009", regional));
+
+    clickTab(f, 2);
+    replaceText(f->levelCountEdit, "3");
+    pressEnter();
+    pressEnter(); // "Aceptar niveles": into the levels grid
+    QCOMPARE(focusedControl(f), f->levelsGrid);
+    paste(with("1#0\t2\t3#0\r\n3\t3\t3\r\n", other));
+    QCOMPARE(f->levelsGrid->cells(1, 1), with("1#0", regional));
+    QCOMPARE(f->levelsGrid->cells(2, 1), QString("2"));
+    QCOMPARE(f->levelsGrid->cells(3, 2), QString("3"));
+
+    clickTab(f, 3);
+    QCOMPARE(focusedControl(f), f->responsesGrid);
+    QVERIFY2((*fake_)->shown.empty(), qPrintable((*fake_)->texts("message").join('|')));
+    main_->setModified(false);
+    paste(QStringLiteral("0.105\r\n0,103\r\n0.104\r\n"));
+    QCOMPARE((*fake_)->texts("message"),
+             QStringList{"Los números mezclan los dos separadores decimales: Dato 1 ('0.105') usa el punto y "
+                         "Dato 2 ('0,103') usa la coma; todos deben usar el mismo. No se pegó nada."});
+    QCOMPARE(f->responsesGrid->cells(1, 1), QString());
+    QCOMPARE(modifiedMark(*main_), QString());
+    QCOMPARE(focusedControl(f), f->responsesGrid);
+    (*fake_)->shown.clear();
+
+    paste(with("0#105\n0#103\n0#104\n0#203\n0#206\n0#201\n0#305\n0#302\n0#307\n", other));
+    QCOMPARE(f->responsesGrid->cells(1, 1), with("0#105", regional));
+    QCOMPARE(f->responsesGrid->cells(1, 9), with("0#307", regional));
+    QCOMPARE(modifiedMark(*main_), QString("Modificado"));
+    // Numbers already in this PC's separator are pasted as they are.
+    clickCell(f->responsesGrid, 1, 8);
+    paste(with("0#302\n0#3\n", regional));
+    QCOMPARE(f->responsesGrid->cells(1, 9), with("0#3", regional));
+    main_->showResults();
+    QVERIFY2((*fake_)->shown.empty(), qPrintable((*fake_)->texts("message").join('|')));
 }
 
 // The pointer over the data grid puts its hint on the status line, and

@@ -1,8 +1,11 @@
 // Printing from the windows: the print commands and their dialogs, the
 // system print dialog before every page, and real pages written to PDF.
+#include "../core/recording_canvas.h"
 #include "app/main_window.h"
+#include "core/regional_separator.h"
 #include "entry/string_grid.h"
 #include "entry/study_entry_window.h"
+#include "entry/widget_study_view.h"
 #include "fake_interaction.h"
 #include "main_window_fixture.h"
 #include "print/deskjet_print_dialog.h"
@@ -25,13 +28,19 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <cstring>
 
 using namespace limdet;
+using limdet::testing::CanvasCall;
 using limdet::testing::fillWorkedExample;
 using limdet::testing::MainWindowFixture;
 using limdet::testing::modifiedMark;
+using limdet::testing::RecordingCanvas;
 using limdet::testing::ScopedFakeInteraction;
+using limdet::testing::typedHere;
+using limdet::testing::typeWorkedExample;
+using limdet::testing::workedExampleFileTypedHere;
 
 namespace {
 
@@ -42,6 +51,30 @@ QString pdfText(const QString& path)
     if (!process.waitForFinished(30000))
         return QString();
     return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QByteArray readBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Both pages of both layouts (the DeskJet path for either printer type) as
+// drawn for `study`, the results page after a calculation with `separator`.
+std::vector<CanvasCall> pagesOf(const StudyView& study, const std::string& separator)
+{
+    RecordingCanvas canvas;
+    DetectionResult result;
+    ComputeDetection(study, separator, result);
+    LaserPrintout laser;
+    laser.LaserGeneralPage(canvas, study);
+    laser.LaserResultsPage(canvas, study, result, separator);
+    DeskJetPrintout deskJet;
+    for (PrinterType type : {PrinterType::DeskJet, PrinterType::LaserJet}) {
+        deskJet.DeskJetGeneralPage(canvas, study, type);
+        deskJet.DeskJetResultsPage(canvas, study, result, separator, type);
+    }
+    return canvas.calls;
 }
 
 } // namespace
@@ -62,6 +95,7 @@ private slots:
     void noStudyNoPrint();
     void aceptarChecksTheStudyOpenAtThatMoment();
     void printerTypeDialogOpensTheChosenPath();
+    void openedStudyPrintsAsTyped();
 
 private:
     StudyEntryWindow* openWorkedExample();
@@ -199,6 +233,8 @@ void PrintTest::resultsPageToPdf()
         "17/12/2026",
         "NOLVIR v.w. 3.1"};
     QStringList expected = laser ? laserTexts : deskJetTexts;
+    // The results with the separator the study was typed with.
+    expected.replaceInStrings(QRegularExpression(QStringLiteral("(= -?\\d+)\\.")), "\\1" + typedHere("."));
     // The reviewer's line starts 2,700 pixels in: on paper only where the
     // printable width reaches that far.
     if (laser && dpi >= 600)
@@ -217,7 +253,7 @@ void PrintTest::twoPressesGiveTwoJobsAndLeaveTheWindowsAlone()
     const QString shownText = results->linesView->toPlainText();
 
     // An edit after the results window: the printed page uses it, the window does not.
-    f->responsesGrid->setCells(1, 9, QStringLiteral("0.400"));
+    f->responsesGrid->setCells(1, 9, typedHere("0.400"));
     main_->printLaser();
     QStringList files;
     (*fake_)->printAnswers = {true, true};
@@ -339,6 +375,47 @@ void PrintTest::printerTypeDialogOpensTheChosenPath()
     type->printerButtons->button(0)->setChecked(true);
     type->acceptClicked();
     QVERIFY(main_->deskJetDialog()->isVisible());
+}
+
+// The worked example typed along the guided keys and saved, then opened
+// from its file (the fixture's bytes where the separator is the point):
+// both print exactly alike, drawing call by drawing call, the data
+// column's title and the level headers included.
+void PrintTest::openedStudyPrintsAsTyped()
+{
+    main_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(main_.get()));
+    main_->newStudy();
+    typeWorkedExample(main_->studyWindow());
+    QVERIFY((*fake_)->shown.empty());
+    const std::string separator = main_->decimalSeparator();
+    QCOMPARE(separator, regionalDecimalSeparatorOfSystem());
+    const std::vector<CanvasCall> typed = pagesOf(WidgetStudyView(*main_->studyWindow()), separator);
+
+    const QString path = dir_->filePath(QStringLiteral("ejemplo.w8b"));
+    (*fake_)->fileAnswers = {path, path};
+    main_->save();
+    QCOMPARE(readBytes(path), workedExampleFileTypedHere());
+    QVERIFY(main_->mdiArea()->subWindowList().first()->close());
+    QTRY_VERIFY(!main_->studyWindow());
+    main_->openStudy();
+    QVERIFY(main_->studyWindow());
+    QVERIFY(main_->studyWindow()->isReadOnlyStudy());
+    QCOMPARE(main_->decimalSeparator(), separator);
+    const std::vector<CanvasCall> opened = pagesOf(WidgetStudyView(*main_->studyWindow()), separator);
+
+    for (std::size_t i = 0; i < std::min(opened.size(), typed.size()); ++i)
+        QVERIFY2(opened[i] == typed[i],
+                 qPrintable(QStringLiteral("call %1: \"%2\" at (%3, %4) opened, \"%5\" at (%6, %7) typed")
+                                .arg(i)
+                                .arg(QString::fromStdString(opened[i].text))
+                                .arg(opened[i].x)
+                                .arg(opened[i].y)
+                                .arg(QString::fromStdString(typed[i].text))
+                                .arg(typed[i].x)
+                                .arg(typed[i].y)));
+    QCOMPARE(opened.size(), typed.size());
+    QVERIFY((*fake_)->texts("error").isEmpty());
 }
 
 int main(int argc, char* argv[])

@@ -3,11 +3,15 @@
 // file, and no failure may lose or damage a saved study.
 #include "app/main_window.h"
 #include "calc/calc_cli.h"
+#include "core/file_separator.h"
 #include "core/regional_separator.h"
+#include "core/study_file.h"
 #include "entry/string_grid.h"
 #include "entry/study_entry_window.h"
+#include "entry/widget_study_view.h"
 #include "fake_interaction.h"
 #include "main_window_fixture.h"
+#include "print/laser_print_dialog.h"
 #include "results/report_window.h"
 #include "results/results_window.h"
 #include "study_builder.h"
@@ -21,11 +25,13 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
 
 #include <csignal>
+#include <cstring>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -95,9 +101,10 @@ private slots:
     void exitAsksTheStudyFirst();
     void studyCommandsWithoutAStudyDoNothing();
     void saveAsThenSaveWritesInPlace();
-    void openedStudiesSaveBackByteForByte_data();
-    void openedStudiesSaveBackByteForByte();
+    void openedStudiesHoldTheirFileByteForByte_data();
+    void openedStudiesHoldTheirFileByteForByte();
     void openedStudyIsReadOnlyWithItsLabels();
+    void openedStudyComputesWithItsFilesSeparator();
     void failedWritesLeaveTheOldFile_data();
     void failedWritesLeaveTheOldFile();
     void fullDiskLeavesTheOldFile();
@@ -132,7 +139,7 @@ void StudyWindowsTest::resultsWindowsMatchLimdetCalc()
         main_->showResults();
     QList<ResultsWindow*> windows = windowsOf<ResultsWindow>(*main_);
     QCOMPARE(windows.size(), 3);
-    const CalcOutcome calc = runCalc({path.toStdString()}, ".");
+    const CalcOutcome calc = runCalc({path.toStdString()}, regionalDecimalSeparatorOfSystem());
     QCOMPARE(calc.exitCode, 0);
     QCOMPARE(windows[2]->linesView->toPlainText().split('\n'), linesOf(calc.out));
     QCOMPARE(windows[2]->windowTitle(), QString("Límite de detección y cuantificación del sistema"));
@@ -157,7 +164,7 @@ void StudyWindowsTest::reportMatchesLimdetCalcAndClosesOnAKey()
     QList<ReportWindow*> reports = windowsOf<ReportWindow>(*main_);
     QCOMPARE(reports.size(), 2);
     QCOMPARE(reports[0]->windowTitle(), QString("Informe"));
-    const CalcOutcome calc = runCalc({"--report", path.toStdString()}, ".");
+    const CalcOutcome calc = runCalc({"--report", path.toStdString()}, regionalDecimalSeparatorOfSystem());
     QCOMPARE(calc.exitCode, 0);
     QCOMPARE(reports[0]->reportView->toPlainText().split('\n'), linesOf(calc.out));
 
@@ -318,13 +325,21 @@ void StudyWindowsTest::openedStudyShowsItsResultsAndReport()
     report->trigger();
     QCOMPARE(windowsOf<ResultsWindow>(*main_).size(), 1);
     QCOMPARE(windowsOf<ReportWindow>(*main_).size(), 1);
-    const CalcOutcome calc = runCalc({path.toStdString()}, ".");
+    // limdet-calc on this PC: the same lines; a comma PC also says that the
+    // file's numbers were read with the point.
+    const std::string regional = regionalDecimalSeparatorOfSystem();
+    const CalcOutcome calc = runCalc({path.toStdString()}, regional);
     QCOMPARE(calc.exitCode, 0);
-    QCOMPARE(windowsOf<ResultsWindow>(*main_).first()->linesView->toPlainText().split('\n'), linesOf(calc.out));
+    QStringList expected = linesOf(calc.out);
+    if (regional != ".")
+        expected << QString::fromStdString(separatorNotice(".", regional));
+    QCOMPARE(windowsOf<ResultsWindow>(*main_).first()->linesView->toPlainText().split('\n'), expected);
     const QStringList reportLines = windowsOf<ReportWindow>(*main_).first()->reportView->toPlainText().split('\n');
     QCOMPARE(reportLines.first(), QString("LÍMITE DE DETECCIÓN Y CUANTIFICACIÓN DEL SISTEMA"));
     QVERIFY(reportLines.contains("Nombre del Método: Valoración de cafeína"));
-    QVERIFY(reportLines.last().startsWith("LÍMITE DE CUANTIFICACIÓN \"Blancos\" = 0.157589"));
+    QVERIFY(
+        !reportLines.filter(QString::fromStdString("LÍMITE DE CUANTIFICACIÓN \"Blancos\" = 0" + regional + "157589"))
+             .isEmpty());
     // Showing changes nothing in the study.
     QCOMPARE(modifiedMark(*main_), QString());
     QCOMPARE(readBytes(path), original);
@@ -413,7 +428,7 @@ void StudyWindowsTest::saveAsThenSaveWritesInPlace()
     QVERIFY(QFile::exists(path));
     QCOMPARE(f->windowTitle(), path);
     QCOMPARE(modifiedMark(*main_), QString());
-    QCOMPARE(readBytes(path), readBytes(fixture("worked_example.w8b")));
+    QCOMPARE(readBytes(path), testing::workedExampleFileTypedHere());
 
     // A later Save writes in place, without a dialog.
     (*fake_)->shown.clear();
@@ -432,7 +447,7 @@ void StudyWindowsTest::saveAsThenSaveWritesInPlace()
     QCOMPARE(modifiedMark(*main_), QString("Modificado"));
 }
 
-void StudyWindowsTest::openedStudiesSaveBackByteForByte_data()
+void StudyWindowsTest::openedStudiesHoldTheirFileByteForByte_data()
 {
     QTest::addColumn<QString>("name");
     QTest::newRow("worked example") << "worked_example.w8b";
@@ -441,7 +456,7 @@ void StudyWindowsTest::openedStudiesSaveBackByteForByte_data()
     QTest::newRow("texts as typed, hidden column") << "texts_as_typed.w8b";
 }
 
-void StudyWindowsTest::openedStudiesSaveBackByteForByte()
+void StudyWindowsTest::openedStudiesHoldTheirFileByteForByte()
 {
     QFETCH(QString, name);
     const QString path = dir_->filePath(name);
@@ -459,10 +474,14 @@ void StudyWindowsTest::openedStudiesSaveBackByteForByte()
     QCOMPARE(dialog.text, QString("Abrir Documento"));
     QVERIFY(dialog.fileOptions.mustExist);
 
-    // The save offered on closing writes the study back unchanged.
-    QFile::remove(path);
-    QVERIFY(main_->saveStudy());
-    QCOMPARE(readBytes(path), original);
+    // The window holds the file's study exactly: written out, it gives the
+    // file's bytes. An opened study is never written back, though.
+    QCOMPARE(QByteArray::fromStdString(encodeStudyFile(WidgetStudyView(*f))), original);
+    QVERIFY(!main_->saveStudy());
+    QVERIFY(QFile::remove(path));
+    QVERIFY(main_->mdiArea()->subWindowList().first()->close());
+    QVERIFY(!QFile::exists(path));
+    QCOMPARE((*fake_)->texts("question"), QStringList());
 }
 
 void StudyWindowsTest::openedStudyIsReadOnlyWithItsLabels()
@@ -474,10 +493,12 @@ void StudyWindowsTest::openedStudyIsReadOnlyWithItsLabels()
     QVERIFY(f->methodEdit->isReadOnly());
     QVERIFY(f->responsesGrid->isReadOnly()); // looked at, scrolled, never changed
     QCOMPARE(f->methodEdit->text(), QString("Valoración de cafeína"));
-    QCOMPARE(f->levelsGrid->cells(2, 0), QString("     Nivel 2"));
+    // Labelled as after typing: the level headers as "Aceptar niveles" writes
+    // them, the data column titled with the measured property.
+    QCOMPARE(f->levelsGrid->cells(2, 0), QString("Nivel 2"));
     QCOMPARE(f->blanksGrid->cells(0, 3), QString("3 >>"));
     QCOMPARE(f->responsesGrid->cells(0, 4), QString("Nivel 2 , Replica 1"));
-    QCOMPARE(f->responsesGrid->cells(1, 0), QString());
+    QCOMPARE(f->responsesGrid->cells(1, 0), QString("Absorbancia"));
     QCOMPARE(f->responsesGrid->rowCount(), 10);
     // Column C: viewed and printed, not saved.
     for (const char* on : {"mnuclose", "spdprint", "FilePrintItem", "PrintLasser", "WindowTileItem", "spdcascada"})
@@ -485,6 +506,81 @@ void StudyWindowsTest::openedStudyIsReadOnlyWithItsLabels()
     for (const char* off : {"FileNewItem", "FileOpenItem", "FileSaveItem", "FileSaveAsItem", "spdguardar"})
         QVERIFY2(!main_->controlEnabled(off), off);
     QVERIFY(!main_->controlVisible("spdprint1"));
+}
+
+// The worked example typed on a PC whose decimal separator is the other one
+// of point and comma opens here and computes with the separator its file
+// uses: the results, the report and the printed results page alike, the
+// file untouched. A file whose numbers mix both is refused at Open, naming
+// the first cell of each, and nothing opens.
+void StudyWindowsTest::openedStudyComputesWithItsFilesSeparator()
+{
+    const std::string regional = regionalDecimalSeparatorOfSystem();
+    const std::string other = regional == "," ? "." : ",";
+    StudyRecord typedThere = testing::typedWithSeparator(testing::workedExample(), other.front());
+    const QString path = dir_->filePath("otro_separador.w8b");
+    const QByteArray bytes = QByteArray::fromStdString(encodeStudyFile(typedThere));
+    writeBytes(path, bytes);
+    (*fake_)->fileAnswers = {path};
+    main_->openStudy();
+    QVERIFY(main_->studyWindow());
+    QCOMPARE(main_->decimalSeparator(), other);
+    QCOMPARE(main_->studyWindow()->blanksGrid->cells(1, 1), QString::fromStdString("0" + other + "012"));
+
+    main_->showResults();
+    main_->showReport();
+    QVERIFY2((*fake_)->texts("error").isEmpty(), qPrintable((*fake_)->texts("error").join('|')));
+    // Shown with the analyst's separator, and the last line says how the
+    // file's numbers were read.
+    QStringList expected = QString::fromUtf8(readBytes(fixture("worked_example.results.txt"))).split('\n');
+    expected.removeLast(); // after the last line end
+    expected.replaceInStrings(".", QString::fromStdString(regional));
+    expected << QString::fromStdString(separatorNotice(other, regional));
+    const QStringList shown = windowsOf<ResultsWindow>(*main_).first()->linesView->toPlainText().split('\n');
+    QCOMPARE(shown, expected);
+    const QStringList report = windowsOf<ReportWindow>(*main_).first()->reportView->toPlainText().split('\n');
+    QVERIFY(!report.filter(QString::fromStdString("LÍMITE DE CUANTIFICACIÓN \"Blancos\" = 0" + regional + "157589"))
+                 .isEmpty());
+    QCOMPARE(report.last(), QString::fromStdString(separatorNotice(other, regional)));
+
+    // The printed results page: the dialog's own calculation, the same numbers.
+    main_->printLaser();
+    main_->laserDialog()->setChosenPage(1);
+    (*fake_)->printAnswers = {true};
+    (*fake_)->onPrint = [this](QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir_->filePath("resultados.pdf"));
+    };
+    QTest::mouseClick(main_->laserDialog()->acceptButton, Qt::LeftButton);
+    QVERIFY2((*fake_)->texts("error").isEmpty(), qPrintable((*fake_)->texts("error").join('|')));
+    QVERIFY(std::memcmp(&main_->laserDialog()->result(), &main_->detectionResult(), sizeof(DetectionResult)) == 0);
+    main_->laserDialog()->hide();
+    QCOMPARE(readBytes(path), bytes);
+
+    // A study typed here keeps the regional separator.
+    main_->setModified(false);
+    for (QMdiSubWindow* sub : main_->mdiArea()->subWindowList())
+        sub->close();
+    QTRY_VERIFY(main_->mdiArea()->subWindowList().isEmpty());
+    newWorkedExample();
+    QCOMPARE(main_->decimalSeparator(), regional);
+
+    // Both separators in one file: refused, nothing opens.
+    main_->setModified(false);
+    QVERIFY(main_->mdiArea()->subWindowList().first()->close());
+    QTRY_VERIFY(!main_->studyWindow());
+    typedThere.setCell(StudyGrid::Data, 1, 4, "0" + regional + "203");
+    writeBytes(path, QByteArray::fromStdString(encodeStudyFile(typedThere)));
+    (*fake_)->shown.clear();
+    (*fake_)->fileAnswers = {path};
+    QVERIFY(!runGuarded(main_.get(), [this] { main_->openStudy(); }));
+    const auto named = [](const std::string& separator) { return separator == "." ? "el punto" : "la coma"; };
+    QCOMPARE((*fake_)->texts("error"), QStringList{QString::fromStdString(
+                                           "Los números mezclan los dos separadores decimales: Blanco 1 ('0" + other +
+                                           "012') usa " + named(other) + " y Nivel 2, réplica 1 ('0" + regional +
+                                           "203') usa " + named(regional) + "; todos deben usar el mismo.")});
+    QVERIFY(!main_->studyWindow());
+    QVERIFY(main_->mdiArea()->subWindowList().isEmpty());
 }
 
 void StudyWindowsTest::failedWritesLeaveTheOldFile_data()
