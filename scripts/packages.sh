@@ -17,3 +17,20 @@ ensure_packages() {
     $sudo apt-get update -qq
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
+
+# The window tests run a second time under es_ES.UTF-8 (comma decimals), the
+# locale most analysts work in; generated here when the system lacks it.
+ensure_spanish_locale() {
+    if locale -a 2>/dev/null | grep -qi '^es_ES\.utf-\?8$'; then
+        return 0
+    fi
+    echo "Generando la configuración regional es_ES.UTF-8" >&2
+    local sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    if [ -f /etc/locale.gen ] && grep -q 'es_ES.UTF-8 UTF-8' /etc/locale.gen; then
+        $sudo sed -i 's/^# *es_ES.UTF-8 UTF-8/es_ES.UTF-8 UTF-8/' /etc/locale.gen
+    else
+        echo "es_ES.UTF-8 UTF-8" | $sudo tee -a /etc/locale.gen >/dev/null
+    fi
+    $sudo locale-gen >/dev/null
+}
