@@ -6,6 +6,7 @@
 #include "ui/study_host.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -13,6 +14,33 @@
 #include <QVBoxLayout>
 
 namespace limdet {
+
+namespace {
+
+// Keys that only change what another key means: pressed alone they are no
+// key of the report (Ctrl+F4 begins with one).
+bool isModifierKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_Hyper_L:
+    case Qt::Key_Hyper_R:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+    case Qt::Key_ScrollLock:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
 
 ReportWindow::ReportWindow(StudyHost* host, QWidget* parent) : QWidget(parent), host_(host)
 {
@@ -47,7 +75,9 @@ void ReportWindow::showFromTop()
 bool ReportWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == reportView && event->type() == QEvent::KeyPress) {
-        closeOnKey();
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (!isModifierKey(key->key()) && !scrollOnKey(*key))
+            closeOnKey();
         return true;
     }
     if (watched == reportView->viewport() && event->type() == QEvent::MouseButtonPress) {
@@ -55,6 +85,44 @@ bool ReportWindow::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+bool ReportWindow::scrollOnKey(const QKeyEvent& key)
+{
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    if (modifiers != Qt::NoModifier && modifiers != Qt::ControlModifier)
+        return false;
+    QScrollBar* vertical = reportView->verticalScrollBar();
+    QScrollBar* horizontal = reportView->horizontalScrollBar();
+    switch (key.key()) {
+    case Qt::Key_Up:
+        vertical->triggerAction(QAbstractSlider::SliderSingleStepSub);
+        return true;
+    case Qt::Key_Down:
+        vertical->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        return true;
+    case Qt::Key_PageUp:
+        vertical->triggerAction(QAbstractSlider::SliderPageStepSub);
+        return true;
+    case Qt::Key_PageDown:
+        vertical->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        return true;
+    case Qt::Key_Home:
+        vertical->triggerAction(QAbstractSlider::SliderToMinimum);
+        horizontal->triggerAction(QAbstractSlider::SliderToMinimum);
+        return true;
+    case Qt::Key_End:
+        vertical->triggerAction(QAbstractSlider::SliderToMaximum);
+        return true;
+    case Qt::Key_Left:
+        horizontal->triggerAction(QAbstractSlider::SliderSingleStepSub);
+        return true;
+    case Qt::Key_Right:
+        horizontal->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        return true;
+    default:
+        return false;
+    }
 }
 
 void ReportWindow::closeOnKey() { closeWindow(); }
