@@ -419,13 +419,11 @@ bool StudyEntryWindow::eventFilter(QObject* watched, QEvent* event)
         }
     }
     if (watched == pages && event->type() == QEvent::KeyPress) {
-        // Ctrl+PageDown and Ctrl+PageUp (Ctrl+Tab where the frame leaves it)
-        // turn the pages.
+        // Ctrl+PageDown and Ctrl+PageUp turn the pages (Ctrl+Tab is the main
+        // window's: it moves to the next child window).
         auto* key = static_cast<QKeyEvent*>(event);
-        const bool forward =
-            key->key() == Qt::Key_PageDown || (key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
-        const bool backward = key->key() == Qt::Key_PageUp || key->key() == Qt::Key_Backtab ||
-                              (key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ShiftModifier));
+        const bool forward = key->key() == Qt::Key_PageDown;
+        const bool backward = key->key() == Qt::Key_PageUp;
         if ((forward || backward) && (key->modifiers() & Qt::ControlModifier)) {
             const int step = forward ? 1 : -1;
             const int index = (pages->currentIndex() + step + pages->count()) % pages->count();

@@ -4,6 +4,7 @@
 #include "app/command_table.h"
 #include "app/main_window.h"
 #include "app/splash_window.h"
+#include "entry/string_grid.h"
 #include "entry/study_entry_window.h"
 #include "expected_command_states.h"
 #include "fake_interaction.h"
@@ -127,6 +128,8 @@ private slots:
     void f1OnAnOpenMenuWithNothingHighlightedOpensTheMenusTopic();
     void helpMenuAndButtonAreUsableWithoutAStudy();
     void ctrlF4ClosesTheActiveChildThroughItsCloseQuery();
+    void windowMenuReachesEveryChildWindowByKeyboard();
+    void ctrlTabAndCtrlF6CycleTheChildWindows();
     void cascadeKeepsTheStudyWindowUsable();
     void helpCommandsReachTheViewer();
     void realMessageBoxIsAnsweredByItsButton();
@@ -692,6 +695,147 @@ void MainWindowTest::ctrlF4ClosesTheActiveChildThroughItsCloseQuery()
     QVERIFY(form.findChild<QToolButton*>("spdnuevo")->isEnabled());
     QVERIFY(form.findChild<QToolButton*>("spdabrir")->isEnabled());
     form.setModified(false);
+}
+
+// A key as the keyboard sends it: to the open menu, or to whatever has the
+// focus; a letter or digit with its character.
+void pressKey(MainWindow& form, Qt::Key key, Qt::KeyboardModifiers modifiers = {})
+{
+    QWidget* target = QApplication::activePopupWidget() ? QApplication::activePopupWidget()
+                      : QApplication::focusWidget()     ? QApplication::focusWidget()
+                                                        : &form;
+    const bool character = (key >= Qt::Key_0 && key <= Qt::Key_9) || (key >= Qt::Key_A && key <= Qt::Key_Z);
+    QTest::sendKeyEvent(QTest::Click, target, key, character ? QString(QChar(key)).toLower() : QString(), modifiers);
+}
+
+QMdiSubWindow* frameOf(const QWidget* window) { return qobject_cast<QMdiSubWindow*>(window->parentWidget()); }
+
+// The child window in front holds the keyboard: the next key goes to it.
+bool keysGoTo(MainWindow& form, const QWidget* window)
+{
+    QWidget* focus = QApplication::focusWidget();
+    return form.mdiArea()->activeSubWindow() == frameOf(window) && focus &&
+           (focus == frameOf(window) || frameOf(window)->isAncestorOf(focus));
+}
+
+// "Ventana" opens from the keyboard while child windows are open: its
+// Tile and Cascade, and a numbered list of the windows to go to.
+void MainWindowTest::windowMenuReachesEveryChildWindowByKeyboard()
+{
+    ScopedFakeInteraction fake;
+    MainWindow form;
+    form.resize(1000, 700);
+    QVERIFY(focusIn(&form));
+    auto* menu = form.findChild<QMenu*>("WindowMenu");
+    QVERIFY(!realEnabled(form, "WindowMenu"));
+
+    fake->fileAnswers = {QStringLiteral(LIMDET_FIXTURES "/worked_example.w8b")};
+    form.openStudy();
+    StudyEntryWindow* study = form.studyWindow();
+    QVERIFY(study);
+    QVERIFY(realEnabled(form, "WindowMenu"));
+    form.showResults();
+    form.showReport();
+    auto* results = form.findChild<ResultsWindow*>();
+    auto* report = form.findChild<ReportWindow*>();
+
+    const auto openMenu = [&] {
+        pressKey(form, Qt::Key_V, Qt::AltModifier);
+        return QTest::qWaitFor([&] { return menu->isVisible(); });
+    };
+    QVERIFY(openMenu());
+    QStringList items;
+    for (QAction* action : menu->actions())
+        if (!action->isSeparator())
+            items << action->text() + (action->isEnabled() ? "" : " (off)") + (action->isChecked() ? " *" : "");
+    const QString path = study->windowTitle();
+    QCOMPARE(items,
+             QStringList({"&Mosaico", "&Cascada", "&1 " + path, "&2 " + results->windowTitle(), "&3 Informe *"}));
+    // Its items have the menu's topic and hints, like every other item.
+    menu->setActiveAction(menu->actions().at(3));
+    QCOMPARE(form.statusLine(), QString("Pasa a esta ventana"));
+    QCOMPARE(menu->actions().at(3)->property("helpContext").toInt(), 20);
+
+    // A window chosen by its number comes to the front with the keyboard.
+    pressKey(form, Qt::Key_1);
+    QTRY_VERIFY(!menu->isVisible());
+    QVERIFY(keysGoTo(form, study));
+    QVERIFY(openMenu());
+    pressKey(form, Qt::Key_2);
+    QTRY_VERIFY(keysGoTo(form, results));
+    QVERIFY(report->isVisible()); // the report was only left, not closed
+
+    // Tile, by its underlined letter.
+    QVERIFY(openMenu());
+    pressKey(form, Qt::Key_M);
+    QTRY_VERIFY(!menu->isVisible());
+    for (QMdiSubWindow* sub : form.mdiArea()->subWindowList())
+        QCOMPARE(sub->x(), 0);
+
+    // The last window closed: nothing to arrange or go to.
+    for (QMdiSubWindow* sub : form.mdiArea()->subWindowList())
+        QVERIFY(sub->close());
+    QVERIFY(!realEnabled(form, "WindowMenu"));
+    QVERIFY(fake->texts("error").isEmpty());
+}
+
+// Ctrl+Tab and Ctrl+F6 bring the next child window to the front, with
+// Shift the one before, from any control of any child window: a grid, the
+// study's notebook, the report (which stays open).
+void MainWindowTest::ctrlTabAndCtrlF6CycleTheChildWindows()
+{
+    ScopedFakeInteraction fake;
+    MainWindow form;
+    form.resize(1000, 700);
+    QVERIFY(focusIn(&form));
+    fake->fileAnswers = {QStringLiteral(LIMDET_FIXTURES "/worked_example.w8b")};
+    form.openStudy();
+    StudyEntryWindow* study = form.studyWindow();
+    QVERIFY(study);
+    form.showResults();
+    form.showReport();
+    auto* results = form.findChild<ResultsWindow*>();
+    QPointer<ReportWindow> report = form.findChild<ReportWindow*>();
+
+    // From a cell of the data grid: the study's pages turned by keys first.
+    form.mdiArea()->setActiveSubWindow(frameOf(study));
+    study->methodEdit->setFocus();
+    for (int page = 1; page <= 3; ++page)
+        pressKey(form, Qt::Key_PageDown, Qt::ControlModifier);
+    QVERIFY(study->responsesGrid->isAncestorOf(QApplication::focusWidget()));
+
+    const struct {
+        const char* keys;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QWidget* comesForward;
+    } steps[] = {
+        {"Ctrl+Tab in the data grid", Qt::Key_Tab, Qt::ControlModifier, results},
+        {"Ctrl+Tab on the results", Qt::Key_Tab, Qt::ControlModifier, report},
+        {"Ctrl+Tab on the report", Qt::Key_Tab, Qt::ControlModifier, study},
+        {"Ctrl+Shift+Tab back to the report", Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, report},
+        {"Ctrl+Shift+Tab back to the results", Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, results},
+        {"Ctrl+F6", Qt::Key_F6, Qt::ControlModifier, report},
+        {"Ctrl+F6 round to the first", Qt::Key_F6, Qt::ControlModifier, study},
+        {"Ctrl+Shift+F6", Qt::Key_F6, Qt::ControlModifier | Qt::ShiftModifier, report},
+    };
+    for (const auto& step : steps) {
+        pressKey(form, step.key, step.modifiers);
+        QVERIFY2(keysGoTo(form, step.comesForward), step.keys);
+        QVERIFY2(report, step.keys);
+    }
+
+    // From the study's notebook, which turns its pages with Ctrl+Page Down
+    // and Ctrl+Page Up only.
+    pressKey(form, Qt::Key_Tab, Qt::ControlModifier);
+    QVERIFY(keysGoTo(form, study));
+    study->pages->setFocus(Qt::TabFocusReason);
+    pressKey(form, Qt::Key_Tab, Qt::ControlModifier);
+    QVERIFY(keysGoTo(form, results));
+    QCOMPARE(study->pages->currentIndex(), 3);
+    QCOMPARE(form.mdiArea()->subWindowList().size(), 3);
+    QVERIFY(fake->texts("message").isEmpty() && fake->texts("error").isEmpty());
+    QCOMPARE(modifiedMark(form), QString());
 }
 
 void MainWindowTest::cascadeKeepsTheStudyWindowUsable()
