@@ -165,6 +165,10 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
 
     mdiArea_ = new QMdiArea(central);
     mdiArea_->setObjectName(QStringLiteral("ClientArea"));
+    // Child windows that need more room than the client area has (arranged,
+    // or at their minimum size) are reached by scrolling.
+    mdiArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mdiArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     layout->addWidget(mdiArea_, 1);
     layout->addWidget(buildStatusBar());
     setCentralWidget(central);
@@ -373,6 +377,7 @@ QMdiSubWindow* MainWindow::addChildWindow(QWidget* child)
     // Shown and hidden (closed), it changes the "&Ventana" menu.
     sub->installEventFilter(this);
     child->show();
+    keepMinimumSize(sub);
     updateWindowMenu();
     return sub;
 }

@@ -106,6 +106,8 @@ private:
     QPushButton* addButton(QWidget* page, const char* name, const QString& caption, int left, int top, int width,
                            int height, void (StudyEntryWindow::*handler)());
     void connectGrid(StringGrid* grid, void (StudyEntryWindow::*onKey)(QChar));
+    // Scrolls the page holding `widget` so that its control is in sight.
+    void scrollIntoSight(QWidget* widget);
     void fieldKeyPress(QLineEdit* field, QChar key, QWidget* successor);
     void fitTypingLimit(QLineEdit* field);
     void markModified();

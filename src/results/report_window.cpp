@@ -48,6 +48,8 @@ ReportWindow::ReportWindow(StudyHost* host, QWidget* parent) : QWidget(parent), 
     setWindowTitle(tr("Informe"));
     setFont(resultsFont());
     setHelpContext(this, 19);
+    // A few lines and both scroll bars: the rest is reached by scrolling.
+    setMinimumSize(320, 160);
 
     reportView = new QPlainTextEdit(this);
     reportView->setObjectName(QStringLiteral("mminforme"));

@@ -209,12 +209,14 @@ void CommandStatesTest::everyEventAsTheAnalystMeetsIt()
     // An opened study's results and report, its windows arranged.
     item(form, "mnudunet")->trigger();
     QCOMPARE(windowsOf<ResultsWindow>(form), 2);
+    // Tiled, the windows take the client area's width (beside its scroll
+    // bar when they need more height than it has).
     click(button(form, "spdmosaico"));
-    QCOMPARE(frameOf(study)->width(), form.mdiArea()->viewport()->width());
+    QTRY_COMPARE(frameOf(study)->width(), form.mdiArea()->viewport()->width());
     item(form, "WindowCascadeItem")->trigger();
     QVERIFY(frameOf(study)->width() < form.mdiArea()->viewport()->width());
     item(form, "WindowTileItem")->trigger();
-    QCOMPARE(frameOf(study)->width(), form.mdiArea()->viewport()->width());
+    QTRY_COMPARE(frameOf(study)->width(), form.mdiArea()->viewport()->width());
     click(button(form, "spdcascada"));
     QVERIFY(frameOf(study)->width() < form.mdiArea()->viewport()->width());
     CHECK_SCREEN("an opened study's commands");

@@ -29,7 +29,10 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTextCursor>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -131,6 +134,7 @@ private slots:
     void windowMenuReachesEveryChildWindowByKeyboard();
     void ctrlTabAndCtrlF6CycleTheChildWindows();
     void cascadeKeepsTheStudyWindowUsable();
+    void tileKeepsEveryWindowUsableAndTheClientAreaScrolls();
     void helpCommandsReachTheViewer();
     void realMessageBoxIsAnsweredByItsButton();
 };
@@ -877,6 +881,73 @@ void MainWindowTest::cascadeKeepsTheStudyWindowUsable()
     const QRect field(study->methodEdit->mapTo(studySub, QPoint(0, 0)), study->methodEdit->size());
     QVERIFY(inside.contains(field));
     form.setModified(false);
+}
+
+// Whether all of `widget` is drawn: inside every widget around it (a page
+// that scrolls, its child window's frame) up to the client area.
+bool shownWhole(const QWidget* widget, const QMdiArea* area)
+{
+    for (const QWidget* around = widget->parentWidget(); around && around != area->viewport();
+         around = around->parentWidget()) {
+        if (!around->rect().contains(QRect(widget->mapTo(around, QPoint(0, 0)), widget->size())))
+            return false;
+    }
+    return true;
+}
+
+// Mosaico with more windows than the main window has room for: none is
+// made smaller than it can be used at. The results show every line, the
+// report a good part of its text, the study its tabs and, by scrolling its
+// page, every field; the windows are stacked, and the client area scrolls
+// down to the last one.
+void MainWindowTest::tileKeepsEveryWindowUsableAndTheClientAreaScrolls()
+{
+    ScopedFakeInteraction fake;
+    MainWindow form;
+    form.resize(900, 600);
+    QVERIFY(focusIn(&form));
+    fake->fileAnswers = {QStringLiteral(LIMDET_FIXTURES "/worked_example.w8b")};
+    form.openStudy();
+    StudyEntryWindow* study = form.studyWindow();
+    QVERIFY(study);
+    form.showResults();
+    form.showReport();
+    form.showResults();
+    QTest::mouseClick(form.findChild<QToolButton*>("spdmosaico"), Qt::LeftButton);
+    QCoreApplication::processEvents();
+
+    QMdiArea* area = form.mdiArea();
+    const QList<QMdiSubWindow*> subs = area->subWindowList(QMdiArea::CreationOrder);
+    QCOMPARE(subs.size(), 4);
+    for (qsizetype i = 1; i < subs.size(); ++i)
+        QCOMPARE(subs[i]->y(), subs[i - 1]->geometry().bottom() + 1);
+    for (ResultsWindow* results : form.findChildren<ResultsWindow*>()) {
+        QTextCursor end(results->linesView->document());
+        end.movePosition(QTextCursor::End);
+        QVERIFY(results->linesView->cursorRect(end).bottom() < results->linesView->viewport()->height());
+        QVERIFY(shownWhole(results->linesView, area));
+    }
+    auto* report = form.findChild<ReportWindow*>();
+    QVERIFY(shownWhole(report->reportView, area));
+    QVERIFY(report->reportView->viewport()->height() >= 5 * report->reportView->fontMetrics().lineSpacing());
+    for (int i = 0; i < study->pages->count(); ++i) {
+        const QRect tab = study->pages->tabBar()->tabRect(i);
+        QVERIFY(subs[0]->rect().contains(QRect(study->pages->tabBar()->mapTo(subs[0], tab.topLeft()), tab.size())));
+    }
+    for (QLineEdit* field :
+         {study->methodEdit, study->analystEdit, study->dateEdit, study->propertyEdit, study->unitsEdit}) {
+        field->setFocus();
+        QCoreApplication::processEvents();
+        QVERIFY2(shownWhole(field, area), qPrintable(field->objectName()));
+    }
+
+    // Scrolled down, the last window is whole in the client area.
+    QScrollBar* bar = area->verticalScrollBar();
+    QVERIFY(bar->isVisible());
+    bar->setValue(bar->maximum());
+    QVERIFY(area->viewport()->rect().contains(subs.last()->geometry()));
+    QVERIFY(!area->horizontalScrollBar()->isVisible());
+    QVERIFY(fake->texts("error").isEmpty());
 }
 
 void MainWindowTest::helpCommandsReachTheViewer()
