@@ -19,7 +19,10 @@
 #include "ui/error_guard.h"
 #include "worked_example_window.h"
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QCompleter>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -137,6 +140,7 @@ private slots:
     void tileKeepsEveryWindowUsableAndTheClientAreaScrolls();
     void helpCommandsReachTheViewer();
     void realMessageBoxIsAnsweredByItsButton();
+    void openDialogLeavesNoCompletionListOnScreen();
 };
 
 void MainWindowTest::startUpIsColumnA()
@@ -997,6 +1001,43 @@ void MainWindowTest::realMessageBoxIsAnsweredByItsButton()
     QTimer::singleShot(50, [] { QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Escape); });
     QCOMPARE(real.askYesNo(nullptr, "Guardar archivo?", "Confirmación", QMessageBox::Question, true),
              std::optional<bool>());
+}
+
+// The name typed into the real Open dialog, its completion list shown,
+// Return: the file is chosen and nothing of the dialog stays on screen.
+void MainWindowTest::openDialogLeavesNoCompletionListOnScreen()
+{
+    QtInteraction real;
+    MainWindow form;
+    form.resize(900, 600);
+    QVERIFY(focusIn(&form));
+    const QString path = QStringLiteral(LIMDET_FIXTURES "/worked_example.w8b");
+    bool listShown = false;
+    QTimer::singleShot(50, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        QVERIFY(name && name->completer());
+        name->setFocus();
+        QTest::keyClicks(name, path);
+        listShown = QTest::qWaitFor([name] { return name->completer()->popup()->isVisible(); }, 5000);
+        QWidget* keys = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : name;
+        QTest::keyClick(keys, Qt::Key_Return);
+        if (dialog->isVisible())
+            QTest::keyClick(name, Qt::Key_Return);
+    });
+    FileDialogOptions options;
+    options.title = QStringLiteral("Abrir Documento");
+    options.filter = QStringLiteral("Nolvir v.w. 3.0 (*.w8b)");
+    options.mustExist = true;
+    QCOMPARE(real.openFileName(&form, options), std::optional<QString>(path));
+    QVERIFY(listShown);
+    QTest::qWait(200);
+    QStringList onScreen;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible() && window != &form)
+            onScreen << QString::fromLatin1(window->metaObject()->className());
+    QVERIFY2(onScreen.isEmpty(), qPrintable(onScreen.join(", ")));
 }
 
 int main(int argc, char* argv[])
