@@ -124,6 +124,7 @@ private slots:
     void studyCommandsNeedADataEntryWindow();
     void splashHidesAfterTheFirstActivation();
     void aboutBoxIsNewEachTimeAndFreedOnOk();
+    void aboutBoxAndSplashKeepTheirLightFaceOnADarkDesktop();
     void closeActsOnTheActiveChildOnly();
     void exitRunsEveryCloseQuery();
     void tileStacksWindowsAndCascadeOverlaps();
@@ -409,6 +410,51 @@ void MainWindowTest::aboutBoxIsNewEachTimeAndFreedOnOk()
     QTest::mouseClick(first->okButton, Qt::LeftButton);
     QTRY_VERIFY(first.isNull());
     QCOMPARE(form.findChildren<AboutBox*>().size(), 1);
+}
+
+// The product's name keeps its navy or blue, and "Control de Calidad" its
+// black, on the light face they were drawn on, when the desktop's palette
+// is dark: none of them vanishes into a dark background.
+void MainWindowTest::aboutBoxAndSplashKeepTheirLightFaceOnADarkDesktop()
+{
+    const QPalette desktop = QApplication::palette();
+    QPalette dark = desktop;
+    for (const auto& [role, colour] : {std::pair{QPalette::Window, QColor(32, 32, 32)},
+                                       {QPalette::WindowText, QColor(230, 230, 230)},
+                                       {QPalette::Base, QColor(24, 24, 24)},
+                                       {QPalette::Text, QColor(230, 230, 230)},
+                                       {QPalette::Button, QColor(48, 48, 48)},
+                                       {QPalette::ButtonText, QColor(230, 230, 230)}})
+        dark.setColor(role, colour);
+    QApplication::setPalette(dark);
+    const auto restore = qScopeGuard([&desktop] { QApplication::setPalette(desktop); });
+
+    AboutBox about;
+    SplashWindow splash;
+    // How light a colour looks.
+    const auto luma = [](const QColor& c) { return (299 * c.red() + 587 * c.green() + 114 * c.blue()) / 1000; };
+    for (QWidget* window : {static_cast<QWidget*>(&about), static_cast<QWidget*>(&splash)}) {
+        const QImage image = window->grab().toImage();
+        for (const QLabel* label : window->findChildren<QLabel*>()) {
+            if (label->text().isEmpty())
+                continue; // the picture
+            const QRect area(label->mapTo(window, QPoint(0, 0)), label->size());
+            // The face beside the text, and the text's own darkest colour.
+            const QColor face = image.pixelColor(area.topLeft() + QPoint(1, 1));
+            QColor ink = face;
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x <= area.right(); ++x)
+                    if (luma(image.pixelColor(x, y)) < luma(ink))
+                        ink = image.pixelColor(x, y);
+            const QString where = QStringLiteral("%1, \"%2\": face %3, ink %4")
+                                      .arg(window->objectName(), label->text(), face.name(), ink.name());
+            QVERIFY2(luma(face) > 200, qPrintable(where));
+            QVERIFY2(luma(face) - luma(ink) > 150, qPrintable(where));
+            // The name in its navy or blue, where the glyphs are solid.
+            if (label->objectName() == QLatin1String("ProductName"))
+                QVERIFY2(ink.blue() >= 128 && ink.red() < 40 && ink.green() < 40, qPrintable(where));
+        }
+    }
 }
 
 void MainWindowTest::closeActsOnTheActiveChildOnly()
