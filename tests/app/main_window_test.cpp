@@ -576,6 +576,18 @@ bool focusIn(QWidget* widget)
     return true;
 }
 
+// The worked example opened from its file in a main window of `size`,
+// active; nullptr when it did not open.
+StudyEntryWindow* openWorkedExample(MainWindow& form, ScopedFakeInteraction& fake, const QSize& size)
+{
+    form.resize(size);
+    if (!focusIn(&form))
+        return nullptr;
+    fake->fileAnswers = {QStringLiteral(LIMDET_FIXTURES "/worked_example.w8b")};
+    form.openStudy();
+    return form.studyWindow();
+}
+
 void MainWindowTest::f1OpensTheTopicOfWhatHasTheFocus()
 {
     ScopedFakeInteraction fake;
@@ -778,14 +790,9 @@ void MainWindowTest::windowMenuReachesEveryChildWindowByKeyboard()
 {
     ScopedFakeInteraction fake;
     MainWindow form;
-    form.resize(1000, 700);
-    QVERIFY(focusIn(&form));
     auto* menu = form.findChild<QMenu*>("WindowMenu");
     QVERIFY(!realEnabled(form, "WindowMenu"));
-
-    fake->fileAnswers = {QStringLiteral(LIMDET_FIXTURES "/worked_example.w8b")};
-    form.openStudy();
-    StudyEntryWindow* study = form.studyWindow();
+    StudyEntryWindow* study = openWorkedExample(form, fake, QSize(1000, 700));
     QVERIFY(study);
     QVERIFY(realEnabled(form, "WindowMenu"));
     form.showResults();
@@ -840,11 +847,7 @@ void MainWindowTest::ctrlTabAndCtrlF6CycleTheChildWindows()
 {
     ScopedFakeInteraction fake;
     MainWindow form;
-    form.resize(1000, 700);
-    QVERIFY(focusIn(&form));
-    fake->fileAnswers = {QStringLiteral(LIMDET_FIXTURES "/worked_example.w8b")};
-    form.openStudy();
-    StudyEntryWindow* study = form.studyWindow();
+    StudyEntryWindow* study = openWorkedExample(form, fake, QSize(1000, 700));
     QVERIFY(study);
     form.showResults();
     form.showReport();
@@ -896,12 +899,8 @@ void MainWindowTest::cascadeKeepsTheStudyWindowUsable()
 {
     ScopedFakeInteraction fake;
     MainWindow form;
-    form.resize(1000, 700);
-    QVERIFY(focusIn(&form));
     // A study opened from its file, whose results are shown.
-    fake->fileAnswers = {QStringLiteral(LIMDET_FIXTURES "/worked_example.w8b")};
-    form.openStudy();
-    StudyEntryWindow* study = form.studyWindow();
+    StudyEntryWindow* study = openWorkedExample(form, fake, QSize(1000, 700));
     QVERIFY(study);
     auto* studySub = qobject_cast<QMdiSubWindow*>(study->parentWidget());
     const QSize made = studySub->size();
@@ -954,11 +953,7 @@ void MainWindowTest::tileKeepsEveryWindowUsableAndTheClientAreaScrolls()
 {
     ScopedFakeInteraction fake;
     MainWindow form;
-    form.resize(900, 600);
-    QVERIFY(focusIn(&form));
-    fake->fileAnswers = {QStringLiteral(LIMDET_FIXTURES "/worked_example.w8b")};
-    form.openStudy();
-    StudyEntryWindow* study = form.studyWindow();
+    StudyEntryWindow* study = openWorkedExample(form, fake, QSize(900, 600));
     QVERIFY(study);
     form.showResults();
     form.showReport();
