@@ -22,6 +22,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QCompleter>
+#include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -35,6 +36,7 @@
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTimer>
 #include <QToolButton>
@@ -576,14 +578,22 @@ bool focusIn(QWidget* widget)
     return true;
 }
 
-// The worked example opened from its file in a main window of `size`,
+// The worked example as an analyst of this PC saves it (with its decimal
+// separator) in `folder`, opened from its file in a main window of `size`,
 // active; nullptr when it did not open.
-StudyEntryWindow* openWorkedExample(MainWindow& form, ScopedFakeInteraction& fake, const QSize& size)
+StudyEntryWindow* openWorkedExample(MainWindow& form, ScopedFakeInteraction& fake, const QSize& size,
+                                    const QTemporaryDir& folder)
 {
+    const QString path = folder.filePath(QStringLiteral("ejemplo.w8b"));
+    QFile file(path);
+    const std::string bytes = limdet::testing::workedExampleSavedHere();
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()))
+        return nullptr;
+    file.close();
     form.resize(size);
     if (!focusIn(&form))
         return nullptr;
-    fake->fileAnswers = {QStringLiteral(LIMDET_FIXTURES "/worked_example.w8b")};
+    fake->fileAnswers = {path};
     form.openStudy();
     return form.studyWindow();
 }
@@ -792,7 +802,8 @@ void MainWindowTest::windowMenuReachesEveryChildWindowByKeyboard()
     MainWindow form;
     auto* menu = form.findChild<QMenu*>("WindowMenu");
     QVERIFY(!realEnabled(form, "WindowMenu"));
-    StudyEntryWindow* study = openWorkedExample(form, fake, QSize(1000, 700));
+    QTemporaryDir folder;
+    StudyEntryWindow* study = openWorkedExample(form, fake, QSize(1000, 700), folder);
     QVERIFY(study);
     QVERIFY(realEnabled(form, "WindowMenu"));
     form.showResults();
@@ -847,7 +858,8 @@ void MainWindowTest::ctrlTabAndCtrlF6CycleTheChildWindows()
 {
     ScopedFakeInteraction fake;
     MainWindow form;
-    StudyEntryWindow* study = openWorkedExample(form, fake, QSize(1000, 700));
+    QTemporaryDir folder;
+    StudyEntryWindow* study = openWorkedExample(form, fake, QSize(1000, 700), folder);
     QVERIFY(study);
     form.showResults();
     form.showReport();
@@ -900,7 +912,8 @@ void MainWindowTest::cascadeKeepsTheStudyWindowUsable()
     ScopedFakeInteraction fake;
     MainWindow form;
     // A study opened from its file, whose results are shown.
-    StudyEntryWindow* study = openWorkedExample(form, fake, QSize(1000, 700));
+    QTemporaryDir folder;
+    StudyEntryWindow* study = openWorkedExample(form, fake, QSize(1000, 700), folder);
     QVERIFY(study);
     auto* studySub = qobject_cast<QMdiSubWindow*>(study->parentWidget());
     const QSize made = studySub->size();
@@ -953,7 +966,8 @@ void MainWindowTest::tileKeepsEveryWindowUsableAndTheClientAreaScrolls()
 {
     ScopedFakeInteraction fake;
     MainWindow form;
-    StudyEntryWindow* study = openWorkedExample(form, fake, QSize(900, 600));
+    QTemporaryDir folder;
+    StudyEntryWindow* study = openWorkedExample(form, fake, QSize(900, 600), folder);
     QVERIFY(study);
     form.showResults();
     form.showReport();

@@ -3,6 +3,7 @@
 // file, and no failure may lose or damage a saved study.
 #include "app/main_window.h"
 #include "calc/calc_cli.h"
+#include "core/regional_separator.h"
 #include "entry/string_grid.h"
 #include "entry/study_entry_window.h"
 #include "fake_interaction.h"
@@ -72,6 +73,9 @@ QList<W*> windowsOf(MainWindow& main)
     return result;
 }
 
+// The decimal separator an analyst of this PC types.
+char separatorHere() { return regionalDecimalSeparatorOfSystem().front(); }
+
 } // namespace
 
 class StudyWindowsTest : public QObject, private MainWindowFixture {
@@ -107,18 +111,18 @@ private slots:
     void damagedFilesOpenNoWindow();
 
 private:
-    StudyEntryWindow* newWorkedExample();
+    StudyEntryWindow* newWorkedExample(char separator = '.');
 };
 
 void StudyWindowsTest::init() { QVERIFY(openMainWindow(QSize(1200, 900))); }
 
 void StudyWindowsTest::cleanup() { closeMainWindow(); }
 
-StudyEntryWindow* StudyWindowsTest::newWorkedExample()
+StudyEntryWindow* StudyWindowsTest::newWorkedExample(char separator)
 {
     main_->newStudy();
     StudyEntryWindow* f = main_->studyWindow();
-    fillWorkedExample(f);
+    fillWorkedExample(f, separator);
     return f;
 }
 
@@ -382,7 +386,7 @@ void StudyWindowsTest::reportKeysScrollOrClose()
     QFETCH(int, key);
     QFETCH(int, modifiers);
     QFETCH(QString, effect);
-    newWorkedExample();
+    newWorkedExample(separatorHere());
     main_->showReport();
     QPointer<ReportWindow> report = windowsOf<ReportWindow>(*main_).first();
     QScrollBar* bar = report->reportView->verticalScrollBar();
@@ -426,10 +430,12 @@ void StudyWindowsTest::ctrlF4OnTheReportClosesItAlone()
 {
     QFETCH(bool, opened);
     if (opened) {
-        (*fake_)->fileAnswers = {fixture("worked_example.w8b")};
+        const QString path = dir_->filePath("ejemplo.w8b");
+        writeBytes(path, QByteArray::fromStdString(limdet::testing::workedExampleSavedHere()));
+        (*fake_)->fileAnswers = {path};
         main_->openStudy();
     } else {
-        StudyEntryWindow* f = newWorkedExample();
+        StudyEntryWindow* f = newWorkedExample(separatorHere());
         QTest::keyClick(f->analystEdit, Qt::Key_Period);
         QCOMPARE(modifiedMark(*main_), QString("Modificado"));
     }

@@ -3,6 +3,8 @@
 // worked example of the core tests, loaded through the window's own door.
 #pragma once
 
+#include "core/regional_separator.h"
+#include "core/study_file.h"
 #include "entry/study_entry_window.h"
 #include "study_builder.h"
 
@@ -10,12 +12,20 @@
 
 namespace limdet::testing {
 
-// The window keeps its caption (a new study's or an opened file's).
-inline void fillWorkedExample(StudyEntryWindow* f)
+// The window keeps its caption (a new study's or an opened file's). The
+// numbers as typed with `separator` for the decimal point.
+inline void fillWorkedExample(StudyEntryWindow* f, char separator = '.')
 {
-    StudyRecord example = workedExample();
+    StudyRecord example = typedWithSeparator(workedExample(), separator);
     example.setText(StudyField::DocumentName, f->windowTitle().toStdString());
     f->loadStudy(example);
+}
+
+// The worked example's file as an analyst of this PC saves it: typed with
+// the decimal separator of its regional settings.
+inline std::string workedExampleSavedHere()
+{
+    return encodeStudyFile(typedWithSeparator(workedExample(), regionalDecimalSeparatorOfSystem().front()));
 }
 
 // The worked example's cells in the order the analyst types them: the
