@@ -21,6 +21,7 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent)
     setWindowTitle(tr("Acerca de"));
     setHelpContext(this, 33);
     setFixedSize(364, 252);
+    showOnDesignedFace(this);
 
     // Raised inner and sunken outer bevel.
     auto* outer = new QFrame(this);

@@ -71,8 +71,10 @@ public:
 // The program's window keys, taken before any shortcut or control sees them:
 // F1 anywhere in the program's windows opens the topic of the control that
 // has the focus (or of its window), of the highlighted menu item or of the
-// open menu, or the contents; Ctrl+F4 in the main window closes the active
-// child window, wherever the focus is.
+// open menu, or the contents; in the main window, wherever the focus is,
+// Ctrl+F4 closes the active child window, and Ctrl+Tab or Ctrl+F6 (with
+// Shift: backwards) bring the next child window to the front, so no grid or
+// notebook keeps them.
 class WindowKeyFilter : public QObject {
 public:
     explicit WindowKeyFilter(MainWindow* form) : QObject(form), form_(form) {}
@@ -86,7 +88,11 @@ protected:
         const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
         const bool help = key->key() == Qt::Key_F1 && modifiers == Qt::NoModifier;
         const bool closeChild = key->key() == Qt::Key_F4 && modifiers == Qt::ControlModifier;
-        if (!help && !closeChild)
+        const bool cycleKey = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab || key->key() == Qt::Key_F6;
+        const bool nextChild = cycleKey && key->key() != Qt::Key_Backtab && modifiers == Qt::ControlModifier;
+        const bool previousChild = cycleKey && modifiers == (Qt::ControlModifier | Qt::ShiftModifier);
+        const bool frameKey = closeChild || nextChild || previousChild;
+        if (!help && !frameKey)
             return false;
         QWidget* widget = qobject_cast<QWidget*>(watched);
         // A window without a focused control gets the key itself.
@@ -102,15 +108,19 @@ protected:
         // while it is up.
         if (QApplication::activeModalWidget())
             return false;
-        if (closeChild && widget->window() != form_)
+        if (frameKey && widget->window() != form_)
             return false;
         event->accept();
-        if (event->type() == QEvent::KeyPress && !key->isAutoRepeat()) {
-            if (help)
-                form_->contextHelp(widget);
-            else
-                form_->closeActiveChildWindow();
-        }
+        if (event->type() != QEvent::KeyPress)
+            return true;
+        if (nextChild || previousChild)
+            form_->activateNextChildWindow(nextChild);
+        else if (key->isAutoRepeat())
+            return true;
+        else if (help)
+            form_->contextHelp(widget);
+        else
+            form_->closeActiveChildWindow();
         return true;
     }
 
@@ -156,6 +166,10 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
 
     mdiArea_ = new QMdiArea(central);
     mdiArea_->setObjectName(QStringLiteral("ClientArea"));
+    // Child windows that need more room than the client area has (arranged,
+    // or at their minimum size) are reached by scrolling.
+    mdiArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mdiArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     layout->addWidget(mdiArea_, 1);
     layout->addWidget(buildStatusBar());
     setCentralWidget(central);
@@ -171,7 +185,13 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     qApp->installEventFilter(new WindowKeyFilter(this));
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    // The child windows outlive this object's own destructor: they must not
+    // report their hiding to it.
+    for (QMdiSubWindow* sub : mdiArea_->subWindowList())
+        sub->removeEventFilter(this);
+}
 
 LaserPrintDialog* MainWindow::laserDialog() const { return commands_->laserDialog(); }
 DeskJetPrintDialog* MainWindow::deskJetDialog() const { return commands_->deskJetDialog(); }
@@ -200,6 +220,9 @@ void MainWindow::buildMenus()
         menus_.insert(menu->objectName(), menu);
         setControlEnabled(menu->objectName(), entry.enabled);
     }
+    // The "&Ventana" menu lists the open child windows below its commands.
+    QMenu* windowMenu = menus_.value(QStringLiteral("WindowMenu"));
+    connect(windowMenu, &QMenu::aboutToShow, this, &MainWindow::listChildWindows);
     for (const MenuItemEntry& entry : menuItemEntries()) {
         QMenu* menu = menus_.value(QString::fromLatin1(entry.menu));
         if (!entry.name) {
@@ -359,8 +382,78 @@ QMdiSubWindow* MainWindow::addChildWindow(QWidget* child)
 {
     QMdiSubWindow* sub = mdiArea_->addSubWindow(child);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    // Shown and hidden (closed), it changes the "&Ventana" menu.
+    sub->installEventFilter(this);
     child->show();
+    keepMinimumSize(sub);
+    updateWindowMenu();
     return sub;
+}
+
+QList<QMdiSubWindow*> MainWindow::openChildWindows() const
+{
+    // Closed windows wait in the list, hidden, until they are freed.
+    QList<QMdiSubWindow*> windows;
+    for (QMdiSubWindow* sub : mdiArea_->subWindowList(QMdiArea::CreationOrder)) {
+        if (!sub->isHidden())
+            windows.append(sub);
+    }
+    return windows;
+}
+
+void MainWindow::updateWindowMenu() { setControlEnabled(QStringLiteral("WindowMenu"), !openChildWindows().isEmpty()); }
+
+void MainWindow::listChildWindows()
+{
+    QMenu* menu = menus_.value(QStringLiteral("WindowMenu"));
+    qDeleteAll(windowListItems_);
+    windowListItems_.clear();
+    const QList<QMdiSubWindow*> windows = openChildWindows();
+    if (windows.isEmpty())
+        return;
+    windowListItems_.append(menu->addSeparator());
+    int number = 0;
+    for (QMdiSubWindow* sub : windows) {
+        ++number;
+        // The first nine are chosen by their number.
+        const QString title = sub->windowTitle().replace(QLatin1Char('&'), QStringLiteral("&&"));
+        QAction* item = menu->addAction(number <= 9 ? QStringLiteral("&%1 %2").arg(number).arg(title)
+                                                    : QStringLiteral("%1 %2").arg(number).arg(title));
+        item->setObjectName(QStringLiteral("WindowListItem%1").arg(number));
+        item->setCheckable(true);
+        item->setChecked(sub == mdiArea_->activeSubWindow());
+        applyHint(item, tr("Ventana|Pasa a esta ventana"));
+        setHelpContext(item, 20);
+        const QPointer<QMdiSubWindow> target = sub;
+        connect(item, &QAction::triggered, this, [this, target] {
+            if (target)
+                activateChildWindow(target);
+        });
+        windowListItems_.append(item);
+    }
+}
+
+void MainWindow::activateChildWindow(QMdiSubWindow* sub)
+{
+    if (sub->isMinimized())
+        sub->showNormal();
+    mdiArea_->setActiveSubWindow(sub);
+    // A window without a control to type in (the results) takes the keys
+    // itself, so that the next Ctrl+Tab, F1 or Ctrl+F4 is its.
+    const QWidget* focus = QApplication::focusWidget();
+    if (!focus || !sub->isAncestorOf(focus))
+        sub->setFocus(Qt::OtherFocusReason);
+}
+
+void MainWindow::activateNextChildWindow(bool forward)
+{
+    const QList<QMdiSubWindow*> windows = openChildWindows();
+    if (windows.isEmpty())
+        return;
+    const qsizetype count = windows.size();
+    const qsizetype active = windows.indexOf(mdiArea_->activeSubWindow());
+    const qsizetype next = active < 0 ? 0 : (active + (forward ? 1 : count - 1)) % count;
+    activateChildWindow(windows[next]);
 }
 
 void MainWindow::setClientSize(QMdiSubWindow* sub, const QSize& size) { limdet::setClientSize(mdiArea_, sub, size); }
@@ -429,6 +522,8 @@ void MainWindow::startSplashTimer()
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    if ((event->type() == QEvent::Show || event->type() == QEvent::Hide) && qobject_cast<QMdiSubWindow*>(watched))
+        updateWindowMenu();
     auto* menu = qobject_cast<QMenu*>(watched);
     // A menu opened on its own sends its items' hints to itself.
     if (menu && event->type() == QEvent::StatusTip) {

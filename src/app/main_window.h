@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QMainWindow>
 #include <QPointer>
 
@@ -56,6 +57,10 @@ public:
     // Places a new results or report window one title bar below and to the
     // right of the other child windows, inside the client area.
     void placeNewChildWindow(QMdiSubWindow* sub);
+    // The child windows not closed, in the order they were opened.
+    QList<QMdiSubWindow*> openChildWindows() const;
+    // Brings a child window to the front with the keyboard in it.
+    void activateChildWindow(QMdiSubWindow* sub);
     // The study window, while one is open (at most one exists).
     QWidget* dataEntryWindow() const;
     QMdiSubWindow* adoptDataEntryWindow(QWidget* window);
@@ -125,6 +130,9 @@ public slots:
     void contextHelp(QWidget* target);
     // Ctrl+F4: closes the active child window through its close query.
     void closeActiveChildWindow();
+    // Ctrl+Tab and Ctrl+F6 (forward), with Shift (backward): the next child
+    // window in the order they were opened, round and round.
+    void activateNextChildWindow(bool forward);
 
 protected:
     bool event(QEvent* event) override;
@@ -138,6 +146,10 @@ private:
     void buildSpeedBar(QWidget* bar);
     QWidget* buildStatusBar();
     void connectCommand(QAction* action, void (MainWindow::*handler)());
+    // The "&Ventana" menu is usable while any child window is open.
+    void updateWindowMenu();
+    // Its list of the open child windows, made as it opens.
+    void listChildWindows();
 
     QMdiArea* mdiArea_ = nullptr;
     QLabel* statusLine_ = nullptr;
@@ -147,6 +159,7 @@ private:
     QHash<QString, QAction*> actions_; // menu items, and speed buttons by their shared action
     QHash<QString, QMenu*> menus_;
     QHash<QString, QToolButton*> buttons_;
+    QList<QAction*> windowListItems_; // the separator and the items of the open child windows
     QPointer<QWidget> dataEntry_;
     QPointer<SplashWindow> splash_;
     std::unique_ptr<StudyCommands> commands_;

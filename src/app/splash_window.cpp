@@ -17,6 +17,7 @@ SplashWindow::SplashWindow(std::chrono::milliseconds shownFor, QWidget* parent)
 {
     setObjectName(QStringLiteral("Fshow"));
     setFixedSize(508, 421);
+    showOnDesignedFace(this);
 
     auto* panel = new QFrame(this);
     panel->setFrameStyle(QFrame::Panel | QFrame::Raised);

@@ -17,6 +17,7 @@
 #include "ui/study_host.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -26,9 +27,13 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -90,6 +95,31 @@ QString rowsAndColumns(int rows, int columns)
                           : QCoreApplication::translate("StudyEntryWindow", "columnas"));
 }
 
+// The least room of a page below the notebook's tabs: a field with its
+// label, or a good part of a grid, and the scroll bars to the rest.
+constexpr int kSmallestPageHeight = 140;
+// The margin kept right of and below the controls of a page.
+constexpr int kPageMargin = 16;
+
+// A page whose controls scroll up and down when the window is lower than
+// they need; never narrower than they are, so that each is seen whole.
+// Drawn on the notebook like the page itself, and no stop of Tab.
+QScrollArea* scrollingPage(QWidget* contents)
+{
+    const QRect controls = contents->childrenRect();
+    contents->setMinimumSize(controls.right() + 1 + kPageMargin, controls.bottom() + 1 + kPageMargin);
+    auto* page = new QScrollArea;
+    page->setFrameShape(QFrame::NoFrame);
+    page->setFocusPolicy(Qt::NoFocus);
+    page->setWidgetResizable(true);
+    page->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    page->setMinimumWidth(contents->minimumWidth() + page->verticalScrollBar()->sizeHint().width());
+    page->setWidget(contents);
+    page->viewport()->setAutoFillBackground(false);
+    contents->setAutoFillBackground(false);
+    return page;
+}
+
 QString pasteDoesNotFitMessage(int rows, int columns, int roomRows, int roomColumns)
 {
     return QCoreApplication::translate("StudyEntryWindow",
@@ -118,10 +148,19 @@ StudyEntryWindow::StudyEntryWindow(StudyHost* host, QWidget* parent) : QWidget(p
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(pages);
-    pages->addTab(buildGeneralPage(), tr("Información General"));
-    pages->addTab(buildBlanksPage(), tr("Información de los blancos"));
-    pages->addTab(buildLevelsPage(), tr("Información de niveles"));
-    pages->addTab(buildDataPage(), tr("Captura de Datos"));
+    pages->addTab(scrollingPage(buildGeneralPage()), tr("Información General"));
+    pages->addTab(scrollingPage(buildBlanksPage()), tr("Información de los blancos"));
+    pages->addTab(scrollingPage(buildLevelsPage()), tr("Información de niveles"));
+    pages->addTab(scrollingPage(buildDataPage()), tr("Captura de Datos"));
+    // At its smallest the window shows every tab and a part of the page as
+    // wide as its controls.
+    setMinimumSize(pages->minimumSizeHint().width(), pages->tabBar()->sizeHint().height() + kSmallestPageHeight);
+    // The control that takes the focus is scrolled into sight, once its
+    // grid has placed the cell editor that took it.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && isAncestorOf(now))
+            QTimer::singleShot(0, this, [this, target = QPointer<QWidget>(now)] { scrollIntoSight(target); });
+    });
 
     focus_ = new FocusCoordinator(this, pages);
     // Page changes by the analyst go through the focus steps too, so the
@@ -290,6 +329,20 @@ QWidget* StudyEntryWindow::buildDataPage()
     connect(responsesGrid, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { gridMenu->popup(responsesGrid->viewport()->mapToGlobal(at)); });
     return page;
+}
+
+void StudyEntryWindow::scrollIntoSight(QWidget* widget)
+{
+    if (!widget || !isAncestorOf(widget))
+        return;
+    for (int i = 0; i < pages->count(); ++i) {
+        auto* page = qobject_cast<QScrollArea*>(pages->widget(i));
+        QWidget* contents = page ? page->widget() : nullptr;
+        if (!contents || !contents->isAncestorOf(widget))
+            continue;
+        page->ensureWidgetVisible(widget, kPageMargin, kPageMargin);
+        return;
+    }
 }
 
 void StudyEntryWindow::connectGrid(StringGrid* grid, void (StudyEntryWindow::*onKey)(QChar))
@@ -499,13 +552,11 @@ bool StudyEntryWindow::eventFilter(QObject* watched, QEvent* event)
         }
     }
     if (watched == pages && event->type() == QEvent::KeyPress) {
-        // Ctrl+PageDown and Ctrl+PageUp (Ctrl+Tab where the frame leaves it)
-        // turn the pages.
+        // Ctrl+PageDown and Ctrl+PageUp turn the pages (Ctrl+Tab is the main
+        // window's: it moves to the next child window).
         auto* key = static_cast<QKeyEvent*>(event);
-        const bool forward =
-            key->key() == Qt::Key_PageDown || (key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
-        const bool backward = key->key() == Qt::Key_PageUp || key->key() == Qt::Key_Backtab ||
-                              (key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ShiftModifier));
+        const bool forward = key->key() == Qt::Key_PageDown;
+        const bool backward = key->key() == Qt::Key_PageUp;
         if ((forward || backward) && (key->modifiers() & Qt::ControlModifier)) {
             const int step = forward ? 1 : -1;
             const int index = (pages->currentIndex() + step + pages->count()) % pages->count();

@@ -129,6 +129,8 @@ private:
     // The name of a number cell of a grid as the messages give it, empty for
     // a cell that holds no number the calculation reads as a real.
     QString numberCellName(const StringGrid* grid, int col, int row) const;
+    // Scrolls the page holding `widget` so that its control is in sight.
+    void scrollIntoSight(QWidget* widget);
     void fieldKeyPress(QLineEdit* field, QChar key, QWidget* successor);
     void fitTypingLimit(QLineEdit* field);
     // The labels typing gives: headers "Nivel 1" to "Nivel count" of the

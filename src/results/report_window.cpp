@@ -6,6 +6,7 @@
 #include "ui/study_host.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -14,12 +15,41 @@
 
 namespace limdet {
 
+namespace {
+
+// Keys that only change what another key means: pressed alone they are no
+// key of the report (Ctrl+F4 begins with one).
+bool isModifierKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_Hyper_L:
+    case Qt::Key_Hyper_R:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+    case Qt::Key_ScrollLock:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 ReportWindow::ReportWindow(StudyHost* host, QWidget* parent) : QWidget(parent), host_(host)
 {
     setObjectName(QStringLiteral("frminforme"));
     setWindowTitle(tr("Informe"));
     setFont(resultsFont());
     setHelpContext(this, 19);
+    // A few lines and both scroll bars: the rest is reached by scrolling.
+    setMinimumSize(320, 160);
 
     reportView = new QPlainTextEdit(this);
     reportView->setObjectName(QStringLiteral("mminforme"));
@@ -47,7 +77,9 @@ void ReportWindow::showFromTop()
 bool ReportWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == reportView && event->type() == QEvent::KeyPress) {
-        closeOnKey();
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (!isModifierKey(key->key()) && !scrollOnKey(*key))
+            closeOnKey();
         return true;
     }
     if (watched == reportView->viewport() && event->type() == QEvent::MouseButtonPress) {
@@ -55,6 +87,37 @@ bool ReportWindow::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+bool ReportWindow::scrollOnKey(const QKeyEvent& key)
+{
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    if (modifiers != Qt::NoModifier && modifiers != Qt::ControlModifier)
+        return false;
+    // The navigation keys, with or without Ctrl, and the move of the text
+    // each makes.
+    static const struct {
+        int key;
+        bool upDown;
+        QAbstractSlider::SliderAction move;
+    } moves[] = {
+        {Qt::Key_Up, true, QAbstractSlider::SliderSingleStepSub},
+        {Qt::Key_Down, true, QAbstractSlider::SliderSingleStepAdd},
+        {Qt::Key_PageUp, true, QAbstractSlider::SliderPageStepSub},
+        {Qt::Key_PageDown, true, QAbstractSlider::SliderPageStepAdd},
+        {Qt::Key_Home, true, QAbstractSlider::SliderToMinimum},
+        {Qt::Key_End, true, QAbstractSlider::SliderToMaximum},
+        {Qt::Key_Left, false, QAbstractSlider::SliderSingleStepSub},
+        {Qt::Key_Right, false, QAbstractSlider::SliderSingleStepAdd},
+    };
+    for (const auto& move : moves) {
+        if (move.key == key.key()) {
+            QScrollBar* bar = move.upDown ? reportView->verticalScrollBar() : reportView->horizontalScrollBar();
+            bar->triggerAction(move.move);
+            return true;
+        }
+    }
+    return false;
 }
 
 void ReportWindow::closeOnKey() { closeWindow(); }

@@ -1,12 +1,15 @@
 // The report window: the whole study and its results as one text. It is a
 // viewer only: the first key or click in the text closes it; the scroll
-// bars only scroll.
+// bars and the navigation keys (arrows, Page Up/Down, Home/End, with or
+// without Ctrl) only scroll, and a modifier key pressed alone does nothing,
+// so that Ctrl+F4 closes this window and no other.
 #pragma once
 
 #include <QWidget>
 
 #include <string>
 
+class QKeyEvent;
 class QPlainTextEdit;
 
 namespace limdet {
@@ -31,6 +34,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // True when `key` is a navigation key, which scrolls the text.
+    bool scrollOnKey(const QKeyEvent& key);
     void windowClosing();
     void closeWindow();
     StudyHost* host_;

@@ -10,6 +10,7 @@
 #include <QMdiSubWindow>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <QTextLayout>
 
 #include <QPlainTextEdit>
@@ -26,7 +27,7 @@ ResultsWindow::ResultsWindow(StudyHost* host, QWidget* parent) : QWidget(parent)
     setWindowTitle(tr("Límite de detección y cuantificación del sistema"));
     setFont(resultsFont());
     setHelpContext(this, 11);
-    resize(540, 291);
+    resize(kMadeWidth, 291);
 
     linesView = new QPlainTextEdit(this);
     linesView->setObjectName(QStringLiteral("memo"));
@@ -52,18 +53,49 @@ void ResultsWindow::appendLines(const std::vector<std::string>& lines)
         appendTextLine(linesView, QString::fromStdString(line));
     // The text cannot be scrolled: it is shown from its first line, and the
     // window grows (within the main window) so that no result is cut off.
+    // Nor can it be made smaller than its whole text at its width as made.
+    setMinimumSize(kMadeWidth, textHeight(kMadeWidth));
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        keepMinimumSize(sub);
     fitTextHeight();
     linesView->moveCursor(QTextCursor::Start);
     linesView->verticalScrollBar()->setValue(0);
 }
 
+int ResultsWindow::heightOfLines(int visualLines) const
+{
+    return visualLines * linesView->fontMetrics().lineSpacing() +
+           2 * static_cast<int>(linesView->document()->documentMargin()) + 2 * linesView->frameWidth();
+}
+
+int ResultsWindow::textHeight(int width) const
+{
+    // The lines laid out as the text would show them at that width.
+    const QTextDocument* document = linesView->document();
+    const qreal lineWidth = width - 2 * linesView->frameWidth() - 2 * static_cast<int>(document->documentMargin());
+    int visualLines = 0;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        QTextLayout layout(block.text(), linesView->font());
+        layout.setTextOption(document->defaultTextOption());
+        layout.beginLayout();
+        int lines = 0;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(lineWidth);
+            ++lines;
+        }
+        layout.endLayout();
+        visualLines += std::max(1, lines);
+    }
+    return heightOfLines(visualLines);
+}
+
 void ResultsWindow::fitTextHeight()
 {
+    // The lines as the text shows them now.
     int visualLines = 0;
     for (QTextBlock block = linesView->document()->begin(); block.isValid(); block = block.next())
         visualLines += block.layout() ? std::max(1, block.layout()->lineCount()) : 1;
-    const int needed = visualLines * linesView->fontMetrics().lineSpacing() +
-                       2 * static_cast<int>(linesView->document()->documentMargin()) + 2 * linesView->frameWidth();
+    const int needed = heightOfLines(visualLines);
     auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
     if (!sub || needed <= linesView->viewport()->height())
         return;

@@ -24,7 +24,13 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The client width the window is made with.
+    static constexpr int kMadeWidth = 540;
     void windowClosing();
+    // The height of the text showing `visualLines` lines.
+    int heightOfLines(int visualLines) const;
+    // The height the whole text takes in a window `width` pixels wide.
+    int textHeight(int width) const;
     void fitTextHeight();
     StudyHost* host_;
 };

@@ -2,6 +2,8 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScrollBar>
+#include <QStyle>
 #include <QVariant>
 
 #include <algorithm>
@@ -26,6 +28,63 @@ int stackStep(const QMdiSubWindow* sub)
     return std::max(titleBar, 20);
 }
 
+// The child windows to arrange: shown and not minimised.
+QList<QMdiSubWindow*> arrangedWindows(QMdiArea* area, QMdiArea::WindowOrder order)
+{
+    QList<QMdiSubWindow*> windows;
+    for (QMdiSubWindow* sub : area->subWindowList(order)) {
+        if (sub->isVisible() && !sub->isMinimized())
+            windows.append(sub);
+    }
+    return windows;
+}
+
+// Arrangements start from the client area's origin, not from wherever it
+// has been scrolled to.
+void scrollToOrigin(QMdiArea* area)
+{
+    area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->minimum());
+    area->verticalScrollBar()->setValue(area->verticalScrollBar()->minimum());
+}
+
+// The heights of windows stacked in `room`: equal shares, but no window
+// below its minimum; the others share what is left.
+QList<int> sharedHeights(const QList<QMdiSubWindow*>& windows, int room)
+{
+    QList<int> heights(windows.size(), -1); // -1: takes a share
+    for (bool changed = true; changed;) {
+        changed = false;
+        int left = room;
+        int sharing = 0;
+        for (qsizetype i = 0; i < windows.size(); ++i) {
+            if (heights[i] < 0)
+                ++sharing;
+            else
+                left -= heights[i];
+        }
+        if (sharing == 0)
+            break;
+        const int share = std::max(0, left) / sharing;
+        for (qsizetype i = 0; i < windows.size(); ++i) {
+            if (heights[i] < 0 && windows[i]->minimumHeight() > share) {
+                heights[i] = windows[i]->minimumHeight();
+                changed = true;
+            }
+        }
+        if (!changed) {
+            // The last sharing window takes the pixels the division leaves.
+            int extra = std::max(0, left) - share * sharing;
+            for (qsizetype i = windows.size() - 1; i >= 0; --i) {
+                if (heights[i] >= 0)
+                    continue;
+                heights[i] = share + extra;
+                extra = 0;
+            }
+        }
+    }
+    return heights;
+}
+
 } // namespace
 
 void setClientSize(QMdiArea* area, QMdiSubWindow* sub, const QSize& size)
@@ -41,6 +100,14 @@ void setClientSize(QMdiArea* area, QMdiSubWindow* sub, const QSize& size)
 }
 
 void keepDesignedSize(QMdiSubWindow* sub) { sub->setProperty(kDesignedSize, sub->size()); }
+
+void keepMinimumSize(QMdiSubWindow* sub)
+{
+    // The frame's own hint: the framed window's minimum, its title bar and
+    // borders.
+    sub->setMinimumSize(QSize(0, 0));
+    sub->setMinimumSize(sub->minimumSizeHint());
+}
 
 void placeBelowOthers(QMdiArea* area, QMdiSubWindow* sub)
 {
@@ -75,20 +142,30 @@ void placeBelowOthers(QMdiArea* area, QMdiSubWindow* sub)
 
 void tileChildWindows(QMdiArea* area)
 {
-    QList<QMdiSubWindow*> windows;
-    for (QMdiSubWindow* sub : area->subWindowList()) {
-        if (sub->isVisible() && !sub->isMinimized())
-            windows.append(sub);
-    }
+    const QList<QMdiSubWindow*> windows = arrangedWindows(area, QMdiArea::CreationOrder);
     if (windows.isEmpty())
         return;
-    const QRect room = area->viewport()->rect();
-    const int height = room.height() / static_cast<int>(windows.size());
-    int top = 0;
-    for (QMdiSubWindow* sub : windows) {
+    scrollToOrigin(area);
+    for (QMdiSubWindow* sub : windows)
         sub->showNormal();
-        sub->setGeometry(0, top, room.width(), height);
-        top += height;
+    // The room of the client area without its scroll bars.
+    QSize room = area->viewport()->size();
+    if (area->verticalScrollBar()->isVisible())
+        room.rwidth() += area->verticalScrollBar()->width();
+    if (area->horizontalScrollBar()->isVisible())
+        room.rheight() += area->horizontalScrollBar()->height();
+    const QList<int> heights = sharedHeights(windows, room.height());
+    int needed = 0;
+    for (int height : heights)
+        needed += height;
+    // Taller than the client area: its vertical scroll bar takes its width.
+    const int width =
+        needed > room.height() ? room.width() - area->style()->pixelMetric(QStyle::PM_ScrollBarExtent) : room.width();
+    int top = 0;
+    for (qsizetype i = 0; i < windows.size(); ++i) {
+        QMdiSubWindow* sub = windows[i];
+        sub->setGeometry(0, top, std::max(width, sub->minimumWidth()), heights[i]);
+        top += sub->height();
     }
 }
 
@@ -96,22 +173,21 @@ void cascadeChildWindows(QMdiArea* area)
 {
     // The whole client area when a window's own size is larger, so that
     // its pages and text stay usable.
-    QList<QMdiSubWindow*> windows;
-    for (QMdiSubWindow* sub : area->subWindowList(QMdiArea::StackingOrder)) {
-        if (sub->isVisible() && !sub->isMinimized())
-            windows.append(sub);
-    }
+    const QList<QMdiSubWindow*> windows = arrangedWindows(area, QMdiArea::StackingOrder);
+    scrollToOrigin(area);
     const QSize room = area->viewport()->size();
     int offset = 0;
     for (QMdiSubWindow* sub : windows) {
         sub->showNormal();
         // A window of the program keeps the size it was made with, moved
         // back from the offset where the client area is too small; any
-        // other window is made to fit at its offset.
+        // other window is made to fit at its offset. None is made smaller
+        // than its minimum.
         const QVariant designed = sub->property(kDesignedSize);
-        const QSize size = designed.isValid()
-                               ? designed.toSize().boundedTo(room)
-                               : sub->size().boundedTo(QSize(room.width() - offset, room.height() - offset));
+        const QSize size =
+            (designed.isValid() ? designed.toSize().boundedTo(room)
+                                : sub->size().boundedTo(QSize(room.width() - offset, room.height() - offset)))
+                .expandedTo(sub->minimumSize());
         const int x = std::max(0, std::min(offset, room.width() - size.width()));
         const int y = std::max(0, std::min(offset, room.height() - size.height()));
         sub->setGeometry(x, y, size.width(), size.height());

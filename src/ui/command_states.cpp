@@ -12,7 +12,11 @@ const std::vector<CommandStateRow>& commandStateTable()
 {
     // New and Open are usable whenever no data-entry window is open, however
     // it closed; a study opened from a file can be shown and reported at
-    // once (it changes nothing in it); help is at hand at all times.
+    // once (it changes nothing in it); help is at hand at all times. The
+    // "&Ventana" menu itself follows no event of the table: the main window
+    // makes it usable while any child window is open (its list of windows
+    // is the way to them by keyboard); its Tile and Cascade items keep the
+    // rows below.
     // clang-format off
     //                                                                         A    B     C     D     E     F     G     H
     static const std::vector<CommandStateRow> table = {

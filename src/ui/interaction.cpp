@@ -1,7 +1,9 @@
 #include "ui/interaction.h"
 #include "ui/texts.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -76,7 +78,14 @@ std::optional<QString> runFileDialog(QWidget* parent, const FileDialogOptions& o
     } else if (auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
         name->clear(); // no name left over from the last use
     }
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const int result = dialog.exec();
+    // The list completing a typed name is a window of its own: it would stay
+    // on screen after Return closed the dialog.
+    for (const QCompleter* completer : dialog.findChildren<QCompleter*>()) {
+        if (completer->popup())
+            completer->popup()->hide();
+    }
+    if (result != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().constFirst();
 }

@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QImage>
 #include <QResource>
+#include <QStyle>
+#include <QWidget>
 
 // The pictures drawn by the build are compiled into this static library;
 // register them before the first one is read.
@@ -49,6 +51,14 @@ QPixmap productPicture(const QSize& size, qreal devicePixelRatio)
         return QPixmap::fromImage(std::move(image));
     }
     return svgPixmap(QStringLiteral(":/product.svg"), size, devicePixelRatio);
+}
+
+void showOnDesignedFace(QWidget* window)
+{
+    // The style's own palette is its light one, the face the windows were
+    // drawn on, whatever palette the desktop gives the program.
+    window->setPalette(window->style()->standardPalette());
+    window->setAutoFillBackground(true);
 }
 
 } // namespace limdet

@@ -56,7 +56,7 @@ public:
     }
 
     // Every control on the screen as expected; the "&Archivo" menu always
-    // usable, the "&Ventana" menu never.
+    // usable, the "&Ventana" menu while any child window is open.
     QString mismatches(const MainWindow& form) const
     {
         QStringList wrong;
@@ -65,7 +65,11 @@ public:
             if (realEnabled(form, control) != shown)
                 wrong << QStringLiteral("%1 should be %2").arg(control, shown ? "on" : "off");
         }
-        for (const auto& [menu, enabled] : {std::pair<const char*, bool>{"FileMenu", true}, {"WindowMenu", false}})
+        bool childWindows = false;
+        for (const QMdiSubWindow* sub : form.mdiArea()->subWindowList())
+            childWindows = childWindows || !sub->isHidden();
+        for (const auto& [menu, enabled] :
+             {std::pair<const char*, bool>{"FileMenu", true}, {"WindowMenu", childWindows}})
             if (realEnabled(form, menu) != enabled)
                 wrong << QString::fromLatin1(menu);
         // A menu and its entry on the menu bar always agree.
@@ -205,12 +209,14 @@ void CommandStatesTest::everyEventAsTheAnalystMeetsIt()
     // An opened study's results and report, its windows arranged.
     item(form, "mnudunet")->trigger();
     QCOMPARE(windowsOf<ResultsWindow>(form), 2);
+    // Tiled, the windows take the client area's width (beside its scroll
+    // bar when they need more height than it has).
     click(button(form, "spdmosaico"));
-    QCOMPARE(frameOf(study)->width(), form.mdiArea()->viewport()->width());
+    QTRY_COMPARE(frameOf(study)->width(), form.mdiArea()->viewport()->width());
     item(form, "WindowCascadeItem")->trigger();
     QVERIFY(frameOf(study)->width() < form.mdiArea()->viewport()->width());
     item(form, "WindowTileItem")->trigger();
-    QCOMPARE(frameOf(study)->width(), form.mdiArea()->viewport()->width());
+    QTRY_COMPARE(frameOf(study)->width(), form.mdiArea()->viewport()->width());
     click(button(form, "spdcascada"));
     QVERIFY(frameOf(study)->width() < form.mdiArea()->viewport()->width());
     CHECK_SCREEN("an opened study's commands");

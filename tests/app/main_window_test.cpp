@@ -4,6 +4,7 @@
 #include "app/command_table.h"
 #include "app/main_window.h"
 #include "app/splash_window.h"
+#include "entry/string_grid.h"
 #include "entry/study_entry_window.h"
 #include "expected_command_states.h"
 #include "fake_interaction.h"
@@ -18,7 +19,11 @@
 #include "ui/error_guard.h"
 #include "worked_example_window.h"
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QCompleter>
+#include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -28,7 +33,11 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTextCursor>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -117,6 +126,7 @@ private slots:
     void studyCommandsNeedADataEntryWindow();
     void splashHidesAfterTheFirstActivation();
     void aboutBoxIsNewEachTimeAndFreedOnOk();
+    void aboutBoxAndSplashKeepTheirLightFaceOnADarkDesktop();
     void closeActsOnTheActiveChildOnly();
     void exitRunsEveryCloseQuery();
     void tileStacksWindowsAndCascadeOverlaps();
@@ -127,9 +137,13 @@ private slots:
     void f1OnAnOpenMenuWithNothingHighlightedOpensTheMenusTopic();
     void helpMenuAndButtonAreUsableWithoutAStudy();
     void ctrlF4ClosesTheActiveChildThroughItsCloseQuery();
+    void windowMenuReachesEveryChildWindowByKeyboard();
+    void ctrlTabAndCtrlF6CycleTheChildWindows();
     void cascadeKeepsTheStudyWindowUsable();
+    void tileKeepsEveryWindowUsableAndTheClientAreaScrolls();
     void helpCommandsReachTheViewer();
     void realMessageBoxIsAnsweredByItsButton();
+    void openDialogLeavesNoCompletionListOnScreen();
 };
 
 void MainWindowTest::startUpIsColumnA()
@@ -400,6 +414,51 @@ void MainWindowTest::aboutBoxIsNewEachTimeAndFreedOnOk()
     QCOMPARE(form.findChildren<AboutBox*>().size(), 1);
 }
 
+// The product's name keeps its navy or blue, and "Control de Calidad" its
+// black, on the light face they were drawn on, when the desktop's palette
+// is dark: none of them vanishes into a dark background.
+void MainWindowTest::aboutBoxAndSplashKeepTheirLightFaceOnADarkDesktop()
+{
+    const QPalette desktop = QApplication::palette();
+    QPalette dark = desktop;
+    for (const auto& [role, colour] : {std::pair{QPalette::Window, QColor(32, 32, 32)},
+                                       {QPalette::WindowText, QColor(230, 230, 230)},
+                                       {QPalette::Base, QColor(24, 24, 24)},
+                                       {QPalette::Text, QColor(230, 230, 230)},
+                                       {QPalette::Button, QColor(48, 48, 48)},
+                                       {QPalette::ButtonText, QColor(230, 230, 230)}})
+        dark.setColor(role, colour);
+    QApplication::setPalette(dark);
+    const auto restore = qScopeGuard([&desktop] { QApplication::setPalette(desktop); });
+
+    AboutBox about;
+    SplashWindow splash;
+    // How light a colour looks.
+    const auto luma = [](const QColor& c) { return (299 * c.red() + 587 * c.green() + 114 * c.blue()) / 1000; };
+    for (QWidget* window : {static_cast<QWidget*>(&about), static_cast<QWidget*>(&splash)}) {
+        const QImage image = window->grab().toImage();
+        for (const QLabel* label : window->findChildren<QLabel*>()) {
+            if (label->text().isEmpty())
+                continue; // the picture
+            const QRect area(label->mapTo(window, QPoint(0, 0)), label->size());
+            // The face beside the text, and the text's own darkest colour.
+            const QColor face = image.pixelColor(area.topLeft() + QPoint(1, 1));
+            QColor ink = face;
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x <= area.right(); ++x)
+                    if (luma(image.pixelColor(x, y)) < luma(ink))
+                        ink = image.pixelColor(x, y);
+            const QString where = QStringLiteral("%1, \"%2\": face %3, ink %4")
+                                      .arg(window->objectName(), label->text(), face.name(), ink.name());
+            QVERIFY2(luma(face) > 200, qPrintable(where));
+            QVERIFY2(luma(face) - luma(ink) > 150, qPrintable(where));
+            // The name in its navy or blue, where the glyphs are solid.
+            if (label->objectName() == QLatin1String("ProductName"))
+                QVERIFY2(ink.blue() >= 128 && ink.red() < 40 && ink.green() < 40, qPrintable(where));
+        }
+    }
+}
+
 void MainWindowTest::closeActsOnTheActiveChildOnly()
 {
     ScopedFakeInteraction fake;
@@ -517,6 +576,26 @@ bool focusIn(QWidget* widget)
         return false;
     widget->setFocus(Qt::OtherFocusReason);
     return true;
+}
+
+// The worked example as an analyst of this PC saves it (with its decimal
+// separator) in `folder`, opened from its file in a main window of `size`,
+// active; nullptr when it did not open.
+StudyEntryWindow* openWorkedExample(MainWindow& form, ScopedFakeInteraction& fake, const QSize& size,
+                                    const QTemporaryDir& folder)
+{
+    const QString path = folder.filePath(QStringLiteral("ejemplo.w8b"));
+    QFile file(path);
+    const QByteArray bytes = limdet::testing::workedExampleFileTypedHere();
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()))
+        return nullptr;
+    file.close();
+    form.resize(size);
+    if (!focusIn(&form))
+        return nullptr;
+    fake->fileAnswers = {path};
+    form.openStudy();
+    return form.studyWindow();
 }
 
 void MainWindowTest::f1OpensTheTopicOfWhatHasTheFocus()
@@ -694,16 +773,147 @@ void MainWindowTest::ctrlF4ClosesTheActiveChildThroughItsCloseQuery()
     form.setModified(false);
 }
 
+// A key as the keyboard sends it: to the open menu, or to whatever has the
+// focus; a letter or digit with its character.
+void pressKey(MainWindow& form, Qt::Key key, Qt::KeyboardModifiers modifiers = {})
+{
+    QWidget* target = QApplication::activePopupWidget() ? QApplication::activePopupWidget()
+                      : QApplication::focusWidget()     ? QApplication::focusWidget()
+                                                        : &form;
+    const bool character = (key >= Qt::Key_0 && key <= Qt::Key_9) || (key >= Qt::Key_A && key <= Qt::Key_Z);
+    QTest::sendKeyEvent(QTest::Click, target, key, character ? QString(QChar(key)).toLower() : QString(), modifiers);
+}
+
+QMdiSubWindow* frameOf(const QWidget* window) { return qobject_cast<QMdiSubWindow*>(window->parentWidget()); }
+
+// The child window in front holds the keyboard: the next key goes to it.
+bool keysGoTo(MainWindow& form, const QWidget* window)
+{
+    QWidget* focus = QApplication::focusWidget();
+    return form.mdiArea()->activeSubWindow() == frameOf(window) && focus &&
+           (focus == frameOf(window) || frameOf(window)->isAncestorOf(focus));
+}
+
+// "Ventana" opens from the keyboard while child windows are open: its
+// Tile and Cascade, and a numbered list of the windows to go to.
+void MainWindowTest::windowMenuReachesEveryChildWindowByKeyboard()
+{
+    ScopedFakeInteraction fake;
+    MainWindow form;
+    auto* menu = form.findChild<QMenu*>("WindowMenu");
+    QVERIFY(!realEnabled(form, "WindowMenu"));
+    QTemporaryDir folder;
+    StudyEntryWindow* study = openWorkedExample(form, fake, QSize(1000, 700), folder);
+    QVERIFY(study);
+    QVERIFY(realEnabled(form, "WindowMenu"));
+    form.showResults();
+    form.showReport();
+    auto* results = form.findChild<ResultsWindow*>();
+    auto* report = form.findChild<ReportWindow*>();
+
+    const auto openMenu = [&] {
+        pressKey(form, Qt::Key_V, Qt::AltModifier);
+        return QTest::qWaitFor([&] { return menu->isVisible(); });
+    };
+    QVERIFY(openMenu());
+    QStringList items;
+    for (QAction* action : menu->actions())
+        if (!action->isSeparator())
+            items << action->text() + (action->isEnabled() ? "" : " (off)") + (action->isChecked() ? " *" : "");
+    const QString path = study->windowTitle();
+    QCOMPARE(items,
+             QStringList({"&Mosaico", "&Cascada", "&1 " + path, "&2 " + results->windowTitle(), "&3 Informe *"}));
+    // Its items have the menu's topic and hints, like every other item.
+    menu->setActiveAction(menu->actions().at(3));
+    QCOMPARE(form.statusLine(), QString("Pasa a esta ventana"));
+    QCOMPARE(menu->actions().at(3)->property("helpContext").toInt(), 20);
+
+    // A window chosen by its number comes to the front with the keyboard.
+    pressKey(form, Qt::Key_1);
+    QTRY_VERIFY(!menu->isVisible());
+    QVERIFY(keysGoTo(form, study));
+    QVERIFY(openMenu());
+    pressKey(form, Qt::Key_2);
+    QTRY_VERIFY(keysGoTo(form, results));
+    QVERIFY(report->isVisible()); // the report was only left, not closed
+
+    // Tile, by its underlined letter.
+    QVERIFY(openMenu());
+    pressKey(form, Qt::Key_M);
+    QTRY_VERIFY(!menu->isVisible());
+    for (QMdiSubWindow* sub : form.mdiArea()->subWindowList())
+        QCOMPARE(sub->x(), 0);
+
+    // The last window closed: nothing to arrange or go to.
+    for (QMdiSubWindow* sub : form.mdiArea()->subWindowList())
+        QVERIFY(sub->close());
+    QVERIFY(!realEnabled(form, "WindowMenu"));
+    QVERIFY(fake->texts("error").isEmpty());
+}
+
+// Ctrl+Tab and Ctrl+F6 bring the next child window to the front, with
+// Shift the one before, from any control of any child window: a grid, the
+// study's notebook, the report (which stays open).
+void MainWindowTest::ctrlTabAndCtrlF6CycleTheChildWindows()
+{
+    ScopedFakeInteraction fake;
+    MainWindow form;
+    QTemporaryDir folder;
+    StudyEntryWindow* study = openWorkedExample(form, fake, QSize(1000, 700), folder);
+    QVERIFY(study);
+    form.showResults();
+    form.showReport();
+    auto* results = form.findChild<ResultsWindow*>();
+    QPointer<ReportWindow> report = form.findChild<ReportWindow*>();
+
+    // From a cell of the data grid: the study's pages turned by keys first.
+    form.mdiArea()->setActiveSubWindow(frameOf(study));
+    study->methodEdit->setFocus();
+    for (int page = 1; page <= 3; ++page)
+        pressKey(form, Qt::Key_PageDown, Qt::ControlModifier);
+    QVERIFY(study->responsesGrid->isAncestorOf(QApplication::focusWidget()));
+
+    const struct {
+        const char* keys;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QWidget* comesForward;
+    } steps[] = {
+        {"Ctrl+Tab in the data grid", Qt::Key_Tab, Qt::ControlModifier, results},
+        {"Ctrl+Tab on the results", Qt::Key_Tab, Qt::ControlModifier, report},
+        {"Ctrl+Tab on the report", Qt::Key_Tab, Qt::ControlModifier, study},
+        {"Ctrl+Shift+Tab back to the report", Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, report},
+        {"Ctrl+Shift+Tab back to the results", Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, results},
+        {"Ctrl+F6", Qt::Key_F6, Qt::ControlModifier, report},
+        {"Ctrl+F6 round to the first", Qt::Key_F6, Qt::ControlModifier, study},
+        {"Ctrl+Shift+F6", Qt::Key_F6, Qt::ControlModifier | Qt::ShiftModifier, report},
+    };
+    for (const auto& step : steps) {
+        pressKey(form, step.key, step.modifiers);
+        QVERIFY2(keysGoTo(form, step.comesForward), step.keys);
+        QVERIFY2(report, step.keys);
+    }
+
+    // From the study's notebook, which turns its pages with Ctrl+Page Down
+    // and Ctrl+Page Up only.
+    pressKey(form, Qt::Key_Tab, Qt::ControlModifier);
+    QVERIFY(keysGoTo(form, study));
+    study->pages->setFocus(Qt::TabFocusReason);
+    pressKey(form, Qt::Key_Tab, Qt::ControlModifier);
+    QVERIFY(keysGoTo(form, results));
+    QCOMPARE(study->pages->currentIndex(), 3);
+    QCOMPARE(form.mdiArea()->subWindowList().size(), 3);
+    QVERIFY(fake->texts("message").isEmpty() && fake->texts("error").isEmpty());
+    QCOMPARE(modifiedMark(form), QString());
+}
+
 void MainWindowTest::cascadeKeepsTheStudyWindowUsable()
 {
     ScopedFakeInteraction fake;
     MainWindow form;
-    form.resize(1000, 700);
-    QVERIFY(focusIn(&form));
     // A study opened from its file, whose results are shown.
-    fake->fileAnswers = {QStringLiteral(LIMDET_FIXTURES "/worked_example.w8b")};
-    form.openStudy();
-    StudyEntryWindow* study = form.studyWindow();
+    QTemporaryDir folder;
+    StudyEntryWindow* study = openWorkedExample(form, fake, QSize(1000, 700), folder);
     QVERIFY(study);
     auto* studySub = qobject_cast<QMdiSubWindow*>(study->parentWidget());
     const QSize made = studySub->size();
@@ -733,6 +943,70 @@ void MainWindowTest::cascadeKeepsTheStudyWindowUsable()
     const QRect field(study->methodEdit->mapTo(studySub, QPoint(0, 0)), study->methodEdit->size());
     QVERIFY(inside.contains(field));
     form.setModified(false);
+}
+
+// Whether all of `widget` is drawn: inside every widget around it (a page
+// that scrolls, its child window's frame) up to the client area.
+bool shownWhole(const QWidget* widget, const QMdiArea* area)
+{
+    for (const QWidget* around = widget->parentWidget(); around && around != area->viewport();
+         around = around->parentWidget()) {
+        if (!around->rect().contains(QRect(widget->mapTo(around, QPoint(0, 0)), widget->size())))
+            return false;
+    }
+    return true;
+}
+
+// Mosaico with more windows than the main window has room for: none is
+// made smaller than it can be used at. The results show every line, the
+// report a good part of its text, the study its tabs and, by scrolling its
+// page, every field; the windows are stacked, and the client area scrolls
+// down to the last one.
+void MainWindowTest::tileKeepsEveryWindowUsableAndTheClientAreaScrolls()
+{
+    ScopedFakeInteraction fake;
+    MainWindow form;
+    QTemporaryDir folder;
+    StudyEntryWindow* study = openWorkedExample(form, fake, QSize(900, 600), folder);
+    QVERIFY(study);
+    form.showResults();
+    form.showReport();
+    form.showResults();
+    QTest::mouseClick(form.findChild<QToolButton*>("spdmosaico"), Qt::LeftButton);
+    QCoreApplication::processEvents();
+
+    QMdiArea* area = form.mdiArea();
+    const QList<QMdiSubWindow*> subs = area->subWindowList(QMdiArea::CreationOrder);
+    QCOMPARE(subs.size(), 4);
+    for (qsizetype i = 1; i < subs.size(); ++i)
+        QCOMPARE(subs[i]->y(), subs[i - 1]->geometry().bottom() + 1);
+    for (ResultsWindow* results : form.findChildren<ResultsWindow*>()) {
+        QTextCursor end(results->linesView->document());
+        end.movePosition(QTextCursor::End);
+        QVERIFY(results->linesView->cursorRect(end).bottom() < results->linesView->viewport()->height());
+        QVERIFY(shownWhole(results->linesView, area));
+    }
+    auto* report = form.findChild<ReportWindow*>();
+    QVERIFY(shownWhole(report->reportView, area));
+    QVERIFY(report->reportView->viewport()->height() >= 5 * report->reportView->fontMetrics().lineSpacing());
+    for (int i = 0; i < study->pages->count(); ++i) {
+        const QRect tab = study->pages->tabBar()->tabRect(i);
+        QVERIFY(subs[0]->rect().contains(QRect(study->pages->tabBar()->mapTo(subs[0], tab.topLeft()), tab.size())));
+    }
+    for (QLineEdit* field :
+         {study->methodEdit, study->analystEdit, study->dateEdit, study->propertyEdit, study->unitsEdit}) {
+        field->setFocus();
+        QCoreApplication::processEvents();
+        QVERIFY2(shownWhole(field, area), qPrintable(field->objectName()));
+    }
+
+    // Scrolled down, the last window is whole in the client area.
+    QScrollBar* bar = area->verticalScrollBar();
+    QVERIFY(bar->isVisible());
+    bar->setValue(bar->maximum());
+    QVERIFY(area->viewport()->rect().contains(subs.last()->geometry()));
+    QVERIFY(!area->horizontalScrollBar()->isVisible());
+    QVERIFY(fake->texts("error").isEmpty());
 }
 
 void MainWindowTest::helpCommandsReachTheViewer()
@@ -782,6 +1056,43 @@ void MainWindowTest::realMessageBoxIsAnsweredByItsButton()
     QTimer::singleShot(50, [] { QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Escape); });
     QCOMPARE(real.askYesNo(nullptr, "Guardar archivo?", "Confirmación", QMessageBox::Question, true),
              std::optional<bool>());
+}
+
+// The name typed into the real Open dialog, its completion list shown,
+// Return: the file is chosen and nothing of the dialog stays on screen.
+void MainWindowTest::openDialogLeavesNoCompletionListOnScreen()
+{
+    QtInteraction real;
+    MainWindow form;
+    form.resize(900, 600);
+    QVERIFY(focusIn(&form));
+    const QString path = QStringLiteral(LIMDET_FIXTURES "/worked_example.w8b");
+    bool listShown = false;
+    QTimer::singleShot(50, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        QVERIFY(name && name->completer());
+        name->setFocus();
+        QTest::keyClicks(name, path);
+        listShown = QTest::qWaitFor([name] { return name->completer()->popup()->isVisible(); }, 5000);
+        QWidget* keys = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : name;
+        QTest::keyClick(keys, Qt::Key_Return);
+        if (dialog->isVisible())
+            QTest::keyClick(name, Qt::Key_Return);
+    });
+    FileDialogOptions options;
+    options.title = QStringLiteral("Abrir Documento");
+    options.filter = QStringLiteral("Nolvir v.w. 3.0 (*.w8b)");
+    options.mustExist = true;
+    QCOMPARE(real.openFileName(&form, options), std::optional<QString>(path));
+    QVERIFY(listShown);
+    QTest::qWait(200);
+    QStringList onScreen;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible() && window != &form)
+            onScreen << QString::fromLatin1(window->metaObject()->className());
+    QVERIFY2(onScreen.isEmpty(), qPrintable(onScreen.join(", ")));
 }
 
 int main(int argc, char* argv[])

@@ -2,6 +2,7 @@
 // what the analyst sees: the print dialogs are made by the first print
 // command, the speed-bar glyphs are drawn when first shown, and the splash
 // window comes up over the main window once that has first been drawn.
+// Started where no window can be shown, the program says so and ends.
 #include "app/main_window.h"
 #include "app/program_windows.h"
 #include "app/splash_window.h"
@@ -11,7 +12,10 @@
 #include "ui/product_picture.h"
 #include "ui/svg_pixmap.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
+#include <QProcess>
 #include <QTimer>
 
 #include <QToolButton>
@@ -27,6 +31,8 @@ private slots:
     void speedBarGlyphsMatchTheirPictures();
     void splashFollowsTheMainWindowsFirstPaint();
     void splashPictureMatchesItsSvg();
+    void withoutAGraphicalSessionOneLineAndExitCode1_data();
+    void withoutAGraphicalSessionOneLineAndExitCode1();
 };
 
 void StartupTest::printDialogsWaitForTheFirstPrintCommand()
@@ -112,6 +118,37 @@ void StartupTest::splashPictureMatchesItsSvg()
         shown.convertToFormat(QImage::Format_ARGB32_Premultiplied),
         svgPixmap(":/product.svg", QSize(375, 287)).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied));
     QCOMPARE(productPicture(QSize(81, 73)).toImage(), svgPixmap(":/product.svg", QSize(81, 73)).toImage());
+}
+
+void StartupTest::withoutAGraphicalSessionOneLineAndExitCode1_data()
+{
+    QTest::addColumn<QStringList>("environment");
+    QTest::newRow("empty environment") << QStringList();
+    // A display number no X server listens on.
+    int free = 9000;
+    while (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(free)))
+        ++free;
+    QTest::newRow("display without a server") << QStringList({QStringLiteral("DISPLAY=:%1").arg(free)});
+    QTest::newRow("window system unknown") << QStringList({QStringLiteral("QT_QPA_PLATFORM=nosuchplatform")});
+}
+
+// The program run as a packager's test or a remote shell would run it: one
+// Spanish line on standard error, exit code 1, no abort and none of the
+// toolkit's own diagnostics.
+void StartupTest::withoutAGraphicalSessionOneLineAndExitCode1()
+{
+    QFETCH(QStringList, environment);
+    QProcess program;
+    program.setEnvironment(environment);
+    program.setWorkingDirectory(QDir::tempPath());
+    program.start(QStringLiteral(LIMDET_PROGRAM), QStringList());
+    QVERIFY(program.waitForFinished(30000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 1);
+    QCOMPARE(QString::fromUtf8(program.readAllStandardError()),
+             QString("limdet: se necesita una sesión gráfica; no se pudo abrir la pantalla para mostrar las "
+                     "ventanas.\n"));
+    QCOMPARE(program.readAllStandardOutput(), QByteArray());
 }
 
 QTEST_MAIN(StartupTest)

@@ -27,9 +27,11 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <tuple>
@@ -106,6 +108,62 @@ void clickCellAsTheMouseDoes(StringGrid* grid, int col, int row)
 {
     clickAt(grid->viewport(), grid->visualRect(grid->model()->index(row, col)).center());
 }
+
+// The notebook page that holds `widget`.
+int pageOf(StudyEntryWindow* f, const QWidget* widget)
+{
+    for (int i = 0; i < f->pages->count(); ++i)
+        if (f->pages->widget(i)->isAncestorOf(widget))
+            return i;
+    return -1;
+}
+
+// Whether the analyst sees all of `widget`: inside every widget around it
+// up to the part of its page the window shows (or the notebook, for its
+// tabs), and that part inside the window's frame.
+bool inSight(StudyEntryWindow* f, const QWidget* widget)
+{
+    const int index = pageOf(f, widget);
+    QWidget* page = index >= 0 ? f->pages->widget(index) : f->pages;
+    auto* scrolling = qobject_cast<QScrollArea*>(page);
+    const QWidget* shown = scrolling ? scrolling->viewport() : page;
+    if (widget == shown)
+        return true;
+    for (const QWidget* around = widget->parentWidget(); around; around = around->parentWidget()) {
+        if (!around->rect().contains(QRect(widget->mapTo(around, QPoint(0, 0)), widget->size())))
+            return false;
+        if (around == shown)
+            break;
+    }
+    QWidget* frame = f->parentWidget() ? f->parentWidget() : f;
+    return frame->rect().contains(QRect(shown->mapTo(frame, QPoint(0, 0)), shown->size()));
+}
+
+// Every control that takes the focus in the study window, checked once the
+// window has dealt with the change: those the analyst could not see.
+class FocusSight : public QObject {
+public:
+    explicit FocusSight(StudyEntryWindow* f)
+    {
+        connect(qApp, &QApplication::focusChanged, this, [this, f](QWidget*, QWidget* now) {
+            if (now && f->isAncestorOf(now))
+                QTimer::singleShot(0, this, [this, f, now = QPointer<QWidget>(now)] {
+                    if (now && !inSight(f, now))
+                        hidden << QStringLiteral("%1 on page %2").arg(describe(now)).arg(pageOf(f, now));
+                });
+        });
+    }
+    QStringList hidden;
+
+private:
+    static QString describe(const QWidget* widget)
+    {
+        for (const QWidget* w = widget; w; w = w->parentWidget())
+            if (!w->objectName().isEmpty())
+                return w->objectName();
+        return QStringLiteral("?");
+    }
+};
 
 // Every text, size and cell (hidden ones included) of `shown` as in `expected`.
 void compareStudies(const StudyView& shown, const StudyView& expected, const QString& what)
@@ -198,6 +256,7 @@ private slots:
     void loadStudyShowsTheWholeStudy();
     void enterOrderAndMaximumLengths();
     void wholeNormalPathTypedByTheAnalyst();
+    void workedExampleTypedAlongTheGuidedKeys_data();
     void workedExampleTypedAlongTheGuidedKeys();
     void countFieldChecks_data();
     void countFieldChecks();
@@ -356,7 +415,7 @@ void StudyEntryWindowTest::enterOrderAndMaximumLengths()
     } limits[] = {{f->methodEdit, 60}, {f->analystEdit, 60},   {f->dateEdit, 20},     {f->propertyEdit, 60},
                   {f->unitsEdit, 5},   {f->blankCountEdit, 2}, {f->levelCountEdit, 2}};
     for (const auto& limit : limits) {
-        clickTab(f, f->pages->indexOf(limit.field->parentWidget()));
+        clickTab(f, pageOf(f, limit.field));
         limit.field->clear();
         click(limit.field);
         QTest::keyClicks(limit.field, QString(limit.max + 5, QChar('7')));
@@ -437,16 +496,38 @@ void StudyEntryWindowTest::wholeNormalPathTypedByTheAnalyst()
     QVERIFY((*fake_)->shown.empty());
 }
 
+void StudyEntryWindowTest::workedExampleTypedAlongTheGuidedKeys_data()
+{
+    QTest::addColumn<bool>("smallest");
+    QTest::newRow("window as made") << false;
+    QTest::newRow("window at its smallest") << true;
+}
+
 // The worked example typed with the keys the guided path names, from the
 // method name to the last response, then saved: the file is the
 // laboratory's own copy of the example, byte for byte, so every response
-// landed in its row.
+// landed in its row. Made as small as it goes, the window shows every tab
+// and scrolls its pages so that each control the keys reach is in sight.
 void StudyEntryWindowTest::workedExampleTypedAlongTheGuidedKeys()
 {
+    QFETCH(bool, smallest);
     QTemporaryDir dir;
     StudyEntryWindow* f = openNew();
+    auto* frame = qobject_cast<QMdiSubWindow*>(f->parentWidget());
+    QVERIFY(frame);
+    if (smallest) {
+        frame->resize(1, 1); // dragged as small as it goes
+        for (int i = 0; i < f->pages->count(); ++i) {
+            const QRect tab = f->pages->tabBar()->tabRect(i);
+            QVERIFY2(frame->rect().contains(QRect(f->pages->tabBar()->mapTo(frame, tab.topLeft()), tab.size())),
+                     qPrintable(f->pages->tabText(i)));
+        }
+    }
+    FocusSight sight(f);
     typeWorkedExample(f);
     QVERIFY2((*fake_)->shown.empty(), qPrintable((*fake_)->texts("message").join('|')));
+    QCoreApplication::processEvents();
+    QVERIFY2(sight.hidden.isEmpty(), qPrintable(sight.hidden.join(", ")));
     QCOMPARE(f->responsesGrid->cells(1, 1), typedHere("0.105"));
     QCOMPARE(f->responsesGrid->cells(1, 9), typedHere("0.307"));
 

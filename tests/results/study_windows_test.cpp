@@ -26,6 +26,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
@@ -98,6 +99,10 @@ private slots:
     void openedStudyShowsItsResultsAndReport();
     void newWindowsLeaveTheWindowsBelowReachable();
     void reportClickedTwiceClosesOnce();
+    void reportKeysScrollOrClose_data();
+    void reportKeysScrollOrClose();
+    void ctrlF4OnTheReportClosesItAlone_data();
+    void ctrlF4OnTheReportClosesItAlone();
     void exitAsksTheStudyFirst();
     void studyCommandsWithoutAStudyDoNothing();
     void saveAsThenSaveWritesInPlace();
@@ -170,7 +175,7 @@ void StudyWindowsTest::reportMatchesLimdetCalcAndClosesOnAKey()
 
     // The first key in the text closes that report; the other stays.
     QPointer<ReportWindow> first = reports[0];
-    QTest::keyClick(first->reportView, Qt::Key_Down);
+    QTest::keyClick(first->reportView, Qt::Key_X);
     QTRY_VERIFY(first.isNull());
     QCOMPARE(windowsOf<ReportWindow>(*main_).size(), 1);
     QPointer<ReportWindow> second = reports[1];
@@ -384,6 +389,137 @@ void StudyWindowsTest::reportClickedTwiceClosesOnce()
     QVERIFY(main_->studyWindow());
     QVERIFY(main_->controlEnabled("mnuclose"));
     QVERIFY(!main_->controlEnabled("FileNewItem"));
+}
+
+void StudyWindowsTest::reportKeysScrollOrClose_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("effect"); // where the text goes, or "closes"
+    const struct {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* effect;
+    } rows[] = {
+        {"Down", Qt::Key_Down, {}, "down"},
+        {"Ctrl+Down", Qt::Key_Down, Qt::ControlModifier, "down"},
+        {"Up", Qt::Key_Up, {}, "up"},
+        {"Ctrl+Up", Qt::Key_Up, Qt::ControlModifier, "up"},
+        {"Page Down", Qt::Key_PageDown, {}, "down"},
+        {"Ctrl+Page Down", Qt::Key_PageDown, Qt::ControlModifier, "down"},
+        {"Page Up", Qt::Key_PageUp, {}, "up"},
+        {"Ctrl+Page Up", Qt::Key_PageUp, Qt::ControlModifier, "up"},
+        {"Home", Qt::Key_Home, {}, "top"},
+        {"Ctrl+Home", Qt::Key_Home, Qt::ControlModifier, "top"},
+        {"End", Qt::Key_End, {}, "bottom"},
+        {"Ctrl+End", Qt::Key_End, Qt::ControlModifier, "bottom"},
+        {"Down on the keypad", Qt::Key_Down, Qt::KeypadModifier, "down"},
+        {"Left", Qt::Key_Left, {}, "stays"}, // the lines wrap: nothing to the side
+        {"Ctrl+Right", Qt::Key_Right, Qt::ControlModifier, "stays"},
+        {"Ctrl alone", Qt::Key_Control, {}, "stays"},
+        {"Shift alone", Qt::Key_Shift, {}, "stays"},
+        {"Alt alone", Qt::Key_Alt, {}, "stays"},
+        {"AltGr alone", Qt::Key_AltGr, {}, "stays"},
+        {"Meta alone", Qt::Key_Meta, {}, "stays"},
+        {"Caps Lock", Qt::Key_CapsLock, {}, "stays"},
+        {"a letter", Qt::Key_A, {}, "closes"},
+        {"Escape", Qt::Key_Escape, {}, "closes"},
+        {"Enter", Qt::Key_Return, {}, "closes"},
+        {"Space", Qt::Key_Space, {}, "closes"},
+        {"Shift+Down", Qt::Key_Down, Qt::ShiftModifier, "closes"},
+        {"Alt+Down", Qt::Key_Down, Qt::AltModifier, "closes"},
+        {"F5", Qt::Key_F5, {}, "closes"},
+    };
+    for (const auto& row : rows)
+        QTest::newRow(row.name) << int(row.key) << int(row.modifiers) << QString(row.effect);
+}
+
+// The report is read with the keyboard: the navigation keys scroll its
+// text, a modifier pressed alone does nothing, any other key closes it.
+void StudyWindowsTest::reportKeysScrollOrClose()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, effect);
+    newWorkedExample();
+    main_->showReport();
+    QPointer<ReportWindow> report = windowsOf<ReportWindow>(*main_).first();
+    QScrollBar* bar = report->reportView->verticalScrollBar();
+    QVERIFY(bar->maximum() > 4); // more text than the window shows
+    const int middle = bar->maximum() / 2;
+    bar->setValue(middle);
+
+    // Sent with no text: keys such as AltGr have no character of their own.
+    QTest::sendKeyEvent(QTest::Click, report->reportView, Qt::Key(key), QString(), Qt::KeyboardModifiers(modifiers));
+    if (effect == "closes") {
+        QTRY_VERIFY(report.isNull());
+        QVERIFY(main_->studyWindow());
+        return;
+    }
+    QTest::qWait(20); // a close would come once the key has been dealt with
+    QVERIFY(report);
+    if (effect == "down")
+        QVERIFY(bar->value() > middle);
+    else if (effect == "up")
+        QVERIFY(bar->value() < middle);
+    else if (effect == "top")
+        QCOMPARE(bar->value(), 0);
+    else if (effect == "bottom")
+        QCOMPARE(bar->value(), bar->maximum());
+    else
+        QCOMPARE(bar->value(), middle);
+    QCOMPARE(windowsOf<ReportWindow>(*main_).size(), 1);
+}
+
+void StudyWindowsTest::ctrlF4OnTheReportClosesItAlone_data()
+{
+    QTest::addColumn<bool>("opened");
+    QTest::newRow("opened study") << true;
+    QTest::newRow("typed study, not saved") << false;
+}
+
+// Ctrl+F4 as the analyst types it on the report: Ctrl goes down, the
+// program runs on, then F4. The report closes; the study behind it stays,
+// unasked, with its changes.
+void StudyWindowsTest::ctrlF4OnTheReportClosesItAlone()
+{
+    QFETCH(bool, opened);
+    if (opened) {
+        const QString path = dir_->filePath("ejemplo.w8b");
+        writeBytes(path, limdet::testing::workedExampleFileTypedHere());
+        (*fake_)->fileAnswers = {path};
+        main_->openStudy();
+    } else {
+        StudyEntryWindow* f = newWorkedExample();
+        QTest::keyClick(f->analystEdit, Qt::Key_Period);
+        QCOMPARE(modifiedMark(*main_), QString("Modificado"));
+    }
+    QPointer<StudyEntryWindow> study = main_->studyWindow();
+    QVERIFY(study);
+    main_->showReport();
+    QPointer<ReportWindow> report = windowsOf<ReportWindow>(*main_).first();
+    main_->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(report->parentWidget()));
+    report->reportView->setFocus();
+    QCOMPARE(QApplication::focusWidget(), report->reportView);
+
+    // Each key goes where the focus is at that moment.
+    const auto target = [this]() -> QWidget* {
+        return QApplication::focusWidget() ? QApplication::focusWidget() : main_.get();
+    };
+    QTest::keyPress(target(), Qt::Key_Control);
+    QTest::qWait(50);
+    QTest::keyPress(target(), Qt::Key_F4, Qt::ControlModifier);
+    QTest::qWait(50);
+    QTest::keyRelease(target(), Qt::Key_F4, Qt::ControlModifier);
+    QTest::keyRelease(target(), Qt::Key_Control);
+    QTRY_VERIFY(report.isNull());
+    QTest::qWait(50);
+    QVERIFY2(study, "the study window behind the report closed too");
+    QCOMPARE(main_->studyWindow(), study.data());
+    QVERIFY((*fake_)->texts("question").isEmpty());
+    QCOMPARE(modifiedMark(*main_), opened ? QString() : QString("Modificado"));
+    QCOMPARE(main_->mdiArea()->subWindowList().size(), 1);
 }
 
 void StudyWindowsTest::exitAsksTheStudyFirst()
