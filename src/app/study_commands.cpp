@@ -202,10 +202,13 @@ void StudyCommands::showValidationAnalysis()
         return;
     StudyEntryWindow* form = window_.studyWindow();
     // Read with the separator the study's numbers use, shown with the analyst's.
-    ValidationAnalysis analysis = AnalyseValidation(WidgetStudyView(*form), window_.decimalSeparator());
+    const std::string reading = window_.decimalSeparator();
+    ValidationAnalysis analysis = AnalyseValidation(WidgetStudyView(*form), reading);
     const std::string separator = regionalDecimalSeparatorOfSystem();
     ValidationStudyHeading heading{form->methodEdit->text(), form->analystEdit->text(),  form->dateEdit->text(),
                                    form->unitsEdit->text(),  form->propertyEdit->text(), form->windowTitle()};
+    if (reading != separator)
+        heading.readingNotice = QString::fromStdString(separatorNotice(reading, separator));
     QStringList shown{heading.method, heading.analyst, heading.date, heading.units, heading.property};
     for (const std::string& line : validationAnalysisLines(analysis, heading.units.toStdString(), separator))
         shown << QString::fromStdString(line);
@@ -227,9 +230,7 @@ void StudyCommands::showValidationAnalysis()
         return;
     window->setProperty(kShownStudy, shown);
     addResultWindow(window, QSize(860, 600));
-    // Never squeezed below the size where its plots and tables stay usable.
     auto* sub = static_cast<QMdiSubWindow*>(window->parentWidget());
-    sub->setMinimumSize(sub->minimumSizeHint());
     QObject::connect(form, SIGNAL(windowTitleChanged(QString)), window, SLOT(setStudyDocument(QString)));
     // After the study window is gone, in its own turn of the event loop.
     QObject::connect(form, &QObject::destroyed, sub, &QWidget::close, Qt::QueuedConnection);

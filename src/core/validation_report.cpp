@@ -97,12 +97,12 @@ std::vector<std::string> validationAnalysisLines(const ValidationAnalysis& a, co
                                                  const std::string& sep)
 {
     std::vector<std::string> lines;
-    lines.push_back("Límites de detección (3.3 σ / b) y de cuantificación (10 σ / b)");
+    lines.push_back("Límites de detección (3" + sep + "3 σ / b) y de cuantificación (10 σ / b)");
     for (const SigmaApproach& approach : sigmaApproaches())
         lines.push_back(std::string(approach.name) + ": LD = " + withUnits(a.lod.*approach.limit, units, sep) +
                         ", LC = " + withUnits(a.loq.*approach.limit, units, sep));
     lines.push_back("");
-    lines.push_back("DIN 32645 (α = β = 0.01, k = 3)");
+    lines.push_back("DIN 32645 (α = β = 0" + sep + "01, k = 3)");
     lines.push_back("Límite de decisión: " + withUnits(a.din32645.decisionLimit, units, sep));
     lines.push_back("Límite de detección: " + withUnits(a.din32645.detectionLimit, units, sep));
     lines.push_back("Límite de cuantificación: " + quantificationLimitText(a.din32645, sep) +

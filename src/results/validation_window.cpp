@@ -28,7 +28,6 @@
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScatterSeries>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -192,19 +191,18 @@ QString ValidationWindow::number(double value) const
     return QString::fromStdString(formatResult(value, kDefaultPrecision, separator_));
 }
 
-QString ValidationWindow::withSeparator(const QString& text) const
+QString ValidationWindow::constant(const char* digits) const
 {
-    if (separator_ == ".")
-        return text;
-    static const QRegularExpression decimalPoint(QStringLiteral("(?<=\\d)\\.(?=\\d)"));
-    return QString(text).replace(decimalPoint, QString::fromStdString(separator_));
+    return QString::fromLatin1(digits).replace(QLatin1Char('.'), QString::fromStdString(separator_));
 }
 
 QStringList ValidationWindow::analysisWarningTexts() const
 {
     QStringList texts;
     for (const std::string& warning : analysisWarnings(analysis_, separator_))
-        texts << withSeparator(QString::fromStdString(warning));
+        texts << QString::fromStdString(warning);
+    if (!heading_.readingNotice.isEmpty())
+        texts << heading_.readingNotice;
     return texts;
 }
 
@@ -215,10 +213,10 @@ QString ValidationWindow::unitsInParentheses() const
 
 QString ValidationWindow::limitsHeading() const
 {
-    return withSeparator(tr("Límites de detección (3.3 σ / b) y de cuantificación (10 σ / b)"));
+    return tr("Límites de detección (%1 σ / b) y de cuantificación (10 σ / b)").arg(constant("3.3"));
 }
 
-QString ValidationWindow::dinHeading() const { return withSeparator(tr("DIN 32645 (α = β = 0.01, k = 3)")); }
+QString ValidationWindow::dinHeading() const { return tr("DIN 32645 (α = β = %1, k = 3)").arg(constant("0.01")); }
 
 void ValidationWindow::setStudyDocument(const QString& document)
 {
@@ -476,8 +474,8 @@ QWidget* ValidationWindow::buildLinearityPage()
     linearityText = new QPlainTextEdit(page);
     linearityText->setObjectName(QStringLiteral("textolinealidad"));
     linearityText->setReadOnly(true);
-    linearityText->setPlainText(withSeparator(QString::fromStdString(lackOfFitVerdict(analysis_, separator_)) + "\n\n" +
-                                              QString::fromStdString(mandelVerdict(analysis_, separator_))));
+    linearityText->setPlainText(QString::fromStdString(lackOfFitVerdict(analysis_, separator_)) + "\n\n" +
+                                QString::fromStdString(mandelVerdict(analysis_, separator_)));
 
     const std::size_t levels = analysis_.grubbsLevels.size();
     outliersTable =
@@ -512,8 +510,9 @@ QWidget* ValidationWindow::buildLinearityPage()
 
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(linearityText, 1);
-    layout->addWidget(new QLabel(withSeparator(tr("Prueba de Grubbs (bilateral, α = 0.05): señala valores, no los "
-                                                  "elimina ni cambia ningún resultado.")),
+    layout->addWidget(new QLabel(tr("Prueba de Grubbs (bilateral, α = %1): señala valores, no los "
+                                    "elimina ni cambia ningún resultado.")
+                                     .arg(constant("0.05")),
                                  page));
     layout->addWidget(outliersTable, 1);
     return page;
@@ -567,7 +566,7 @@ void ValidationWindow::paintPages(QPagedPaintDevice& device) const
         if (line.empty())
             blocks.emplace_back();
         else
-            blocks.back().push_back(withSeparator(QString::fromStdString(line)));
+            blocks.back().push_back(QString::fromStdString(line));
     }
 
     text(pdfTitle(tr("Límites")), title);

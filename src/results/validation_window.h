@@ -31,6 +31,9 @@ struct ValidationStudyHeading {
     QString units;
     QString property;
     QString document; // the study window's caption: its file's path, or "Nuevo"
+    // How an opened study's numbers were read when its file uses another
+    // decimal separator than the analyst's; empty otherwise.
+    QString readingNotice;
 };
 
 class ValidationWindow : public QWidget {
@@ -78,9 +81,9 @@ private:
     QWidget* buildResidualsPage();
     QWidget* buildLinearityPage();
     void markLimits();
-    // A fixed text with its constants (the 3.3 of "3.3 σ / b") written
-    // with the analyst's decimal separator.
-    QString withSeparator(const QString& text) const;
+    // A constant of a fixed text (the 3.3 of "3.3 σ / b") written with the
+    // analyst's decimal separator.
+    QString constant(const char* digits) const;
     QString limitsHeading() const;
     // ";" where the decimal separator is the comma, as spreadsheets of such
     // regional settings read CSV files; "," otherwise.

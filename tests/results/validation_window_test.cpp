@@ -1,8 +1,10 @@
 // The validation analysis window: its tables and plots hold the core's
 // numbers, and its PDF and CSV files hold what it shows.
 #include "app/main_window.h"
+#include "core/file_separator.h"
 #include "core/regional_separator.h"
 #include "core/study.h"
+#include "core/study_file.h"
 #include "core/validation_analysis.h"
 #include "entry/string_grid.h"
 #include "entry/study_entry_window.h"
@@ -10,6 +12,7 @@
 #include "results/validation_window.h"
 #include "small_filesystem.h"
 #include "study_builder.h"
+#include "worked_example_window.h"
 
 #include <QAbstractSeries>
 #include <QAction>
@@ -133,6 +136,7 @@ private slots:
     void exportOnAFullDisk();
     void opensFromTheMenuForAnOpenedStudy();
     void typedStudyHasOneAnalysisThatFollowsIt();
+    void openedStudyWithTheOtherSeparatorSaysSo();
     void newAnalysisAfterTileKeepsItsSize();
 
 private:
@@ -143,15 +147,17 @@ private:
 
     // The window's PDF, exported with its button, as pdftotext reads it:
     // the text of each page; nothing without pdftotext.
-    std::optional<QStringList> exportedPdfPages()
+    std::optional<QStringList> exportedPdfPages(ValidationWindow* window = nullptr)
     {
+        if (!window)
+            window = window_.get();
         const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
         if (pdftotext.isEmpty())
             return std::nullopt;
         QTemporaryDir dir;
         const QString path = dir.filePath("analisis.pdf");
         (*fake_)->fileAnswers.push_back(path);
-        QTest::mouseClick(window_->exportPdfButton, Qt::LeftButton);
+        QTest::mouseClick(window->exportPdfButton, Qt::LeftButton);
         QProcess process;
         process.start(pdftotext, {"-layout", path, "-"});
         process.waitForFinished();
@@ -547,10 +553,7 @@ void ValidationWindowTest::opensFromTheMenuForAnOpenedStudy()
     // separator.
     QTemporaryDir dir;
     const QString path = dir.filePath("worked_example.w8b");
-    const QByteArray bytes = QString::fromLatin1(readBytes(QStringLiteral(LIMDET_FIXTURES "/worked_example.w8b")))
-                                 .replace(QRegularExpression("(?<=\\d)\\.(?=\\d)"),
-                                          QString::fromStdString(regionalDecimalSeparatorOfSystem()))
-                                 .toLatin1();
+    const QByteArray bytes = limdet::testing::workedExampleFileTypedHere();
     {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
@@ -568,6 +571,7 @@ void ValidationWindowTest::opensFromTheMenuForAnOpenedStudy()
     QCOMPARE(analysis->limitsTable->item(1, 1)->text(),
              QString::fromStdString("0" + regionalDecimalSeparatorOfSystem() + "0673287"));
     QCOMPARE(analysis->windowTitle(), QString("Análisis de validación — Valoración de cafeína — worked_example.w8b"));
+    QVERIFY(analysis->warningsLabel->isHidden());
 
     // Asked for again from the study window, the same window comes up.
     auto* studySub = qobject_cast<QMdiSubWindow*>(main_->dataEntryWindow()->parentWidget());
@@ -584,6 +588,38 @@ void ValidationWindowTest::opensFromTheMenuForAnOpenedStudy()
     QVERIFY(main_->mdiArea()->subWindowList().isEmpty());
     QVERIFY(main_->findChild<QAction*>("FileOpenItem")->isEnabled());
     QCOMPARE(item->isEnabled(), main_->findChild<QAction*>("mnudunet")->isEnabled());
+}
+
+// A study whose file uses the other of point and comma: its numbers are
+// read with the file's separator, shown with the analyst's, and the
+// analysis says so among its warnings, in the window and in its PDF.
+void ValidationWindowTest::openedStudyWithTheOtherSeparatorSaysSo()
+{
+    window_.reset();
+    const std::string regional = regionalDecimalSeparatorOfSystem();
+    const std::string other = regional == "," ? "." : ",";
+    QTemporaryDir dir;
+    const QString path = dir.filePath("otro_separador.w8b");
+    {
+        const QByteArray bytes = QByteArray::fromStdString(
+            encodeStudyFile(limdet::testing::typedWithSeparator(limdet::testing::workedExample(), other.front())));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    }
+    (*fake_)->fileAnswers.push_back(path);
+    main_->findChild<QAction*>("FileOpenItem")->trigger();
+    QVERIFY(main_->dataEntryWindow());
+    main_->findChild<QAction*>("mnuvalidacion")->trigger();
+    QVERIFY2((*fake_)->texts("error").isEmpty(), qPrintable((*fake_)->texts("error").join('|')));
+    auto* analysis = main_->findChild<ValidationWindow*>();
+    QVERIFY(analysis);
+    QCOMPARE(analysis->limitsTable->item(1, 1)->text(), QString::fromStdString("0" + regional + "0673287"));
+    QVERIFY(!analysis->warningsLabel->isHidden());
+    QCOMPARE(analysis->warningsLabel->text(), QString::fromStdString(separatorNotice(other, regional)));
+    const std::optional<QStringList> pages = exportedPdfPages(analysis);
+    if (pages)
+        QVERIFY(pages->first().simplified().contains(
+            QString::fromStdString(separatorNotice(other, regional)).simplified().left(40)));
 }
 
 // A typed study: its analysis is named "Nuevo" until it is saved, is

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QStringList>
 #include <QTabBar>
 #include <QTabWidget>
@@ -116,6 +117,7 @@ inline void typeWorkedExample(StudyEntryWindow* f)
     key(Qt::Key_Return); // "Aceptar niveles"
     typeCells(workedExampleCells(StudyGrid::Levels));
     key(Qt::Key_Return); // the last replicate count: to "Aceptar replicas por nivel"
+    QVERIFY(focused() == f->acceptReplicatesButton);
     key(Qt::Key_Return); // pressed: the data page
     key(Qt::Key_Tab);    // into the data grid, built as the focus enters it
     typeCells(workedExampleCells(StudyGrid::Data));
