@@ -7,6 +7,7 @@
 #include "entry/string_grid.h"
 #include "entry/study_entry_window.h"
 #include "fake_interaction.h"
+#include "file_bytes.h"
 #include "results/validation_window.h"
 #include "small_filesystem.h"
 #include "study_builder.h"
@@ -36,7 +37,9 @@
 #include <cmath>
 
 using namespace limdet;
+using limdet::testing::readBytes;
 using limdet::testing::ScopedFakeInteraction;
+using limdet::testing::writeBytes;
 
 namespace {
 
@@ -57,12 +60,6 @@ StudyRecord hundredPointStudy()
         levels.push_back(level);
     }
     return limdet::testing::makeStudy({"0.012", "0.010", "0.013", "0.011", "0.009"}, levels);
-}
-
-QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 template <typename Series>
@@ -435,9 +432,7 @@ void ValidationWindowTest::csvFollowsTheDecimalSeparator()
         QCOMPARE((*fake_)->shown.back().fileOptions.filter,
                  separator == "." ? QString("Valores separados por comas (*.csv)")
                                   : QString("Valores separados por punto y coma (*.csv)"));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QStringList lines = QString::fromUtf8(file.readAll()).split("\r\n", Qt::SkipEmptyParts);
+        const QStringList lines = QString::fromUtf8(readBytes(path)).split("\r\n", Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 10);
         QVERIFY(lines[0].startsWith(QString("\uFEFFNivel") + field + "Réplica"));
         const QStringList last = lines[9].split(field);
@@ -503,10 +498,8 @@ void ValidationWindowTest::exportOnAFullDisk()
         disk, 64,
         [&] {
             QVariantMap f;
-            if (!existing.isEmpty()) {
-                QFile file(path);
-                f["old written"] = file.open(QIODevice::WriteOnly) && file.write(existing) == existing.size();
-            }
+            if (!existing.isEmpty())
+                f["old written"] = writeBytes(path, existing);
             f["free"] = limdet::testing::fillFilesystem(disk, leave);
             (*fake_)->shown.clear();
             (*fake_)->fileAnswers.push_back(path);
@@ -547,14 +540,11 @@ void ValidationWindowTest::opensFromTheMenuForAnOpenedStudy()
     // separator.
     QTemporaryDir dir;
     const QString path = dir.filePath("worked_example.w8b");
-    const QByteArray bytes = QString::fromLatin1(readBytes(QStringLiteral(LIMDET_FIXTURES "/worked_example.w8b")))
+    const QByteArray bytes = QString::fromLatin1(readBytes(limdet::testing::fixturePath("worked_example.w8b")))
                                  .replace(QRegularExpression("(?<=\\d)\\.(?=\\d)"),
                                           QString::fromStdString(regionalDecimalSeparatorOfSystem()))
                                  .toLatin1();
-    {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
-    }
+    QVERIFY(writeBytes(path, bytes));
     (*fake_)->fileAnswers.push_back(path);
     main_->findChild<QAction*>("FileOpenItem")->trigger();
     QVERIFY(main_->dataEntryWindow());
