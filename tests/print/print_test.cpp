@@ -9,6 +9,7 @@
 #include "fake_interaction.h"
 #include "file_bytes.h"
 #include "main_window_fixture.h"
+#include "pdf_text.h"
 #include "print/deskjet_print_dialog.h"
 #include "print/laser_print_dialog.h"
 #include "print/printer_type_dialog.h"
@@ -23,7 +24,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -46,15 +46,6 @@ using limdet::testing::typeWorkedExample;
 using limdet::testing::workedExampleFileTypedHere;
 
 namespace {
-
-QString pdfText(const QString& path)
-{
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    if (!process.waitForFinished(30000))
-        return QString();
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
 
 // Both pages of both layouts (the DeskJet path for either printer type) as
 // drawn for `study`, the results page after a calculation with `separator`.
@@ -164,11 +155,12 @@ void PrintTest::resultsPageToPdf()
     QTest::mouseClick(dialog->acceptButton, Qt::LeftButton);
     QVERIFY((*fake_)->texts("error").isEmpty());
     QVERIFY(QFile::exists(pdf));
-    if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+    const std::optional<QString> read = limdet::testing::pdfText(pdf);
+    if (!read)
         QSKIP("pdftotext is not installed");
     // Every text of the page, as pdftotext reads it back (runs of blanks
     // collapsed on both sides).
-    const QString text = pdfText(pdf).simplified();
+    const QString text = read->simplified();
     const QStringList laserTexts = {
         "Control de Calidad",
         "Límite de Detección y Cuantificación del Sistema",

@@ -8,6 +8,7 @@
 #include "entry/study_entry_window.h"
 #include "fake_interaction.h"
 #include "file_bytes.h"
+#include "pdf_text.h"
 #include "results/validation_window.h"
 #include "small_filesystem.h"
 #include "study_builder.h"
@@ -24,10 +25,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QScatterSeries>
-#include <QStandardPaths>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QValueAxis>
@@ -142,17 +141,14 @@ private:
     // the text of each page; nothing without pdftotext.
     std::optional<QStringList> exportedPdfPages()
     {
-        const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
-        if (pdftotext.isEmpty())
-            return std::nullopt;
         QTemporaryDir dir;
         const QString path = dir.filePath("analisis.pdf");
         (*fake_)->fileAnswers.push_back(path);
         QTest::mouseClick(window_->exportPdfButton, Qt::LeftButton);
-        QProcess process;
-        process.start(pdftotext, {"-layout", path, "-"});
-        process.waitForFinished();
-        return QString::fromUtf8(process.readAllStandardOutput()).split('\f', Qt::SkipEmptyParts);
+        const std::optional<QString> text = limdet::testing::pdfText(path);
+        if (!text)
+            return std::nullopt;
+        return text->split('\f', Qt::SkipEmptyParts);
     }
 
     void openWindow(const StudyRecord& study, const std::string& separator = ".",
