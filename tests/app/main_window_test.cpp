@@ -8,6 +8,7 @@
 #include "entry/study_entry_window.h"
 #include "expected_command_states.h"
 #include "fake_interaction.h"
+#include "file_bytes.h"
 #include "help/help_viewer.h"
 #include "main_window_fixture.h"
 #include "print/deskjet_print_dialog.h"
@@ -15,6 +16,7 @@
 #include "print/printer_type_dialog.h"
 #include "results/report_window.h"
 #include "results/results_window.h"
+#include "ui/child_window_layout.h"
 #include "ui/command_states.h"
 #include "ui/error_guard.h"
 #include "worked_example_window.h"
@@ -24,8 +26,10 @@
 #include <QCompleter>
 #include <QFile>
 #include <QFileDialog>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -42,6 +46,7 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <algorithm>
 #include <stdexcept>
 
 using namespace limdet;
@@ -49,19 +54,30 @@ using limdet::testing::ExpectedRow;
 using limdet::testing::fillWorkedExample;
 using limdet::testing::kExpectedStates;
 using limdet::testing::modifiedMark;
+using limdet::testing::newWorkedExample;
+using limdet::testing::openWorkedExample;
 using limdet::testing::realEnabled;
 using limdet::testing::ScopedFakeInteraction;
 
 namespace {
 
-// Every control the state table governs, and the others of the menus.
-const QStringList kAllControls = {
-    "FileMenu",   "FileNewItem",    "spdnuevo",   "FileOpenItem",      "spdabrir",      "mnuclose",
-    "spdclose",   "FileSaveItem",   "spdguardar", "FileSaveAsItem",    "FilePrintItem", "PrintLasser",
-    "spdprint",   "PrintDeskjet",   "spdprint1",  "mnucalculos",       "mnudunet",      "mnuinforme",
-    "WindowMenu", "WindowTileItem", "spdmosaico", "WindowCascadeItem", "spdcascada",    "FileExitItem",
-    "spdexit",    "spdcontenido",   "HelpMenu",
-};
+// Every control of the menus, the speed bar and the state table.
+QStringList allControls()
+{
+    QStringList names;
+    for (const MenuEntry& entry : menuEntries())
+        names << entry.name;
+    for (const MenuItemEntry& entry : menuItemEntries())
+        if (entry.name)
+            names << entry.name;
+    for (const SpeedButtonEntry& entry : speedButtonEntries())
+        names << entry.name;
+    for (const CommandStateRow& row : commandStateTable())
+        for (const char* control : row.controls)
+            names << control;
+    names.removeDuplicates();
+    return names;
+}
 
 void setAll(MainWindow& form, bool enabled)
 {
@@ -116,9 +132,9 @@ class MainWindowTest : public QObject {
 
 private slots:
     void startUpIsColumnA();
-    void menusHaveTheirCaptionsShortcutsAndHelpContexts();
+    void menusFollowTheCommandTable();
     void everyControlOfTheTablesExists();
-    void speedButtonsSitInOrder();
+    void speedButtonsFollowTheCommandTable();
     void hintsSplitIntoTooltipAndStatusLine();
     void menuHighlightShowsTheLongHint();
     void stateTableColumns_data();
@@ -130,6 +146,7 @@ private slots:
     void closeActsOnTheActiveChildOnly();
     void exitRunsEveryCloseQuery();
     void tileStacksWindowsAndCascadeOverlaps();
+    void cascadeBoundsEachWindowByTheClientArea();
     void errorGuardShowsTheTextWithAFullStop();
     void errorInAnEventHandlerIsShownAndTheProgramGoesOn();
     void f1OnAHighlightedMenuItemOpensItsTopic();
@@ -151,15 +168,15 @@ void MainWindowTest::startUpIsColumnA()
     MainWindow form;
     form.show();
     // New, Open, Exit and help: what can be done without a study.
-    const QStringList usable = {"FileMenu",     "FileNewItem", "spdnuevo", "FileOpenItem", "spdabrir",
-                                "FileExitItem", "spdexit",     "HelpMenu", "spdcontenido"};
-    for (const QString& control : kAllControls) {
+    const QStringList usable = {"FileMenu",         "FileNewItem",    "spdnuevo",         "FileOpenItem",
+                                "spdabrir",         "FileExitItem",   "spdexit",          "HelpMenu",
+                                "HelpContentsItem", "HelpSearchItem", "HelpHowToUseItem", "HelpAboutItem",
+                                "spdcontenido"};
+    for (const QString& control : allControls()) {
         QVERIFY2(form.controlEnabled(control) == usable.contains(control), qPrintable(control));
         QVERIFY2(realEnabled(form, control) == (usable.contains(control) && form.controlVisible(control)),
                  qPrintable(control));
     }
-    for (const char* item : {"HelpContentsItem", "HelpSearchItem", "HelpHowToUseItem", "HelpAboutItem"})
-        QVERIFY2(realEnabled(form, item) && form.controlVisible(item), item);
     QVERIFY(!form.controlVisible("PrintDeskjet"));
     QVERIFY(!form.controlVisible("spdprint1"));
     QVERIFY(form.controlVisible("spdprint"));
@@ -207,66 +224,87 @@ void MainWindowTest::everyControlOfTheTablesExists()
         }
 }
 
-void MainWindowTest::menusHaveTheirCaptionsShortcutsAndHelpContexts()
+// What the analyst finds in the menus is the command table: the menus on
+// the menu bar in its order, each with its items in its order and its
+// separators where it has them, nothing else; every item with its
+// caption, shortcut, help context and visibility.
+void MainWindowTest::menusFollowTheCommandTable()
 {
     MainWindow form;
-    const struct {
-        const char* name;
-        const char* caption;
-        const char* shortcut;
-        int helpContext;
-    } items[] = {
-        {"FileNewItem", "&Nuevo", "Ctrl+N", 2},
-        {"FileOpenItem", "&Abrir...", "Ctrl+A", 3},
-        {"mnuclose", "C&errar", "", 4},
-        {"FileSaveItem", "&Guardar", "Ctrl+G", 5},
-        {"FileSaveAsItem", "Guardar &como...", "", 6},
-        {"PrintLasser", "Lasser", "", 0},
-        {"PrintDeskjet", "Deskjet", "", 0},
-        {"FileExitItem", "&Salir", "", 8},
-        {"mnudunet", "&Detección y Cuantificación", "", 11},
-        {"mnuinforme", "&Informe", "", 19},
-        {"WindowTileItem", "&Mosaico", "", 20},
-        {"WindowCascadeItem", "&Cascada", "", 20},
-        {"HelpContentsItem", "&Contenido", "F1", 31},
-        {"HelpSearchItem", "&Buscar ayuda sobre...", "Ctrl+F1", 32},
-        {"HelpHowToUseItem", "Como &usar  la ayuda", "", 0},
-        {"HelpAboutItem", "&Acerca...", "", 33},
-    };
-    for (const auto& item : items) {
-        const auto* action = form.findChild<QAction*>(item.name);
-        QVERIFY2(action, item.name);
-        QCOMPARE(action->text(), QString::fromUtf8(item.caption));
-        QCOMPARE(action->shortcut().toString(), QString(item.shortcut));
-        QCOMPARE(action->property("helpContext").toInt(), item.helpContext);
-    }
     QStringList titles;
     for (QAction* menu : form.menuBar()->actions())
         titles << menu->text();
-    QCOMPARE(titles, QStringList({"&Archivo", "&Cálculos", "&Ventana", "A&yuda"}));
-    QCOMPARE(form.findChild<QMenu*>("FilePrintItem")->title(), QString("&Imprimir..."));
-}
+    QStringList tableTitles;
+    for (const MenuEntry& entry : menuEntries()) {
+        tableTitles << MainWindow::tr(entry.caption);
+        const auto* menu = form.findChild<QMenu*>(entry.name);
+        QVERIFY2(menu, entry.name);
+        QCOMPARE(menu->menuAction()->property("helpContext").toInt(), entry.helpContext);
+    }
+    QCOMPARE(titles, tableTitles);
 
-void MainWindowTest::speedButtonsSitInOrder()
-{
-    MainWindow form;
+    QMap<QString, QStringList> tableItems; // by menu: the items' names, "-" for a separator
+    for (const MenuItemEntry& entry : menuItemEntries()) {
+        tableItems[QString::fromLatin1(entry.menu)] << (entry.name ? QString::fromLatin1(entry.name) : "-");
+        if (!entry.name)
+            continue;
+        const auto* submenu = entry.isSubmenu ? form.findChild<QMenu*>(entry.name) : nullptr;
+        const auto* action = submenu ? submenu->menuAction() : form.findChild<QAction*>(entry.name);
+        QVERIFY2(action, entry.name);
+        QCOMPARE(action->text(), MainWindow::tr(entry.caption));
+        QCOMPARE(action->shortcut(), QKeySequence(QString::fromLatin1(entry.shortcut ? entry.shortcut : "")));
+        QCOMPARE(action->property("helpContext").toInt(), entry.helpContext);
+        QCOMPARE(action->isVisible(), entry.visible);
+    }
+    for (auto it = tableItems.cbegin(); it != tableItems.cend(); ++it) {
+        const auto* menu = form.findChild<QMenu*>(it.key());
+        QVERIFY2(menu, qPrintable(it.key()));
+        QStringList shown;
+        for (const QAction* action : menu->actions())
+            shown << (action->isSeparator() ? QStringLiteral("-")
+                      : action->menu()      ? action->menu()->objectName()
+                                            : action->objectName());
+        QCOMPARE(shown, it.value());
+    }
+
+    // The keys the analyst relies on.
     const struct {
         const char* name;
-        int left;
-        int size;
-    } buttons[] = {
-        {"spdnuevo", 8, 25},     {"spdabrir", 40, 25},      {"spdguardar", 64, 25}, {"spdprint", 96, 23},
-        {"spdprint1", 120, 23},  {"spdclose", 148, 25},     {"spdexit", 174, 25},   {"spdmosaico", 204, 25},
-        {"spdcascada", 228, 25}, {"spdcontenido", 252, 25},
+        const char* keys;
+    } keys[] = {
+        {"FileNewItem", "Ctrl+N"},  {"FileOpenItem", "Ctrl+A"},    {"FileSaveItem", "Ctrl+G"},
+        {"HelpContentsItem", "F1"}, {"HelpSearchItem", "Ctrl+F1"},
     };
-    for (const auto& b : buttons) {
-        const auto* button = form.findChild<QToolButton*>(b.name);
-        QVERIFY2(button, b.name);
-        QCOMPARE(button->geometry().left(), b.left);
-        QCOMPARE(button->size(), QSize(b.size, b.size));
-        QVERIFY2(!button->icon().isNull(), b.name);
+    for (const auto& k : keys)
+        QCOMPARE(form.findChild<QAction*>(k.name)->shortcut(), QKeySequence(QString::fromLatin1(k.keys)));
+}
+
+// The speed bar is the table of speed buttons: each button at its place
+// and size with its glyph, from left to right in the table's order.
+void MainWindowTest::speedButtonsFollowTheCommandTable()
+{
+    MainWindow form;
+    int left = -1;
+    QStringList tableOrder;
+    for (const SpeedButtonEntry& entry : speedButtonEntries()) {
+        tableOrder << QString::fromLatin1(entry.name);
+        const auto* button = form.findChild<QToolButton*>(entry.name);
+        QVERIFY2(button, entry.name);
+        QCOMPARE(button->geometry().left(), entry.left);
+        QCOMPARE(button->size(), QSize(entry.size, entry.size));
+        QVERIFY2(!button->icon().isNull(), entry.name);
+        QVERIFY2(button->x() > left, entry.name);
+        left = button->x();
     }
-    QCOMPARE(form.findChild<QWidget*>("SpeedBar")->height(), 33);
+    auto* bar = form.findChild<QWidget*>("SpeedBar");
+    QCOMPARE(bar->height(), 33);
+    QList<QToolButton*> buttons = bar->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly);
+    std::sort(buttons.begin(), buttons.end(), [](auto* a, auto* b) { return a->x() < b->x(); });
+    QStringList shown;
+    for (const QToolButton* button : buttons)
+        shown << button->objectName();
+    QCOMPARE(shown, tableOrder);
+    QCOMPARE(form.findChild<QToolButton*>("spdnuevo")->x(), 8);
 }
 
 void MainWindowTest::hintsSplitIntoTooltipAndStatusLine()
@@ -532,6 +570,41 @@ void MainWindowTest::tileStacksWindowsAndCascadeOverlaps()
     QVERIFY(subs[1]->y() > subs[0]->y());
 }
 
+// Cascade keeps every window inside the client area: a window of the
+// program larger than it gets the whole client area, moved back to its
+// corner; any other window ends at the client area's far corner from its
+// offset; a window that fits keeps the size it was made with.
+void MainWindowTest::cascadeBoundsEachWindowByTheClientArea()
+{
+    QMdiArea area;
+    area.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area.resize(600, 400);
+    area.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&area));
+    const QSize room = area.viewport()->size();
+    const auto add = [&area] {
+        QMdiSubWindow* sub = area.addSubWindow(new QWidget);
+        sub->show();
+        return sub;
+    };
+    QMdiSubWindow* small = add();
+    setClientSize(&area, small, QSize(300, 200));
+    const QSize smallMade = small->size();
+    QMdiSubWindow* large = add();
+    setClientSize(&area, large, room + QSize(300, 300));
+    QMdiSubWindow* foreign = add(); // made elsewhere, fitting where it is
+    foreign->setGeometry(0, 0, room.width() - 10, room.height() - 10);
+
+    cascadeChildWindows(&area);
+    QCOMPARE(area.subWindowList(QMdiArea::StackingOrder), QList<QMdiSubWindow*>({small, large, foreign}));
+    QCOMPARE(small->geometry(), QRect(QPoint(0, 0), smallMade));
+    QCOMPARE(large->geometry(), QRect(QPoint(0, 0), room));
+    const int offset = foreign->x();
+    QVERIFY(offset > 10); // two title bars
+    QCOMPARE(foreign->geometry(), QRect(offset, offset, room.width() - offset, room.height() - offset));
+}
+
 void MainWindowTest::errorGuardShowsTheTextWithAFullStop()
 {
     ScopedFakeInteraction fake;
@@ -578,26 +651,6 @@ bool focusIn(QWidget* widget)
     return true;
 }
 
-// The worked example as an analyst of this PC saves it (with its decimal
-// separator) in `folder`, opened from its file in a main window of `size`,
-// active; nullptr when it did not open.
-StudyEntryWindow* openWorkedExample(MainWindow& form, ScopedFakeInteraction& fake, const QSize& size,
-                                    const QTemporaryDir& folder)
-{
-    const QString path = folder.filePath(QStringLiteral("ejemplo.w8b"));
-    QFile file(path);
-    const QByteArray bytes = limdet::testing::workedExampleFileTypedHere();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()))
-        return nullptr;
-    file.close();
-    form.resize(size);
-    if (!focusIn(&form))
-        return nullptr;
-    fake->fileAnswers = {path};
-    form.openStudy();
-    return form.studyWindow();
-}
-
 void MainWindowTest::f1OpensTheTopicOfWhatHasTheFocus()
 {
     ScopedFakeInteraction fake;
@@ -610,9 +663,7 @@ void MainWindowTest::f1OpensTheTopicOfWhatHasTheFocus()
     QVERIFY(viewer);
     QCOMPARE(viewer->currentContext(), int(HelpViewer::kContentsContext));
 
-    form.newStudy();
-    StudyEntryWindow* study = form.studyWindow();
-    fillWorkedExample(study);
+    StudyEntryWindow* study = newWorkedExample(form);
     form.showResults();
     form.showReport();
     auto* results = form.findChild<ResultsWindow*>();
@@ -738,9 +789,7 @@ void MainWindowTest::ctrlF4ClosesTheActiveChildThroughItsCloseQuery()
     MainWindow form;
     form.resize(1000, 700);
     QVERIFY(focusIn(&form));
-    form.newStudy();
-    StudyEntryWindow* study = form.studyWindow();
-    fillWorkedExample(study);
+    StudyEntryWindow* study = newWorkedExample(form);
     form.showResults();
     QPointer<ResultsWindow> results = form.findChild<ResultsWindow*>();
     QVERIFY(results);
@@ -803,7 +852,9 @@ void MainWindowTest::windowMenuReachesEveryChildWindowByKeyboard()
     auto* menu = form.findChild<QMenu*>("WindowMenu");
     QVERIFY(!realEnabled(form, "WindowMenu"));
     QTemporaryDir folder;
-    StudyEntryWindow* study = openWorkedExample(form, fake, QSize(1000, 700), folder);
+    form.resize(1000, 700);
+    QVERIFY(focusIn(&form));
+    StudyEntryWindow* study = openWorkedExample(form, fake, folder.filePath("ejemplo.w8b"));
     QVERIFY(study);
     QVERIFY(realEnabled(form, "WindowMenu"));
     form.showResults();
@@ -859,7 +910,9 @@ void MainWindowTest::ctrlTabAndCtrlF6CycleTheChildWindows()
     ScopedFakeInteraction fake;
     MainWindow form;
     QTemporaryDir folder;
-    StudyEntryWindow* study = openWorkedExample(form, fake, QSize(1000, 700), folder);
+    form.resize(1000, 700);
+    QVERIFY(focusIn(&form));
+    StudyEntryWindow* study = openWorkedExample(form, fake, folder.filePath("ejemplo.w8b"));
     QVERIFY(study);
     form.showResults();
     form.showReport();
@@ -913,7 +966,9 @@ void MainWindowTest::cascadeKeepsTheStudyWindowUsable()
     MainWindow form;
     // A study opened from its file, whose results are shown.
     QTemporaryDir folder;
-    StudyEntryWindow* study = openWorkedExample(form, fake, QSize(1000, 700), folder);
+    form.resize(1000, 700);
+    QVERIFY(focusIn(&form));
+    StudyEntryWindow* study = openWorkedExample(form, fake, folder.filePath("ejemplo.w8b"));
     QVERIFY(study);
     auto* studySub = qobject_cast<QMdiSubWindow*>(study->parentWidget());
     const QSize made = studySub->size();
@@ -967,7 +1022,9 @@ void MainWindowTest::tileKeepsEveryWindowUsableAndTheClientAreaScrolls()
     ScopedFakeInteraction fake;
     MainWindow form;
     QTemporaryDir folder;
-    StudyEntryWindow* study = openWorkedExample(form, fake, QSize(900, 600), folder);
+    form.resize(900, 600);
+    QVERIFY(focusIn(&form));
+    StudyEntryWindow* study = openWorkedExample(form, fake, folder.filePath("ejemplo.w8b"));
     QVERIFY(study);
     form.showResults();
     form.showReport();
@@ -1066,7 +1123,7 @@ void MainWindowTest::openDialogLeavesNoCompletionListOnScreen()
     MainWindow form;
     form.resize(900, 600);
     QVERIFY(focusIn(&form));
-    const QString path = QStringLiteral(LIMDET_FIXTURES "/worked_example.w8b");
+    const QString path = limdet::testing::fixturePath("worked_example.w8b");
     bool listShown = false;
     QTimer::singleShot(50, [&] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());

@@ -4,6 +4,7 @@
 // never rendered. The boxes are read while they are up, then answered.
 #include "app/main_window.h"
 #include "entry/study_entry_window.h"
+#include "file_bytes.h"
 #include "ui/error_guard.h"
 #include "ui/interaction.h"
 
@@ -61,12 +62,6 @@ std::vector<SeenBox> boxesWhile(const std::function<void()>& command)
     return seen;
 }
 
-QByteArray workedExampleLines() // the worked example's 37 lines, CR LF each
-{
-    QFile file(QStringLiteral(LIMDET_FIXTURES "/worked_example.w8b"));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 } // namespace
 
 class PlainTextBoxesTest : public QObject {
@@ -121,14 +116,12 @@ void PlainTextBoxesTest::fileValuesWithMarkupAreShownAsWritten()
     QFETCH(int, line);
     QFETCH(QString, value);
     QFETCH(bool, atOpen);
-    QList<QByteArray> lines = workedExampleLines().split('\n');
+    QList<QByteArray> lines =
+        limdet::testing::readBytes(limdet::testing::fixturePath("worked_example.w8b")).split('\n');
     QVERIFY(lines.size() > line);
     lines[line] = value.toLatin1() + '\r'; // the file is Windows-1252
     boxes_->chosen = dir_->filePath(QStringLiteral("marcado.w8b"));
-    QFile file(boxes_->chosen);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(lines.join('\n'));
-    file.close();
+    QVERIFY(limdet::testing::writeBytes(boxes_->chosen, lines.join('\n')));
 
     std::vector<SeenBox> seen = boxesWhile([this] { runGuarded(main_.get(), [this] { main_->openStudy(); }); });
     QCOMPARE(main_->studyWindow() == nullptr, atOpen);

@@ -9,6 +9,7 @@
 #include "entry/study_entry_window.h"
 #include "entry/widget_study_view.h"
 #include "fake_interaction.h"
+#include "file_bytes.h"
 #include "main_window_fixture.h"
 #include "ui/error_guard.h"
 #include "worked_example_window.h"
@@ -34,27 +35,15 @@
 
 using namespace limdet;
 using limdet::testing::fillWorkedExample;
+using limdet::testing::fixturePath;
 using limdet::testing::MainWindowFixture;
 using limdet::testing::modifiedMark;
+using limdet::testing::readBytes;
 using limdet::testing::ScopedFakeInteraction;
 using limdet::testing::workedExampleFileTypedHere;
+using limdet::testing::writeBytes;
 
 namespace {
-
-QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-QString fixture(const char* name) { return QStringLiteral(LIMDET_FIXTURES "/") + QString::fromLatin1(name); }
 
 // Sets the time a file was last written, `hours` from now.
 void setWritten(const QString& path, int hours)
@@ -184,7 +173,7 @@ void StudyFileDiskTest::saveClearsOlderCopiesOfInterruptedSaves()
     // Saved through a link: the copies lie beside the real file.
     QVERIFY(QDir(dir_->path()).mkdir("real"));
     const QString real = dir_->filePath("real/estudio.w8b");
-    writeBytes(real, "previous study\r\n");
+    QVERIFY(writeBytes(real, "previous study\r\n"));
     const QString link = dir_->filePath("enlace.w8b");
     QVERIFY(QFile::link(real, link));
 
@@ -200,7 +189,7 @@ void StudyFileDiskTest::saveClearsOlderCopiesOfInterruptedSaves()
         {"enlace.w8b.AbCdEf", -1, false},                                           // beside the link, not the file
     };
     for (const auto& f : files) {
-        writeBytes(dir_->filePath(f.name), "copia\r\n");
+        QVERIFY(writeBytes(dir_->filePath(f.name), "copia\r\n"));
         setWritten(dir_->filePath(f.name), f.hours);
     }
 
@@ -214,7 +203,7 @@ void StudyFileDiskTest::saveClearsOlderCopiesOfInterruptedSaves()
 
     // A later Save in place clears a copy left since.
     const QString later = dir_->filePath("real/estudio.w8b.LaTeR1");
-    writeBytes(later, "copia\r\n");
+    QVERIFY(writeBytes(later, "copia\r\n"));
     setWritten(later, -1);
     f->responsesGrid->setCells(1, 9, QStringLiteral("0.308"));
     click("spdguardar");
@@ -261,14 +250,14 @@ void StudyFileDiskTest::openRefusesWhatIsNoStudyFile()
     } else if (kind == "folder") {
         QVERIFY(QDir(dir_->path()).mkdir("estudio.w8b"));
     } else if (kind == "large") {
-        writeBytes(path, QByteArray(2 * 1024 * 1024, '1'));
+        QVERIFY(writeBytes(path, QByteArray(2 * 1024 * 1024, '1')));
     } else if (kind == "sparse") {
-        writeBytes(path, QByteArray());
+        QVERIFY(writeBytes(path, QByteArray()));
         QVERIFY(QFile::resize(path, qint64(1) << 30));
     } else {
         const QByteArray second = kind.startsWith('-') ? "-1" : "1";
-        writeBytes(path, studyLines({"M", "A", "F", "u", "P", "2", "1", "2", "2", "1", kind.toLatin1(), "2", second,
-                                     "0", "0", "0"}));
+        QVERIFY(writeBytes(path, studyLines({"M", "A", "F", "u", "P", "2", "1", "2", "2", "1", kind.toLatin1(), "2",
+                                             second, "0", "0", "0"})));
     }
 
     (*fake_)->fileAnswers = {path};
@@ -286,23 +275,24 @@ void StudyFileDiskTest::openShowsAStudySavedAgainAsUtf8()
     // editor shows its accents: the window holds the worked example itself,
     // and the file stays as it is.
     const QString path = dir_->filePath("cafeina.w8b");
-    QVERIFY(QFile::copy(fixture("worked_example_utf8_bom.w8b"), path));
+    QVERIFY(QFile::copy(fixturePath("worked_example_utf8_bom.w8b"), path));
     (*fake_)->fileAnswers = {path};
     QVERIFY(runGuarded(main_.get(), [this] { main_->openStudy(); }));
     StudyEntryWindow* f = main_->studyWindow();
     QVERIFY(f);
     QCOMPARE(f->methodEdit->text(), QString("Valoración de cafeína"));
     QCOMPARE(f->analystEdit->text(), QString("Q. F. B. Ana López"));
-    QCOMPARE(QByteArray::fromStdString(encodeStudyFile(WidgetStudyView(*f))), readBytes(fixture("worked_example.w8b")));
+    QCOMPARE(QByteArray::fromStdString(encodeStudyFile(WidgetStudyView(*f))),
+             readBytes(fixturePath("worked_example.w8b")));
     click("spdclose");
     QVERIFY(!main_->studyWindow());
-    QCOMPARE(readBytes(path), readBytes(fixture("worked_example_utf8_bom.w8b")));
+    QCOMPARE(readBytes(path), readBytes(fixturePath("worked_example_utf8_bom.w8b")));
 
     // A character Windows-1252 cannot hold is shown as it is; the study is
     // never written back, so nothing is lost.
-    QByteArray utf8 = readBytes(fixture("worked_example_utf8.w8b"));
+    QByteArray utf8 = readBytes(fixturePath("worked_example_utf8.w8b"));
     utf8.replace("Valoraci\xC3\xB3n de cafe\xC3\xADna", "\xCE\xB1-amilasa");
-    writeBytes(path, utf8);
+    QVERIFY(writeBytes(path, utf8));
     (*fake_)->fileAnswers = {path};
     QVERIFY(runGuarded(main_.get(), [this] { main_->openStudy(); }));
     f = main_->studyWindow();

@@ -7,6 +7,7 @@
 #include "app/validation_plugin.h"
 #include "core/regional_separator.h"
 #include "fake_interaction.h"
+#include "file_bytes.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -62,7 +63,7 @@ private:
     // Opens the worked example and runs Cálculos > Análisis de validación.
     static void analyseWorkedExample(MainWindow& main, ScopedFakeInteraction& fake)
     {
-        fake->fileAnswers.push_back(QStringLiteral(LIMDET_FIXTURES "/worked_example.w8b"));
+        fake->fileAnswers.push_back(limdet::testing::fixturePath("worked_example.w8b"));
         main.findChild<QAction*>("FileOpenItem")->trigger();
         QVERIFY(main.dataEntryWindow());
         main.findChild<QAction*>("mnuvalidacion")->trigger();

@@ -6,6 +6,7 @@
 #include "core/student_t.h"
 #include "core/study_file.h"
 #include "core/validation_report.h"
+#include "scratch_files.h"
 #include "study_builder.h"
 
 #include <boost/math/distributions/fisher_f.hpp>
@@ -35,10 +36,11 @@
 using namespace limdet;
 using limdet::testing::LevelData;
 using limdet::testing::makeStudy;
+using limdet::testing::ScratchFile;
 
 namespace {
 
-const std::string kWorked = std::string(LIMDET_FIXTURES) + "/worked_example.w8b";
+const std::string kWorked = limdet::testing::fixturePath("worked_example.w8b");
 
 QJsonObject parseObject(const std::string& line)
 {
@@ -48,21 +50,8 @@ QJsonObject parseObject(const std::string& line)
     return doc.object();
 }
 
-class ScratchStudy {
-public:
-    ScratchStudy(const StudyRecord& study, int n)
-        : path_((std::filesystem::temp_directory_path() /
-                 ("limdet_analysis_" + std::to_string(::getpid()) + "_" + std::to_string(n) + ".w8b"))
-                    .string())
-    {
-        std::ofstream(path_, std::ios::binary) << encodeStudyFile(study);
-    }
-    ~ScratchStudy() { std::filesystem::remove(path_); }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
+// A study written as Save writes it, under a name of its own.
+ScratchFile scratchStudy(const StudyRecord& study) { return ScratchFile(encodeStudyFile(study)); }
 
 // ---- the independent computation ------------------------------------------
 
@@ -303,8 +292,8 @@ TEST(LimdetCalcAnalysis, TestsThatDoNotApplyAreNull)
     // One response per standard at two standards: no lack of fit, no
     // Mandel, no Grubbs per level; a short scattered line has no DIN
     // quantification limit.
-    const ScratchStudy study(
-        makeStudy({"0.011", "0.012", "0.010"}, {{"1", {"0.10"}}, {"2", {"0.30"}}, {"3", {"0.31"}}}), 1);
+    const ScratchFile study =
+        scratchStudy(makeStudy({"0.011", "0.012", "0.010"}, {{"1", {"0.10"}}, {"2", {"0.30"}}, {"3", {"0.31"}}}));
     const CalcOutcome run = runCalc({"--analysis", "--json", study.path()}, ".");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const QJsonObject root = parseObject(run.out);
@@ -349,9 +338,8 @@ TEST(LimdetCalcAnalysis, RefusesWhatTheResultsModeRefuses)
          "Todas las respuestas son iguales: la pendiente es 0 y no hay dispersión residual, así que ningún límite "
          "puede calcularse."},
     };
-    int n = 10;
     for (const auto& c : cases) {
-        const ScratchStudy file(c.study, n++);
+        const ScratchFile file = scratchStudy(c.study);
         const CalcOutcome results = runCalc({file.path()}, ".");
         EXPECT_EQ(results.exitCode, 1);
         const std::string expected =
@@ -377,7 +365,7 @@ TEST(LimdetCalcAnalysis, JsonHasWarningsAndInconclusiveVerdicts)
     const StudyRecord study =
         makeStudy({"0.000", "0.000", "0.000"},
                   {{"1", {"0.905", "0.905", "0.906"}}, {"2", {"0.80", "0.79"}}, {"3", {"0.70", "0.71"}}});
-    const ScratchStudy file(study, 20);
+    const ScratchFile file = scratchStudy(study);
     const CalcOutcome run = runCalc({"--analysis", "--json", file.path()}, ",");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const QJsonObject root = parseObject(run.out);
@@ -456,7 +444,7 @@ TEST(LimdetCalcAnalysis, AgreesWithAnIndependentComputation)
         }
         if (x.size() < 3)
             continue;
-        const ScratchStudy file(makeStudy(blankTexts, levels), 100 + n);
+        const ScratchFile file = scratchStudy(makeStudy(blankTexts, levels));
         const CalcOutcome run = runCalc({"--analysis", "--json", file.path()}, ".");
         ASSERT_EQ(run.exitCode, 0) << run.err;
         const QJsonObject root = parseObject(run.out);

@@ -6,7 +6,8 @@
 #include "core/study_file.h"
 #include "core/study_file_disk.h"
 #include "core/validation_report.h"
-#include "fixture_text.h"
+#include "run_command.h"
+#include "scratch_files.h"
 #include "study_builder.h"
 
 #include <gtest/gtest.h>
@@ -25,10 +26,15 @@
 
 using limdet::CalcOutcome;
 using limdet::runCalc;
+using limdet::testing::CommandOutput;
+using limdet::testing::fixturePath;
+using limdet::testing::runCommand;
+using limdet::testing::ScratchFile;
+using limdet::testing::ScratchFolder;
 
 namespace {
 
-const std::string kWorked = std::string(LIMDET_FIXTURES) + "/worked_example.w8b";
+const std::string kWorked = fixturePath("worked_example.w8b");
 
 std::vector<std::string> splitLines(const std::string& text)
 {
@@ -38,25 +44,6 @@ std::vector<std::string> splitLines(const std::string& text)
         lines.push_back(line);
     return lines;
 }
-
-// A study file written byte for byte into a scratch folder.
-class ScratchFile {
-public:
-    explicit ScratchFile(const std::string& bytes)
-    {
-        path_ = (std::filesystem::temp_directory_path() /
-                 ("limdet_calc_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-                  std::to_string(counter_++) + ".w8b"))
-                    .string();
-        std::ofstream(path_, std::ios::binary) << bytes;
-    }
-    ~ScratchFile() { std::filesystem::remove(path_); }
-    const std::string& path() const { return path_; }
-
-private:
-    static inline int counter_ = 0;
-    std::string path_;
-};
 
 std::string studyBytes(const std::vector<std::string>& lines)
 {
@@ -160,9 +147,8 @@ TEST(LimdetCalc, RefusalsGoToStandardErrorWithTheBoxFullStop)
 // limdet-calc's own messages, for a file it cannot read, are Spanish.
 TEST(LimdetCalc, FilesThatCannotBeReadAreRefusedInSpanish)
 {
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("limdet_calc_unreadable_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(folder);
+    const ScratchFolder scratch;
+    const std::filesystem::path& folder = scratch.path();
     std::filesystem::create_directories(folder / "carpeta.w8b");
     std::filesystem::create_symlink("loop.w8b", folder / "loop.w8b");
     const struct {
@@ -183,14 +169,12 @@ TEST(LimdetCalc, FilesThatCannotBeReadAreRefusedInSpanish)
     // Running as the superuser reads any file, so a file without read
     // permission is checked by its message alone.
     EXPECT_EQ(limdet::fileAccessMessage(EACCES), "No hay permiso para leer el archivo");
-    std::filesystem::remove_all(folder);
 }
 
 TEST(LimdetCalc, ReadsOnlyRegularFilesOfAStudysSizeWithoutWaiting)
 {
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("limdet_calc_special_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(folder);
+    const ScratchFolder scratch;
+    const std::filesystem::path& folder = scratch.path();
     std::filesystem::create_directories(folder);
     std::filesystem::create_symlink("/dev/zero", folder / "zero.w8b");
     std::filesystem::create_symlink("/dev/urandom", folder / "urandom.w8b");
@@ -218,7 +202,6 @@ TEST(LimdetCalc, ReadsOnlyRegularFilesOfAStudysSizeWithoutWaiting)
     }
     // A link to a study is read like the study.
     EXPECT_EQ(runCalc({(folder / "link.w8b").string()}, ".").out, runCalc({kWorked}, ".").out);
-    std::filesystem::remove_all(folder);
 }
 
 TEST(LimdetCalc, ReadsAStudySavedAgainAsUtf8LikeTheProgram)
@@ -227,7 +210,7 @@ TEST(LimdetCalc, ReadsAStudySavedAgainAsUtf8LikeTheProgram)
     ASSERT_EQ(original.exitCode, 0) << original.err;
     EXPECT_NE(original.out.find("Valoración de cafeína"), std::string::npos) << original.out;
     for (const char* name : {"worked_example_utf8.w8b", "worked_example_utf8_bom.w8b"}) {
-        const std::string path = std::string(LIMDET_FIXTURES) + "/" + name;
+        const std::string path = fixturePath(name);
         EXPECT_EQ(runCalc({"--report", path}, ".").out, original.out) << name;
         EXPECT_EQ(runCalc({"--json", path}, ".").out, runCalc({"--json", kWorked}, ".").out) << name;
     }
@@ -255,16 +238,10 @@ TEST(LimdetCalc, BadUsageGivesTheUsageTextAndExitTwo)
 
 TEST(LimdetCalc, ExecutableWritesUtf8LinesAndExitCodes)
 {
-    const std::string errFile = (std::filesystem::temp_directory_path() / "limdet_calc_stderr.txt").string();
     auto run = [&](const std::string& args, std::string& out) {
-        const std::string command = "LC_ALL=C LANG=C " + std::string(LIMDET_CALC_EXE) + " " + args + " 2>" + errFile;
-        FILE* pipe = popen(command.c_str(), "r");
-        out.clear();
-        char buffer[4096];
-        for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-            out.append(buffer, n);
-        const int status = pclose(pipe);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        const CommandOutput run = runCommand("LC_ALL=C LANG=C " + std::string(LIMDET_CALC_EXE) + " " + args);
+        out = run.out;
+        return run.exitCode;
     };
     std::string out;
     ASSERT_EQ(run("'" + kWorked + "'", out), 0);
@@ -272,30 +249,18 @@ TEST(LimdetCalc, ExecutableWritesUtf8LinesAndExitCodes)
     EXPECT_NE(out.find("PENDIENTE = 0.10033333\n"), std::string::npos);
     EXPECT_EQ(run("--decimal-separator , '" + kWorked + "'", out), 1);
     EXPECT_EQ(run("", out), 2);
-    std::filesystem::remove(errFile);
 }
 
 namespace {
-
-std::string fixture(const char* name) { return std::string(LIMDET_FIXTURES) + "/" + name; }
 
 // Runs the installed-style executable with an environment prefix; stdout
 // and stderr come back separately.
 int runExecutable(const std::string& environment, const std::string& args, std::string& out, std::string& err)
 {
-    const std::string errFile =
-        (std::filesystem::temp_directory_path() / ("limdet_calc_err_" + std::to_string(::getpid()))).string();
-    const std::string command = environment + " " + std::string(LIMDET_CALC_EXE) + " " + args + " 2>" + errFile;
-    FILE* pipe = popen(command.c_str(), "r");
-    out.clear();
-    char buffer[4096];
-    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        out.append(buffer, n);
-    const int status = pclose(pipe);
-    std::ifstream in(errFile, std::ios::binary);
-    err.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    std::filesystem::remove(errFile);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const CommandOutput run = runCommand(environment + " " + std::string(LIMDET_CALC_EXE) + " " + args);
+    out = run.out;
+    err = run.err;
+    return run.exitCode;
 }
 
 } // namespace
@@ -303,7 +268,7 @@ int runExecutable(const std::string& environment, const std::string& args, std::
 TEST(LimdetCalcSeveralFiles, EachOutputHeadedByItsFileInOrderAndRefusalsNamedOnStandardError)
 {
     const std::string worked = kWorked;
-    const std::string twenty = fixture("twenty_lines.w8b");
+    const std::string twenty = fixturePath("twenty_lines.w8b");
     const std::string missing = "/nonexistent/folder/study.w8b";
     const ScratchFile oneBlank(
         studyBytes({"M", "A", "F", "u", "P", "1", "1", "2", "1", "1", "2", "1", "2", "1", "2", "", ""}));
@@ -330,7 +295,7 @@ TEST(LimdetCalcSeveralFiles, EachOutputHeadedByItsFileInOrderAndRefusalsNamedOnS
 
 TEST(LimdetCalcSeveralFiles, JsonGivesOneObjectALineWithTheFileFirst)
 {
-    const std::string twenty = fixture("twenty_lines.w8b");
+    const std::string twenty = fixturePath("twenty_lines.w8b");
     const CalcOutcome outcome = runCalc({"--json", kWorked, "/nonexistent.w8b", twenty}, ".");
     EXPECT_EQ(outcome.exitCode, 1);
     EXPECT_EQ(outcome.err, "limdet-calc: /nonexistent.w8b: El archivo no existe.\n");
@@ -350,9 +315,8 @@ TEST(LimdetCalcSeveralFiles, JsonGivesOneObjectALineWithTheFileFirst)
 
 TEST(LimdetCalcSeveralFiles, FileNamesAreWrittenAsValidJsonStrings)
 {
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("limdet_calc_names_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(folder);
+    const ScratchFolder scratch;
+    const std::filesystem::path& folder = scratch.path();
     std::filesystem::create_directories(folder);
     const struct {
         std::string name;
@@ -376,14 +340,13 @@ TEST(LimdetCalcSeveralFiles, FileNamesAreWrittenAsValidJsonStrings)
         EXPECT_EQ(lines[i].rfind("{\"file\": \"" + folder.string() + "/" + cases[i].written + "\", \"blankMean\": ", 0),
                   0u)
             << lines[i];
-    std::filesystem::remove_all(folder);
 }
 
 // More files than are computed ahead of the one being written, accepted
 // and refused ones mixed: every output in its place.
 TEST(LimdetCalcSeveralFiles, ALongListKeepsTheOrderGiven)
 {
-    const std::string twenty = fixture("twenty_lines.w8b");
+    const std::string twenty = fixturePath("twenty_lines.w8b");
     std::vector<std::string> args = {"--json"};
     std::string expectedErr;
     std::vector<std::string> expectedFiles;
@@ -412,7 +375,7 @@ TEST(LimdetCalcSeveralFiles, ALongListKeepsTheOrderGiven)
 TEST(LimdetCalcSeveralFiles, ExecutableWritesStreamsInFileOrder)
 {
     std::string out, err;
-    const std::string twenty = fixture("twenty_lines.w8b");
+    const std::string twenty = fixturePath("twenty_lines.w8b");
     EXPECT_EQ(runExecutable("LC_ALL=C", "'" + kWorked + "' /nonexistent.w8b '" + twenty + "'", out, err), 1);
     EXPECT_EQ(out, runCalc({kWorked, "/nonexistent.w8b", twenty}, ".").out);
     EXPECT_EQ(err, "limdet-calc: /nonexistent.w8b: El archivo no existe.\n");
@@ -484,24 +447,16 @@ TEST(LimdetCalcSeparator, EachFileIsReadWithTheSeparatorItUses)
 // a message on standard error and exit 1, never a silent success.
 TEST(LimdetCalc, OutputThatCannotBeWrittenIsAnError)
 {
-    const std::string errFile =
-        (std::filesystem::temp_directory_path() / ("limdet_calc_full_" + std::to_string(::getpid()))).string();
     std::string many;
     for (int i = 0; i < 40; ++i)
         many += " '" + kWorked + "'";
     for (const std::string& args :
          {std::string("--help"), "'" + kWorked + "'", "--json '" + kWorked + "'", "--report '" + kWorked + "'",
           "--analysis '" + kWorked + "'", "--analysis --json '" + kWorked + "'", many}) {
-        const std::string command =
-            "LC_ALL=C " + std::string(LIMDET_CALC_EXE) + " " + args + " >/dev/full 2>'" + errFile + "'";
-        const int status = std::system(command.c_str());
-        ASSERT_TRUE(WIFEXITED(status)) << args;
-        EXPECT_EQ(WEXITSTATUS(status), 1) << args;
-        std::ifstream in(errFile, std::ios::binary);
-        const std::string err((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        EXPECT_EQ(err, "limdet-calc: salida estándar: no se pudo escribir; la salida está incompleta.\n") << args;
+        const CommandOutput run = runCommand("LC_ALL=C " + std::string(LIMDET_CALC_EXE) + " " + args + " >/dev/full");
+        EXPECT_EQ(run.exitCode, 1) << args;
+        EXPECT_EQ(run.err, "limdet-calc: salida estándar: no se pudo escribir; la salida está incompleta.\n") << args;
     }
-    std::filesystem::remove(errFile);
 }
 
 // Results that mean less than they seem: the notes of the results and
@@ -559,9 +514,8 @@ TEST(LimdetCalcNotes, WarningsGoToStandardErrorAndJson)
 // the C locale's full stop.
 TEST(RegionalSeparator, IsTheNumericLocaleOfTheEnvironment)
 {
-    const std::filesystem::path locales =
-        std::filesystem::temp_directory_path() / ("limdet_locales_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(locales);
+    const ScratchFolder scratch;
+    const std::filesystem::path& locales = scratch.path();
     const std::string compile = "localedef -i es_ES -f UTF-8 '" + (locales / "es_ES.UTF-8").string() + "' 2>/dev/null";
     ASSERT_EQ(std::system(compile.c_str()), 0) << "localedef (Debian package locales) is needed";
 
@@ -611,19 +565,14 @@ TEST(RegionalSeparator, IsTheNumericLocaleOfTheEnvironment)
                        "configuración regional; se leyeron con el punto.\n");
     EXPECT_EQ(runExecutable(spanish, "--json '" + comma.path() + "'", out, err), 0) << err;
     EXPECT_NE(out.find("\"blankMean\": 0.010999999999999999,"), std::string::npos) << out;
-    std::filesystem::remove_all(locales);
 }
 
 // limdet-calc starts without the window toolkit's libraries.
 TEST(LimdetCalcExecutable, LinksNoQtLibrary)
 {
-    std::string out, err;
-    FILE* pipe = popen(("readelf -d '" + std::string(LIMDET_CALC_EXE) + "'").c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    char buffer[4096];
-    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        out.append(buffer, n);
-    ASSERT_EQ(pclose(pipe), 0);
+    const CommandOutput run = runCommand("readelf -d '" + std::string(LIMDET_CALC_EXE) + "'");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string& out = run.out;
     EXPECT_NE(out.find("(NEEDED)"), std::string::npos) << out;
     EXPECT_EQ(out.find("libQt"), std::string::npos) << out;
 }

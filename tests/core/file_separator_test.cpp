@@ -3,6 +3,7 @@
 #include "core/detection.h"
 #include "core/errors.h"
 #include "core/study_file.h"
+#include "scratch_files.h"
 #include "study_builder.h"
 
 #include <gtest/gtest.h>
@@ -138,8 +139,7 @@ TEST(SeparatorOfStudy, TheFixturesComputeUnderEitherRegionalSeparator)
             continue;
         ++files;
         SCOPED_TRACE(entry.path().filename().string());
-        std::ifstream in(entry.path(), std::ios::binary);
-        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string bytes = limdet::testing::fileBytes(entry.path().string());
         const StudyFileView study(bytes, entry.path().string());
         for (const std::string regional : {",", "."}) {
             DetectionResult result;

@@ -1,7 +1,7 @@
 #include "core/result_format.h"
 #include "study_builder.h"
 
-#include "fixture_text.h"
+#include "scratch_files.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 #include "core/study_file_disk.h"
 
 #include "core/errors.h"
+#include "scratch_files.h"
 
 #include <gtest/gtest.h>
 
@@ -17,37 +18,14 @@
 
 using namespace limdet;
 namespace fs = std::filesystem;
+using limdet::testing::fileBytes;
+using limdet::testing::fixturePath;
+using limdet::testing::ScratchFolder;
+using limdet::testing::writeFileBytes;
 
 namespace {
 
-const std::string kWorked = std::string(LIMDET_FIXTURES) + "/worked_example.w8b";
-
-std::string contents(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void write(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
-
-// A scratch folder removed with everything in it.
-class ScratchFolder {
-public:
-    ScratchFolder()
-    {
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        path_ =
-            fs::temp_directory_path() / ("limdet_disk_" + std::string(test->name()) + "_" + std::to_string(::getpid()));
-        fs::remove_all(path_);
-        fs::create_directories(path_);
-    }
-    ~ScratchFolder() { fs::remove_all(path_); }
-    fs::path operator/(const std::string& name) const { return path_ / name; }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
+const std::string kWorked = fixturePath("worked_example.w8b");
 
 // The error text of reading `path`, or "" when it was read.
 std::string readFailure(const std::string& path)
@@ -83,7 +61,7 @@ TEST(StudyFileDisk, ReadsOnlyRegularFilesAndNeverWaits)
     fs::create_directory(folder / "folder.w8b");
 
     // A link to a regular file is read like the file.
-    EXPECT_EQ(readStudyFileBytes((folder / "link.w8b").string()), contents(kWorked));
+    EXPECT_EQ(readStudyFileBytes((folder / "link.w8b").string()), fileBytes(kWorked));
     EXPECT_EQ(readStudyFile((folder / "link.w8b").string(), "C:\\estudio.w8b").text(StudyField::DocumentName),
               "C:\\estudio.w8b");
 
@@ -110,10 +88,10 @@ TEST(StudyFileDisk, RefusesAFileLargerThanAnyStudyBeforeReadingIt)
 {
     ScratchFolder folder;
     const std::string largest(static_cast<std::size_t>(kMaxStudyFileBytes), 'x');
-    write(folder / "largest.w8b", largest);
-    write(folder / "one_more.w8b", largest + "x");
+    writeFileBytes(folder / "largest.w8b", largest);
+    writeFileBytes(folder / "one_more.w8b", largest + "x");
     // A sparse gigabyte on one line: refused by its size, with nothing read.
-    write(folder / "gigabyte.w8b", "");
+    writeFileBytes(folder / "gigabyte.w8b", "");
     fs::resize_file(folder / "gigabyte.w8b", std::uintmax_t(1) << 30);
 
     EXPECT_EQ(readStudyFileBytes((folder / "largest.w8b").string()), largest);
@@ -129,8 +107,8 @@ TEST(StudyFileDisk, RemovesOnlyOlderCopiesOfInterruptedSavesOfTheSameFile)
     const auto saveStart = std::chrono::system_clock::now();
     const auto before = saveStart - std::chrono::hours(1);
     const auto after = saveStart + std::chrono::hours(1);
-    write(folder / "estudio.w8b", "estudio\r\n");
-    write(folder / "ajeno.txt", "no es del programa\r\n");
+    writeFileBytes(folder / "estudio.w8b", "estudio\r\n");
+    writeFileBytes(folder / "ajeno.txt", "no es del programa\r\n");
 
     const struct {
         const char* name;
@@ -151,19 +129,19 @@ TEST(StudyFileDisk, RemovesOnlyOlderCopiesOfInterruptedSavesOfTheSameFile)
         {"estudio.w8", true, false},
     };
     for (const auto& f : files) {
-        write(folder / f.name, "copia\r\n");
+        writeFileBytes(folder / f.name, "copia\r\n");
         setModified(folder / f.name, f.old ? before : after);
     }
     // Not regular files: a folder, and a link to an old file elsewhere.
     fs::create_directory(folder / "estudio.w8b.Carpet");
     setModified(folder / "estudio.w8b.Carpet", before);
     fs::create_directory(folder / "otra");
-    write(folder / "otra" / "victima", "ajeno\r\n");
+    writeFileBytes(folder / "otra" / "victima", "ajeno\r\n");
     setModified(folder / "otra" / "victima", before);
     fs::create_symlink(folder / "otra" / "victima", folder / "estudio.w8b.Enlace");
     setModified(folder / "estudio.w8b.Enlace", before);
     // Copies in another folder are another file's.
-    write(folder / "otra" / "estudio.w8b.AbCdEf", "copia\r\n");
+    writeFileBytes(folder / "otra" / "estudio.w8b.AbCdEf", "copia\r\n");
     setModified(folder / "otra" / "estudio.w8b.AbCdEf", before);
 
     removeInterruptedSaveCopies((folder / "estudio.w8b").string(), saveStart);
@@ -173,15 +151,34 @@ TEST(StudyFileDisk, RemovesOnlyOlderCopiesOfInterruptedSavesOfTheSameFile)
     for (const char* kept : {"estudio.w8b", "ajeno.txt", "estudio.w8b.Carpet", "estudio.w8b.Enlace", "otra/victima",
                              "otra/estudio.w8b.AbCdEf"})
         EXPECT_TRUE(fs::exists(fs::symlink_status(folder / kept))) << kept;
-    EXPECT_EQ(contents((folder / "estudio.w8b").string()), "estudio\r\n");
+    EXPECT_EQ(fileBytes((folder / "estudio.w8b").string()), "estudio\r\n");
 
     // A file whose own name holds six X's is saved under other names: nothing goes.
-    write(folder / "lote_XXXXXX.w8b", "estudio\r\n");
-    write(folder / "lote_XXXXXX.w8b.AbCdEf", "copia\r\n");
+    writeFileBytes(folder / "lote_XXXXXX.w8b", "estudio\r\n");
+    writeFileBytes(folder / "lote_XXXXXX.w8b.AbCdEf", "copia\r\n");
     setModified(folder / "lote_XXXXXX.w8b.AbCdEf", before);
     removeInterruptedSaveCopies((folder / "lote_XXXXXX.w8b").string(), saveStart);
     EXPECT_TRUE(fs::exists(folder / "lote_XXXXXX.w8b.AbCdEf"));
 
     // A folder that cannot be listed is no failure.
     removeInterruptedSaveCopies((folder / "no_existe" / "estudio.w8b").string(), saveStart);
+}
+
+// The size seen before reading is no promise: a file may grow between the
+// look and the read. The system's own files show it every time, saying 0
+// bytes and holding more: what they hold is read whole, and one that holds
+// more than any study is refused once the bound is passed.
+TEST(StudyFileDisk, ReadsWhatTheFileHoldsNotTheSizeItFirstShowed)
+{
+    ASSERT_EQ(fs::file_size("/proc/self/cmdline"), 0u);
+    EXPECT_EQ(readStudyFileBytes("/proc/self/cmdline"), fileBytes("/proc/self/cmdline"));
+
+    const std::string large = "/proc/kallsyms"; // the kernel's symbols: some MiB
+    ASSERT_EQ(fs::file_size(large), 0u);
+    std::ifstream in(large, std::ios::binary);
+    in.ignore(kMaxStudyFileBytes + 1);
+    ASSERT_EQ(in.gcount(), kMaxStudyFileBytes + 1);
+    EXPECT_EQ(readFailure(large),
+              "El archivo ocupa más de 1 MiB; un estudio ocupa unos pocos KiB y el programa sólo abre archivos de "
+              "hasta 1 MiB (1048576 bytes)");
 }

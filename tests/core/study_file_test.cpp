@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "core/study.h"
+#include "scratch_files.h"
 
 #include <gtest/gtest.h>
 
@@ -16,15 +17,9 @@
 #include <vector>
 
 using namespace limdet;
+using limdet::testing::fixtureBytes;
 
 namespace {
-
-std::string fixture(const std::string& name)
-{
-    std::ifstream in(std::string(LIMDET_FIXTURES) + "/" + name, std::ios::binary);
-    EXPECT_TRUE(in) << name;
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // Joins lines (Windows-1252 bytes) with CR LF after each.
 std::string crlf(const std::vector<std::string>& lines)
@@ -186,20 +181,21 @@ const std::vector<std::string> kSmallLines = {
 TEST(StudyFile, WritesTheFixturesByteForByte)
 {
     for (const auto& c : kFixtures) {
-        const std::string bytes = fixture(c.file);
+        const std::string bytes = fixtureBytes(c.file);
         EXPECT_EQ(countLineEnds(bytes), std::size_t(c.lines)) << c.file;
         EXPECT_EQ(encodeStudyFile(typedStudy(*c.study)), bytes) << c.file;
     }
     // Windows-1252, one byte per character, no byte-order mark.
-    EXPECT_EQ(fixture("worked_example.w8b").substr(0, 12), "Valoraci\xF3n d");
-    EXPECT_EQ(fixture("twenty_lines.w8b").substr(fixture("twenty_lines.w8b").size() - 11), "3.1\r\n\r\n\r\n\r\n");
+    EXPECT_EQ(fixtureBytes("worked_example.w8b").substr(0, 12), "Valoraci\xF3n d");
+    EXPECT_EQ(fixtureBytes("twenty_lines.w8b").substr(fixtureBytes("twenty_lines.w8b").size() - 11),
+              "3.1\r\n\r\n\r\n\r\n");
 }
 
 TEST(StudyFile, ReadsTheFixturesBackToTheSameValuesAndBytes)
 {
     for (const auto& c : kFixtures) {
         SCOPED_TRACE(c.file);
-        const std::string bytes = fixture(c.file);
+        const std::string bytes = fixtureBytes(c.file);
         const StudyRecord read = decodeStudyFile(bytes, c.file);
         expectSameValues(read, *c.study);
         EXPECT_EQ(encodeStudyFile(read), bytes);
@@ -209,7 +205,7 @@ TEST(StudyFile, ReadsTheFixturesBackToTheSameValuesAndBytes)
 TEST(StudyFile, OpenFillsGridSizesAndLabelsLikeTheDataEntryWindow)
 {
     const std::string path = "C:\\Estudios\\cafeína.w8b";
-    const StudyRecord s = decodeStudyFile(fixture("worked_example.w8b"), path);
+    const StudyRecord s = decodeStudyFile(fixtureBytes("worked_example.w8b"), path);
 
     EXPECT_EQ(s.text(StudyField::DocumentName), path);
 
@@ -650,10 +646,10 @@ std::string withNames(const std::string& method, const std::string& analyst)
 
 TEST(StudyFile, ReadsAFileSavedAgainAsUtf8)
 {
-    const std::string cp1252File = fixture("worked_example.w8b");
+    const std::string cp1252File = fixtureBytes("worked_example.w8b");
     for (const char* name : {"worked_example_utf8.w8b", "worked_example_utf8_bom.w8b"}) {
         SCOPED_TRACE(name);
-        const std::string bytes = fixture(name);
+        const std::string bytes = fixtureBytes(name);
         ASSERT_NE(bytes, cp1252File);
         const StudyRecord read = decodeStudyFile(bytes, name);
         expectSameValues(read, kWorkedExample);
@@ -761,8 +757,7 @@ TEST(StudyFile, WritingRefusesTextThatWouldReopenChanged)
     // The two files the fuzzer found: read, then refused on writing.
     for (const char* name : {"cp1252_that_reads_as_utf8.w8b", "method_starting_with_bom_bytes.w8b"}) {
         SCOPED_TRACE(name);
-        std::ifstream in(std::string(LIMDET_FUZZ_CORPUS) + "/" + name, std::ios::binary);
-        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string bytes = limdet::testing::fileBytes(std::string(LIMDET_FUZZ_CORPUS) + "/" + name);
         ASSERT_FALSE(bytes.empty());
         const StudyRecord study = decodeStudyFile(bytes, name);
         EXPECT_THROW(encodeStudyFile(study), StudyError);
@@ -781,9 +776,7 @@ TEST(StudyFileView, ReadsEveryFileExactlyAsOpenDoes)
         for (const auto& entry : std::filesystem::directory_iterator(folder)) {
             if (entry.path().extension() != ".w8b")
                 continue;
-            std::ifstream in(entry.path(), std::ios::binary);
-            files.emplace_back(entry.path().filename().string(),
-                               std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+            files.emplace_back(entry.path().filename().string(), limdet::testing::fileBytes(entry.path().string()));
         }
     }
     ASSERT_GE(files.size(), 20u);

@@ -11,6 +11,7 @@
 #include "entry/study_entry_window.h"
 #include "entry/widget_study_view.h"
 #include "fake_interaction.h"
+#include "file_bytes.h"
 #include "main_window_fixture.h"
 #include "ui/command_states.h"
 #include "ui/error_guard.h"
@@ -40,6 +41,7 @@ using namespace limdet;
 using limdet::testing::FakeInteraction;
 using limdet::testing::MainWindowFixture;
 using limdet::testing::modifiedMark;
+using limdet::testing::readBytes;
 using limdet::testing::ScopedFakeInteraction;
 using limdet::testing::typedHere;
 using limdet::testing::typeWorkedExample;
@@ -192,16 +194,10 @@ void compareStudies(const StudyView& shown, const StudyView& expected, const QSt
     }
 }
 
-StudyRecord fixture(const char* name)
+StudyRecord fixtureStudy(const char* name)
 {
-    const std::string path = std::string(LIMDET_FIXTURES "/") + name;
+    const std::string path = limdet::testing::fixturePath(name).toStdString();
     return readStudyFile(path, path);
-}
-
-QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // Everything that could change the text of the control with the focus:
@@ -361,17 +357,17 @@ void StudyEntryWindowTest::loadStudyShowsTheWholeStudy()
     StudyEntryWindow* f = openNew();
     compareStudies(WidgetStudyView(*f), StudyRecord::newStudy(), "new");
 
-    StudyRecord hidden = fixture("five_blanks_two_levels.w8b");
+    StudyRecord hidden = fixtureStudy("five_blanks_two_levels.w8b");
     for (int row = 1; row < hidden.rowCount(StudyGrid::Data); ++row)
         hidden.setCell(StudyGrid::Data, kHiddenDataColumn, row, "oculto " + std::to_string(row));
     const struct {
         const char* name;
         StudyRecord study;
     } loads[] = {
-        {"thirty_data_rows.w8b", fixture("thirty_data_rows.w8b")},
+        {"thirty_data_rows.w8b", fixtureStudy("thirty_data_rows.w8b")},
         {"five_blanks_two_levels.w8b with hidden texts", hidden},
-        {"long_texts.w8b", fixture("long_texts.w8b")},
-        {"worked_example.w8b", fixture("worked_example.w8b")},
+        {"long_texts.w8b", fixtureStudy("long_texts.w8b")},
+        {"worked_example.w8b", fixtureStudy("worked_example.w8b")},
         {"new study", StudyRecord::newStudy()},
     };
     for (const auto& load : loads) {
@@ -962,7 +958,7 @@ void StudyEntryWindowTest::readOnlyStudy()
 void StudyEntryWindowTest::openedStudyIsNeverModifiedNorWritten()
 {
     const QString path = dir_->filePath("utf8.w8b");
-    QVERIFY(QFile::copy(QStringLiteral(LIMDET_FIXTURES "/worked_example_utf8.w8b"), path));
+    QVERIFY(QFile::copy(limdet::testing::fixturePath("worked_example_utf8.w8b"), path));
     const QByteArray bytes = readBytes(path);
     {
         QFile file(path);
@@ -1126,11 +1122,8 @@ void StudyEntryWindowTest::storedTextsLongerThanTheTypingLimitStayWhole()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("largos.w8b");
-    QVERIFY(QFile::copy(QStringLiteral(LIMDET_FIXTURES "/long_texts.w8b"), path));
-    QFile original(path);
-    QVERIFY(original.open(QIODevice::ReadOnly));
-    const QByteArray bytes = original.readAll();
-    original.close();
+    QVERIFY(QFile::copy(limdet::testing::fixturePath("long_texts.w8b"), path));
+    const QByteArray bytes = readBytes(path);
 
     (*fake_)->fileAnswers = {path};
     main_->openStudy();
@@ -1183,7 +1176,7 @@ void StudyEntryWindowTest::storedTextsLongerThanTheTypingLimitStayWhole()
 // check, no message, no command turned on.
 void StudyEntryWindowTest::openedStudyCanBeReadEverywhereByKeyboard()
 {
-    (*fake_)->fileAnswers = {QStringLiteral(LIMDET_FIXTURES "/thirty_data_rows.w8b")};
+    (*fake_)->fileAnswers = {limdet::testing::fixturePath("thirty_data_rows.w8b")};
     main_->openStudy();
     StudyEntryWindow* f = main_->studyWindow();
     QVERIFY(f);

@@ -2,6 +2,7 @@
 // (bin/ -> share/limdet/), also after the installation is moved, else the
 // copy beside the program in a build tree; never a folder fixed when the
 // program was built.
+#include "file_bytes.h"
 #include "help/help_file.h"
 
 #include <QDir>
@@ -22,9 +23,7 @@ namespace {
 void touch(const QString& path)
 {
     QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("#topic contenido Contenido\n");
+    QVERIFY(limdet::testing::writeBytes(path, "#topic contenido Contenido\n"));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // Tests of the help file reader and of the help viewer, on small inline help
 // texts and on the program's own AYUDA8B.HLP.
+#include "file_bytes.h"
 #include "help/help_file.h"
 #include "help/help_viewer.h"
 
@@ -23,6 +24,7 @@ using limdet::HelpCommand;
 using limdet::HelpFile;
 using limdet::HelpTopic;
 using limdet::HelpViewer;
+using limdet::testing::writeBytes;
 
 namespace {
 
@@ -43,13 +45,6 @@ const char* const kViewerFixture = R"(#topic contenido Contenido
 #keywords Cálculos; calibración; guardar
 <p>Fórmulas.</p>
 )";
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY2(f.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
-    f.write(bytes);
-}
 
 QStringList topicIds(const HelpFile& file)
 {
@@ -116,7 +111,7 @@ void HelpViewerTest::init()
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(dir_->isValid());
     fixturePath_ = dir_->filePath(QStringLiteral("AYUDA8B.HLP"));
-    writeFile(fixturePath_, kViewerFixture);
+    QVERIFY(writeBytes(fixturePath_, kViewerFixture));
 }
 
 void HelpViewerTest::cleanup()
@@ -433,7 +428,7 @@ void HelpViewerTest::linksContentsListAndBack()
 
 void HelpViewerTest::fileWithoutContentsOrHelpPageGetsBuiltInOnes()
 {
-    writeFile(fixturePath_, "#topic 5 Guardar\n<p>Guarda.</p>\n#topic 7 Imprimir\n<p>Imprime.</p>\n");
+    QVERIFY(writeBytes(fixturePath_, "#topic 5 Guardar\n<p>Guarda.</p>\n#topic 7 Imprimir\n<p>Imprime.</p>\n"));
     HelpViewer* viewer = HelpViewer::invoke(owner_.get(), fixturePath_, HelpCommand::Contents);
     QCOMPARE(viewer->currentContext(), HelpViewer::kContentsContext);
     QVERIFY(viewer->browser()->toPlainText().contains(QStringLiteral("Imprimir")));
@@ -472,7 +467,7 @@ void HelpViewerTest::unreadableFileThrowsNamingThePath()
         QVERIFY(QDir().mkpath(path));
     } else if (kind == QLatin1String("notopics")) {
         path = fixturePath_;
-        writeFile(path, "## sólo un comentario\n\n");
+        QVERIFY(writeBytes(path, "## sólo un comentario\n\n"));
     }
 
     const QString error = invokeError(owner_.get(), path);
@@ -487,7 +482,7 @@ void HelpViewerTest::changedOrRemovedFileAfterOpening()
     HelpViewer* viewer = HelpViewer::invoke(owner_.get(), fixturePath_, HelpCommand::Context, 2);
 
     // An edited help file is read again on the next call.
-    writeFile(fixturePath_, QByteArray(kViewerFixture) + "#topic 40 Tema añadido\n<p>Nuevo texto.</p>\n");
+    QVERIFY(writeBytes(fixturePath_, QByteArray(kViewerFixture) + "#topic 40 Tema añadido\n<p>Nuevo texto.</p>\n"));
     QCOMPARE(HelpViewer::invoke(owner_.get(), fixturePath_, HelpCommand::Context, 40), viewer);
     QCOMPARE(viewer->currentTitle(), QStringLiteral("Tema añadido"));
 
@@ -535,7 +530,7 @@ void HelpViewerTest::helpFilePathPrefersTheCopyBesideTheProgram()
     QCOMPARE(limdet::helpFilePath(),
              QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/limdet/AYUDA8B.HLP")));
 
-    writeFile(beside, kViewerFixture);
+    QVERIFY(writeBytes(beside, kViewerFixture));
     const QString found = limdet::helpFilePath();
     QFile::remove(beside);
     QCOMPARE(found, beside);

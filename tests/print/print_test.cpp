@@ -7,7 +7,9 @@
 #include "entry/study_entry_window.h"
 #include "entry/widget_study_view.h"
 #include "fake_interaction.h"
+#include "file_bytes.h"
 #include "main_window_fixture.h"
+#include "pdf_text.h"
 #include "print/deskjet_print_dialog.h"
 #include "print/laser_print_dialog.h"
 #include "print/printer_type_dialog.h"
@@ -22,7 +24,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -36,6 +37,8 @@ using limdet::testing::CanvasCall;
 using limdet::testing::fillWorkedExample;
 using limdet::testing::MainWindowFixture;
 using limdet::testing::modifiedMark;
+using limdet::testing::newWorkedExample;
+using limdet::testing::readBytes;
 using limdet::testing::RecordingCanvas;
 using limdet::testing::ScopedFakeInteraction;
 using limdet::testing::typedHere;
@@ -43,21 +46,6 @@ using limdet::testing::typeWorkedExample;
 using limdet::testing::workedExampleFileTypedHere;
 
 namespace {
-
-QString pdfText(const QString& path)
-{
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    if (!process.waitForFinished(30000))
-        return QString();
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // Both pages of both layouts (the DeskJet path for either printer type) as
 // drawn for `study`, the results page after a calculation with `separator`.
@@ -96,26 +84,15 @@ private slots:
     void aceptarChecksTheStudyOpenAtThatMoment();
     void printerTypeDialogOpensTheChosenPath();
     void openedStudyPrintsAsTyped();
-
-private:
-    StudyEntryWindow* openWorkedExample();
 };
 
 void PrintTest::init() { QVERIFY(openMainWindow(QSize(1000, 700), false)); }
 
 void PrintTest::cleanup() { closeMainWindow(); }
 
-StudyEntryWindow* PrintTest::openWorkedExample()
-{
-    main_->newStudy();
-    StudyEntryWindow* f = main_->studyWindow();
-    fillWorkedExample(f);
-    return f;
-}
-
 void PrintTest::printCommandsCheckTheStudyFirst()
 {
-    StudyEntryWindow* f = openWorkedExample();
+    StudyEntryWindow* f = newWorkedExample(*main_);
     f->levelCountEdit->setText(QString());
     main_->printLaser();
     QCOMPARE((*fake_)->texts("message"), QStringList{"Falta capturar el número de niveles."});
@@ -137,7 +114,7 @@ void PrintTest::printCommandsCheckTheStudyFirst()
 
 void PrintTest::cancelledPrintDialogPrintsNothing()
 {
-    openWorkedExample();
+    newWorkedExample(*main_);
     main_->printLaser();
     bool prepared = false;
     (*fake_)->onPrint = [&](QPrinter&) { prepared = true; };
@@ -163,7 +140,7 @@ void PrintTest::resultsPageToPdf()
 {
     QFETCH(int, dpi);
     QFETCH(bool, laser);
-    openWorkedExample();
+    newWorkedExample(*main_);
     PrintOptionsDialog* dialog = laser ? static_cast<PrintOptionsDialog*>(main_->laserDialog())
                                        : static_cast<PrintOptionsDialog*>(main_->deskJetDialog());
     laser ? main_->printLaser() : main_->printDeskJet();
@@ -178,11 +155,12 @@ void PrintTest::resultsPageToPdf()
     QTest::mouseClick(dialog->acceptButton, Qt::LeftButton);
     QVERIFY((*fake_)->texts("error").isEmpty());
     QVERIFY(QFile::exists(pdf));
-    if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+    const std::optional<QString> read = limdet::testing::pdfText(pdf);
+    if (!read)
         QSKIP("pdftotext is not installed");
     // Every text of the page, as pdftotext reads it back (runs of blanks
     // collapsed on both sides).
-    const QString text = pdfText(pdf).simplified();
+    const QString text = read->simplified();
     const QStringList laserTexts = {
         "Control de Calidad",
         "Límite de Detección y Cuantificación del Sistema",
@@ -245,7 +223,7 @@ void PrintTest::resultsPageToPdf()
 
 void PrintTest::twoPressesGiveTwoJobsAndLeaveTheWindowsAlone()
 {
-    StudyEntryWindow* f = openWorkedExample();
+    StudyEntryWindow* f = newWorkedExample(*main_);
     main_->showResults();
     const DetectionResult shown = main_->detectionResult();
     auto* results = qobject_cast<ResultsWindow*>(main_->mdiArea()->subWindowList().last()->widget());
@@ -277,7 +255,7 @@ void PrintTest::twoPressesGiveTwoJobsAndLeaveTheWindowsAlone()
 
 void PrintTest::abandonedGeneralPageLetsLaterJobsPrint()
 {
-    StudyEntryWindow* f = openWorkedExample();
+    StudyEntryWindow* f = newWorkedExample(*main_);
     main_->printLaser();
     f->levelsGrid->setCells(2, 2, QStringLiteral("2.5")); // edited while the dialog is open
     const QString first = dir_->filePath("abandoned.pdf");
@@ -300,7 +278,7 @@ void PrintTest::abandonedGeneralPageLetsLaterJobsPrint()
 
 void PrintTest::noStudyNoPrint()
 {
-    openWorkedExample();
+    newWorkedExample(*main_);
     main_->printLaser();
     QVERIFY(main_->mdiArea()->subWindowList().first()->close());
     QTRY_VERIFY(!main_->studyWindow());
@@ -313,7 +291,7 @@ void PrintTest::noStudyNoPrint()
 void PrintTest::aceptarChecksTheStudyOpenAtThatMoment()
 {
     // Both dialogs stay open while the analyst goes on working.
-    StudyEntryWindow* f = openWorkedExample();
+    StudyEntryWindow* f = newWorkedExample(*main_);
     main_->printLaser();
     main_->printDeskJet();
     (*fake_)->printAnswers = {true, true, true, true};
@@ -356,7 +334,7 @@ void PrintTest::aceptarChecksTheStudyOpenAtThatMoment()
 
 void PrintTest::printerTypeDialogOpensTheChosenPath()
 {
-    openWorkedExample();
+    newWorkedExample(*main_);
     PrinterTypeDialog* type = main_->printerTypeDialog();
     QCOMPARE(type->windowTitle(), QString("Opciones de impresión"));
     QCOMPARE(type->printerType(), PrinterType::DeskJet);

@@ -10,6 +10,7 @@
 #include "entry/study_entry_window.h"
 #include "entry/widget_study_view.h"
 #include "fake_interaction.h"
+#include "file_bytes.h"
 #include "main_window_fixture.h"
 #include "print/laser_print_dialog.h"
 #include "results/report_window.h"
@@ -38,27 +39,16 @@
 #include <unistd.h>
 
 using namespace limdet;
-using limdet::testing::fillWorkedExample;
+using limdet::testing::fixturePath;
 using limdet::testing::MainWindowFixture;
 using limdet::testing::modifiedMark;
+using limdet::testing::newWorkedExample;
+using limdet::testing::openWorkedExample;
+using limdet::testing::readBytes;
 using limdet::testing::ScopedFakeInteraction;
+using limdet::testing::writeBytes;
 
 namespace {
-
-QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-QString fixture(const char* name) { return QStringLiteral(LIMDET_FIXTURES "/") + QString::fromLatin1(name); }
 
 // The worked example as the analyst leaves it in the window.
 
@@ -115,26 +105,15 @@ private slots:
     void fullDiskLeavesTheOldFile();
     void damagedFilesOpenNoWindow_data();
     void damagedFilesOpenNoWindow();
-
-private:
-    StudyEntryWindow* newWorkedExample();
 };
 
 void StudyWindowsTest::init() { QVERIFY(openMainWindow(QSize(1200, 900))); }
 
 void StudyWindowsTest::cleanup() { closeMainWindow(); }
 
-StudyEntryWindow* StudyWindowsTest::newWorkedExample()
-{
-    main_->newStudy();
-    StudyEntryWindow* f = main_->studyWindow();
-    fillWorkedExample(f);
-    return f;
-}
-
 void StudyWindowsTest::resultsWindowsMatchLimdetCalc()
 {
-    newWorkedExample();
+    newWorkedExample(*main_);
     const QString path = dir_->filePath("cafeina.w8b");
     (*fake_)->fileAnswers = {path};
     main_->saveAs();
@@ -160,7 +139,7 @@ void StudyWindowsTest::resultsWindowsMatchLimdetCalc()
 
 void StudyWindowsTest::reportMatchesLimdetCalcAndClosesOnAKey()
 {
-    newWorkedExample();
+    newWorkedExample(*main_);
     const QString path = dir_->filePath("cafeina.w8b");
     (*fake_)->fileAnswers = {path};
     main_->saveAs();
@@ -185,7 +164,7 @@ void StudyWindowsTest::reportMatchesLimdetCalcAndClosesOnAKey()
 
 void StudyWindowsTest::reportKeepsItsLinesWhenACountDoesNotConvert()
 {
-    StudyEntryWindow* f = newWorkedExample();
+    StudyEntryWindow* f = newWorkedExample(*main_);
     f->levelsGrid->setCells(2, 2, QStringLiteral("2.5"));
     runGuarded(main_.get(), [this] { main_->showReport(); });
     QCOMPARE((*fake_)->texts("error"), QStringList{"'2.5' is not a valid integer value."});
@@ -246,7 +225,7 @@ void StudyWindowsTest::notesFollowTheDescribedLines()
 
 void StudyWindowsTest::lastChildWindowClosingRestoresNewAndOpen()
 {
-    newWorkedExample();
+    newWorkedExample(*main_);
     main_->showResults();
     main_->showReport();
     // The study window closes first: the results and report stay, the
@@ -271,7 +250,7 @@ void StudyWindowsTest::lastChildWindowClosingRestoresNewAndOpen()
 
 void StudyWindowsTest::popupItemRunsTheResultsCommand()
 {
-    StudyEntryWindow* f = newWorkedExample();
+    StudyEntryWindow* f = newWorkedExample(*main_);
     f->gridResultsAction->setEnabled(true);
     f->gridResultsAction->trigger();
     QCOMPARE(windowsOf<ResultsWindow>(*main_).size(), 1);
@@ -288,7 +267,7 @@ void StudyWindowsTest::openIsUsableWheneverNoStudyWindowIsOpen()
     close->trigger();
     QVERIFY(!main_->studyWindow());
     QVERIFY(open->isEnabled());
-    (*fake_)->fileAnswers = {fixture("worked_example.w8b")};
+    (*fake_)->fileAnswers = {fixturePath("worked_example.w8b")};
     QTest::mouseClick(open, Qt::LeftButton);
     QVERIFY(main_->studyWindow());
     QVERIFY(!open->isEnabled());
@@ -300,7 +279,7 @@ void StudyWindowsTest::openIsUsableWheneverNoStudyWindowIsOpen()
     QTRY_VERIFY(!main_->studyWindow());
     QVERIFY(open->isEnabled());
     QVERIFY(main_->findChild<QToolButton*>("spdnuevo")->isEnabled());
-    (*fake_)->fileAnswers = {fixture("worked_example.w8b")};
+    (*fake_)->fileAnswers = {fixturePath("worked_example.w8b")};
     main_->findChild<QAction*>("FileOpenItem")->trigger();
     QVERIFY(main_->studyWindow());
 
@@ -316,7 +295,7 @@ void StudyWindowsTest::openIsUsableWheneverNoStudyWindowIsOpen()
 void StudyWindowsTest::openedStudyShowsItsResultsAndReport()
 {
     const QString path = dir_->filePath("archivado.w8b");
-    QVERIFY(QFile::copy(fixture("worked_example.w8b"), path));
+    QVERIFY(QFile::copy(fixturePath("worked_example.w8b"), path));
     const QByteArray original = readBytes(path);
     (*fake_)->fileAnswers = {path};
     main_->openStudy();
@@ -353,7 +332,7 @@ void StudyWindowsTest::openedStudyShowsItsResultsAndReport()
 
 void StudyWindowsTest::newWindowsLeaveTheWindowsBelowReachable()
 {
-    newWorkedExample();
+    newWorkedExample(*main_);
     for (const bool results : {false, true, true, false, true})
         results ? main_->showResults() : main_->showReport();
     const QList<QMdiSubWindow*> subs = main_->mdiArea()->subWindowList(QMdiArea::CreationOrder);
@@ -378,7 +357,7 @@ void StudyWindowsTest::newWindowsLeaveTheWindowsBelowReachable()
 
 void StudyWindowsTest::reportClickedTwiceClosesOnce()
 {
-    newWorkedExample();
+    newWorkedExample(*main_);
     main_->showReport();
     auto* report = windowsOf<ReportWindow>(*main_).first();
     QTest::mouseClick(report->reportView->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
@@ -442,7 +421,7 @@ void StudyWindowsTest::reportKeysScrollOrClose()
     QFETCH(int, key);
     QFETCH(int, modifiers);
     QFETCH(QString, effect);
-    newWorkedExample();
+    newWorkedExample(*main_);
     main_->showReport();
     QPointer<ReportWindow> report = windowsOf<ReportWindow>(*main_).first();
     QScrollBar* bar = report->reportView->verticalScrollBar();
@@ -486,12 +465,9 @@ void StudyWindowsTest::ctrlF4OnTheReportClosesItAlone()
 {
     QFETCH(bool, opened);
     if (opened) {
-        const QString path = dir_->filePath("ejemplo.w8b");
-        writeBytes(path, limdet::testing::workedExampleFileTypedHere());
-        (*fake_)->fileAnswers = {path};
-        main_->openStudy();
+        QVERIFY(openWorkedExample(*main_, *fake_, dir_->filePath("ejemplo.w8b")));
     } else {
-        StudyEntryWindow* f = newWorkedExample();
+        StudyEntryWindow* f = newWorkedExample(*main_);
         QTest::keyClick(f->analystEdit, Qt::Key_Period);
         QCOMPARE(modifiedMark(*main_), QString("Modificado"));
     }
@@ -524,7 +500,7 @@ void StudyWindowsTest::ctrlF4OnTheReportClosesItAlone()
 
 void StudyWindowsTest::exitAsksTheStudyFirst()
 {
-    newWorkedExample();
+    newWorkedExample(*main_);
     main_->showResults();
     main_->setModified(true);
     (*fake_)->yesNoAnswers = {std::nullopt}; // the question dismissed: the study stays
@@ -547,7 +523,7 @@ void StudyWindowsTest::studyCommandsWithoutAStudyDoNothing()
 
 void StudyWindowsTest::saveAsThenSaveWritesInPlace()
 {
-    StudyEntryWindow* f = newWorkedExample();
+    StudyEntryWindow* f = newWorkedExample(*main_);
     main_->setModified(true);
     // Save on a new study asks for a name, proposing "Nuevo".
     (*fake_)->fileAnswers = {dir_->filePath("Nuevo")};
@@ -596,7 +572,7 @@ void StudyWindowsTest::openedStudiesHoldTheirFileByteForByte()
 {
     QFETCH(QString, name);
     const QString path = dir_->filePath(name);
-    QVERIFY(QFile::copy(fixture(name.toLatin1().constData()), path));
+    QVERIFY(QFile::copy(fixturePath(name.toLatin1().constData()), path));
     const QByteArray original = readBytes(path);
     (*fake_)->fileAnswers = {path};
     main_->setModified(true);
@@ -622,7 +598,7 @@ void StudyWindowsTest::openedStudiesHoldTheirFileByteForByte()
 
 void StudyWindowsTest::openedStudyIsReadOnlyWithItsLabels()
 {
-    (*fake_)->fileAnswers = {fixture("worked_example.w8b")};
+    (*fake_)->fileAnswers = {fixturePath("worked_example.w8b")};
     main_->openStudy();
     StudyEntryWindow* f = main_->studyWindow();
     QVERIFY(f);
@@ -656,7 +632,7 @@ void StudyWindowsTest::openedStudyComputesWithItsFilesSeparator()
     StudyRecord typedThere = testing::typedWithSeparator(testing::workedExample(), other.front());
     const QString path = dir_->filePath("otro_separador.w8b");
     const QByteArray bytes = QByteArray::fromStdString(encodeStudyFile(typedThere));
-    writeBytes(path, bytes);
+    QVERIFY(writeBytes(path, bytes));
     (*fake_)->fileAnswers = {path};
     main_->openStudy();
     QVERIFY(main_->studyWindow());
@@ -668,7 +644,7 @@ void StudyWindowsTest::openedStudyComputesWithItsFilesSeparator()
     QVERIFY2((*fake_)->texts("error").isEmpty(), qPrintable((*fake_)->texts("error").join('|')));
     // Shown with the analyst's separator, and the last line says how the
     // file's numbers were read.
-    QStringList expected = QString::fromUtf8(readBytes(fixture("worked_example.results.txt"))).split('\n');
+    QStringList expected = QString::fromUtf8(readBytes(fixturePath("worked_example.results.txt"))).split('\n');
     expected.removeLast(); // after the last line end
     expected.replaceInStrings(".", QString::fromStdString(regional));
     expected << QString::fromStdString(separatorNotice(other, regional));
@@ -698,7 +674,7 @@ void StudyWindowsTest::openedStudyComputesWithItsFilesSeparator()
     for (QMdiSubWindow* sub : main_->mdiArea()->subWindowList())
         sub->close();
     QTRY_VERIFY(main_->mdiArea()->subWindowList().isEmpty());
-    newWorkedExample();
+    newWorkedExample(*main_);
     QCOMPARE(main_->decimalSeparator(), regional);
 
     // Both separators in one file: refused, nothing opens.
@@ -706,7 +682,7 @@ void StudyWindowsTest::openedStudyComputesWithItsFilesSeparator()
     QVERIFY(main_->mdiArea()->subWindowList().first()->close());
     QTRY_VERIFY(!main_->studyWindow());
     typedThere.setCell(StudyGrid::Data, 1, 4, "0" + regional + "203");
-    writeBytes(path, QByteArray::fromStdString(encodeStudyFile(typedThere)));
+    QVERIFY(writeBytes(path, QByteArray::fromStdString(encodeStudyFile(typedThere))));
     (*fake_)->shown.clear();
     (*fake_)->fileAnswers = {path};
     QVERIFY(!runGuarded(main_.get(), [this] { main_->openStudy(); }));
@@ -751,9 +727,9 @@ void StudyWindowsTest::failedWritesLeaveTheOldFile()
     QFETCH(QString, message);
     const QString path = target.startsWith('/') ? target : dir_->filePath(target);
     const QString old = dir_->filePath("old.w8b");
-    writeBytes(old, "previous study\r\n");
+    QVERIFY(writeBytes(old, "previous study\r\n"));
 
-    StudyEntryWindow* f = newWorkedExample();
+    StudyEntryWindow* f = newWorkedExample(*main_);
     f->levelsGrid->setCells(2, 2, replicates);
     if (!text.isEmpty())
         f->methodEdit->setText(text);
@@ -778,8 +754,8 @@ void StudyWindowsTest::fullDiskLeavesTheOldFile()
     // The disk fills during the write: a child process limited to 64-byte
     // files writes the study over an existing one.
     const QString path = dir_->filePath("full.w8b");
-    writeBytes(path, "previous study\r\n");
-    newWorkedExample();
+    QVERIFY(writeBytes(path, "previous study\r\n"));
+    newWorkedExample(*main_);
     (*fake_)->fileAnswers = {path};
     int pipeFd[2];
     QVERIFY(pipe(pipeFd) == 0);
@@ -827,7 +803,7 @@ void StudyWindowsTest::damagedFilesOpenNoWindow()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, message);
     const QString path = dir_->filePath("damaged.w8b");
-    writeBytes(path, bytes);
+    QVERIFY(writeBytes(path, bytes));
     (*fake_)->fileAnswers = {path};
     QVERIFY(!runGuarded(main_.get(), [this] { main_->openStudy(); }));
     const QStringList errors = (*fake_)->texts("error");

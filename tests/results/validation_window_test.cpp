@@ -9,6 +9,8 @@
 #include "entry/string_grid.h"
 #include "entry/study_entry_window.h"
 #include "fake_interaction.h"
+#include "file_bytes.h"
+#include "pdf_text.h"
 #include "results/validation_window.h"
 #include "small_filesystem.h"
 #include "study_builder.h"
@@ -26,10 +28,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QScatterSeries>
-#include <QStandardPaths>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QValueAxis>
@@ -39,7 +39,9 @@
 #include <cmath>
 
 using namespace limdet;
+using limdet::testing::readBytes;
 using limdet::testing::ScopedFakeInteraction;
+using limdet::testing::writeBytes;
 
 namespace {
 
@@ -60,12 +62,6 @@ StudyRecord hundredPointStudy()
         levels.push_back(level);
     }
     return limdet::testing::makeStudy({"0.012", "0.010", "0.013", "0.011", "0.009"}, levels);
-}
-
-QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 template <typename Series>
@@ -151,17 +147,14 @@ private:
     {
         if (!window)
             window = window_.get();
-        const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
-        if (pdftotext.isEmpty())
-            return std::nullopt;
         QTemporaryDir dir;
         const QString path = dir.filePath("analisis.pdf");
         (*fake_)->fileAnswers.push_back(path);
         QTest::mouseClick(window->exportPdfButton, Qt::LeftButton);
-        QProcess process;
-        process.start(pdftotext, {"-layout", path, "-"});
-        process.waitForFinished();
-        return QString::fromUtf8(process.readAllStandardOutput()).split('\f', Qt::SkipEmptyParts);
+        const std::optional<QString> text = limdet::testing::pdfText(path);
+        if (!text)
+            return std::nullopt;
+        return text->split('\f', Qt::SkipEmptyParts);
     }
 
     void openWindow(const StudyRecord& study, const std::string& separator = ".",
@@ -441,9 +434,7 @@ void ValidationWindowTest::csvFollowsTheDecimalSeparator()
         QCOMPARE((*fake_)->shown.back().fileOptions.filter,
                  separator == "." ? QString("Valores separados por comas (*.csv)")
                                   : QString("Valores separados por punto y coma (*.csv)"));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QStringList lines = QString::fromUtf8(file.readAll()).split("\r\n", Qt::SkipEmptyParts);
+        const QStringList lines = QString::fromUtf8(readBytes(path)).split("\r\n", Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 10);
         QVERIFY(lines[0].startsWith(QString("\uFEFFNivel") + field + "Réplica"));
         const QStringList last = lines[9].split(field);
@@ -509,10 +500,8 @@ void ValidationWindowTest::exportOnAFullDisk()
         disk, 64,
         [&] {
             QVariantMap f;
-            if (!existing.isEmpty()) {
-                QFile file(path);
-                f["old written"] = file.open(QIODevice::WriteOnly) && file.write(existing) == existing.size();
-            }
+            if (!existing.isEmpty())
+                f["old written"] = writeBytes(path, existing);
             f["free"] = limdet::testing::fillFilesystem(disk, leave);
             (*fake_)->shown.clear();
             (*fake_)->fileAnswers.push_back(path);
@@ -553,11 +542,7 @@ void ValidationWindowTest::opensFromTheMenuForAnOpenedStudy()
     // separator.
     QTemporaryDir dir;
     const QString path = dir.filePath("worked_example.w8b");
-    const QByteArray bytes = limdet::testing::workedExampleFileTypedHere();
-    {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
-    }
+    QVERIFY(writeBytes(path, limdet::testing::workedExampleFileTypedHere()));
     (*fake_)->fileAnswers.push_back(path);
     main_->findChild<QAction*>("FileOpenItem")->trigger();
     QVERIFY(main_->dataEntryWindow());
@@ -600,12 +585,8 @@ void ValidationWindowTest::openedStudyWithTheOtherSeparatorSaysSo()
     const std::string other = regional == "," ? "." : ",";
     QTemporaryDir dir;
     const QString path = dir.filePath("otro_separador.w8b");
-    {
-        const QByteArray bytes = QByteArray::fromStdString(
-            encodeStudyFile(limdet::testing::typedWithSeparator(limdet::testing::workedExample(), other.front())));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
-    }
+    QVERIFY(writeBytes(path, QByteArray::fromStdString(encodeStudyFile(limdet::testing::typedWithSeparator(
+                                 limdet::testing::workedExample(), other.front())))));
     (*fake_)->fileAnswers.push_back(path);
     main_->findChild<QAction*>("FileOpenItem")->trigger();
     QVERIFY(main_->dataEntryWindow());

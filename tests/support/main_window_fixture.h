@@ -7,6 +7,8 @@
 
 #include "app/main_window.h"
 #include "fake_interaction.h"
+#include "file_bytes.h"
+#include "worked_example_window.h"
 
 #include <QLabel>
 #include <QTemporaryDir>
@@ -52,6 +54,28 @@ inline QString modifiedMark(const MainWindow& window)
 {
     const auto* panel = window.findChild<QLabel*>(QStringLiteral("estado"));
     return panel ? panel->text() : QStringLiteral("(no estado panel)");
+}
+
+// A new study with the worked example filled in, as the analyst leaves it.
+inline StudyEntryWindow* newWorkedExample(MainWindow& window)
+{
+    window.newStudy();
+    StudyEntryWindow* study = window.studyWindow();
+    if (study)
+        fillWorkedExample(study);
+    return study;
+}
+
+// The worked example as an analyst of this PC saves it (with its decimal
+// separator), written to `path` and opened from there with Open; nullptr
+// when it did not open.
+inline StudyEntryWindow* openWorkedExample(MainWindow& window, ScopedFakeInteraction& fake, const QString& path)
+{
+    if (!writeBytes(path, workedExampleFileTypedHere()))
+        return nullptr;
+    fake->fileAnswers = {path};
+    window.openStudy();
+    return window.studyWindow();
 }
 
 } // namespace limdet::testing

@@ -6,10 +6,10 @@
 #include "core/regional_separator.h"
 #include "core/study_file.h"
 #include "entry/study_entry_window.h"
+#include "file_bytes.h"
 #include "study_builder.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStringList>
@@ -39,8 +39,7 @@ inline QByteArray workedExampleFileTypedHere()
 {
     if (regionalDecimalSeparatorOfSystem() != ".")
         return QByteArray::fromStdString(encodeStudyFile(workedExampleTypedHere()));
-    QFile file(QStringLiteral(LIMDET_FIXTURES "/worked_example.w8b"));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return readBytes(fixturePath("worked_example.w8b"));
 }
 
 // The window keeps its caption (a new study's or an opened file's).
