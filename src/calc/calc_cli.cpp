@@ -13,14 +13,9 @@
 #include "core/study_file_disk.h"
 #include "core/validation_report.h"
 
-#include <algorithm>
-#include <condition_variable>
 #include <cstdio>
 #include <cstring>
-#include <functional>
-#include <mutex>
 #include <sstream>
-#include <thread>
 
 namespace limdet {
 
@@ -231,12 +226,11 @@ struct FileOutput {
     std::vector<std::string> notices;
 };
 
-FileOutput calcFile(const std::string& path, const Options& options, bool several)
+// `bytes` is the buffer every file is read into in turn. The study is read
+// straight from the file's lines: nothing here edits it, so the data-entry
+// window's grids are not built.
+FileOutput calcFile(const std::string& path, const Options& options, bool several, std::string& bytes)
 {
-    // Each thread reads its files into one buffer of its own, and the study
-    // straight from the file's lines: nothing here edits it, so the
-    // data-entry window's grids are not built.
-    thread_local std::string bytes;
     readStudyFileBytes(path, bytes);
     const StudyFileView study(bytes, path);
     if (const auto failure = checkStudyCounts(study, LevelGridTest::Skip))
@@ -314,138 +308,6 @@ std::string refusalText(const std::exception& e)
     return errorBoxText(e.what());
 }
 
-// The outcome of one file: its output and notices, or its refusal's message.
-struct FileOutcome {
-    bool refused = false;
-    std::string text;
-    std::vector<std::string> notices;
-};
-
-// Runs `work` for files 0..count-1 on every core and hands the outcomes
-// out in order. The files are taken in runs of consecutive ones, so that
-// the threads meet once a run rather than once a file: a study takes a few
-// microseconds, less than waking a thread. The thread that writes the
-// outcomes works too while the next one it needs is not ready. A file's
-// outcome is dropped once it is released, so a long list never holds every
-// output at once for long.
-class FileQueue {
-public:
-    FileQueue(std::size_t count, std::function<void(std::size_t, FileOutcome&)> work)
-        : work_(std::move(work)), outcomes_(count), done_(count, false)
-    {
-        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-        // Runs short enough that every core gets several, long enough that
-        // meeting costs little beside them.
-        run_ = std::clamp<std::size_t>(count / (8 * std::size_t{cores}), 1, 32);
-        const std::size_t runs = (count + run_ - 1) / run_;
-        // The writing thread is one of the cores.
-        const std::size_t workers = runs < 2 ? 0 : std::min<std::size_t>({cores - 1, runs - 1, 7});
-        for (std::size_t w = 0; w < workers; ++w)
-            workers_.emplace_back([this] {
-                while (takeRun(true)) {
-                }
-            });
-    }
-    ~FileQueue()
-    {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            next_ = outcomes_.size(); // no further run is started
-            released_ = outcomes_.size();
-        }
-        ahead_.notify_all();
-        for (std::thread& worker : workers_)
-            worker.join();
-    }
-    FileQueue(const FileQueue&) = delete;
-    FileQueue& operator=(const FileQueue&) = delete;
-
-    const FileOutcome& wait(std::size_t i)
-    {
-        for (;;) {
-            {
-                std::unique_lock<std::mutex> lock(mutex_);
-                if (done_[i])
-                    return outcomes_[i];
-                if (next_ >= outcomes_.size() || next_ >= released_ + kAhead) {
-                    // Nothing left to take: file i is being worked on.
-                    ++waiting_;
-                    finished_.wait(lock, [&] { return static_cast<bool>(done_[i]); });
-                    --waiting_;
-                    return outcomes_[i];
-                }
-            }
-            takeRun(false);
-        }
-    }
-
-    void release(std::size_t i)
-    {
-        outcomes_[i] = FileOutcome();
-        bool wake;
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            released_ = i + 1;
-            wake = workersHeld_ != 0;
-        }
-        if (wake)
-            ahead_.notify_all();
-    }
-
-private:
-    // At most this many files are computed ahead of the one being written.
-    static constexpr std::size_t kAhead = 256;
-
-    // Takes the next run of files and works it; false when none is left.
-    // A worker waits while the run would lie too far ahead of the writer.
-    bool takeRun(bool worker)
-    {
-        std::size_t first, last;
-        {
-            std::unique_lock<std::mutex> lock(mutex_);
-            if (worker) {
-                ++workersHeld_;
-                ahead_.wait(lock, [&] { return next_ >= outcomes_.size() || next_ < released_ + kAhead; });
-                --workersHeld_;
-            }
-            if (next_ >= outcomes_.size())
-                return false;
-            first = next_;
-            last = std::min(first + run_, outcomes_.size());
-            next_ = last;
-        }
-        for (std::size_t i = first; i < last; ++i)
-            work_(i, outcomes_[i]);
-        bool wake;
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            for (std::size_t i = first; i < last; ++i)
-                done_[i] = true;
-            wake = waiting_ != 0;
-        }
-        if (wake)
-            finished_.notify_all();
-        return true;
-    }
-
-    std::function<void(std::size_t, FileOutcome&)> work_;
-    std::vector<FileOutcome> outcomes_;
-    std::size_t run_ = 1;
-    std::vector<bool> done_;      // guarded by mutex_
-    std::size_t next_ = 0;        // the first file not yet taken; guarded by mutex_
-    std::size_t released_ = 0;    // guarded by mutex_
-    std::size_t waiting_ = 0;     // writers waiting on finished_; guarded by mutex_
-    std::size_t workersHeld_ = 0; // workers waiting on ahead_; guarded by mutex_
-    std::mutex mutex_;
-    std::condition_variable finished_;
-    std::condition_variable ahead_;
-    std::vector<std::thread> workers_;
-};
-
-} // namespace
-
-namespace {
-
 const std::string kProgram = "limdet-calc: ";
 
 // Standard output that could not be written or flushed: what was meant for
@@ -475,43 +337,36 @@ int runCalc(const std::vector<std::string>& args, const std::string& regionalSep
     const bool several = options.paths.size() > 1;
     bool headed = false;
     int exitCode = 0;
-    // The files are computed on every core, each into its own slot, and
-    // written here strictly in the order given.
-    FileQueue queue(options.paths.size(), [&](std::size_t i, FileOutcome& outcome) {
-        try {
-            FileOutput output = calcFile(options.paths[i], options, several);
-            outcome.text = std::move(output.text);
-            outcome.notices = std::move(output.notices);
-        } catch (const std::exception& e) {
-            outcome.refused = true;
-            outcome.text = refusalText(e);
-        }
-    });
+    // One file after another, in the order given, each written as soon as it
+    // is computed: a study takes a few microseconds, less than handing it to
+    // another thread would cost.
+    std::string bytes;
     for (std::size_t i = 0; i < options.paths.size() && out; ++i) {
-        const FileOutcome& outcome = queue.wait(i);
         const std::string& path = options.paths[i];
-        if (outcome.refused) {
+        FileOutput output;
+        try {
+            output = calcFile(path, options, several, bytes);
+        } catch (const std::exception& e) {
             exitCode = 1;
             // The output written so far goes first, so that the two streams
             // read in file order on a terminal.
             out.flush();
-            err << kProgram << path << ": " << outcome.text << '\n';
+            err << kProgram << path << ": " << refusalText(e) << '\n';
             err.flush();
-        } else {
-            if (several && options.output != Output::Json && options.output != Output::AnalysisJson) {
-                out << (headed ? "\n==> " : "==> ") << path << " <==\n";
-                headed = true;
-            }
-            out << outcome.text;
-            if (!outcome.notices.empty()) {
-                // After the output they speak of.
-                out.flush();
-                for (const std::string& notice : outcome.notices)
-                    err << kProgram << path << ": " << notice << '\n';
-                err.flush();
-            }
+            continue;
         }
-        queue.release(i);
+        if (several && options.output != Output::Json && options.output != Output::AnalysisJson) {
+            out << (headed ? "\n==> " : "==> ") << path << " <==\n";
+            headed = true;
+        }
+        out << output.text;
+        if (!output.notices.empty()) {
+            // After the output they speak of.
+            out.flush();
+            for (const std::string& notice : output.notices)
+                err << kProgram << path << ": " << notice << '\n';
+            err.flush();
+        }
     }
     out.flush();
     return out ? exitCode : outputLost(err);

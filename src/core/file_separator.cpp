@@ -68,36 +68,66 @@ std::string separatorOfCells(const std::vector<NamedCell>& cells, const std::str
     return usesOther && !usesRegional ? other : regional;
 }
 
-std::vector<NamedCell> numberCellsOfStudy(const StudyView& study)
+namespace {
+
+// Where a number cell lies: blank `row` when `level` is 0, else the level's
+// response `row`, or its added quantity when `row` is 0.
+struct CellPlace {
+    int level = 0;
+    int row = 0;
+};
+
+std::string nameOf(const CellPlace& place)
 {
-    std::vector<NamedCell> cells;
+    if (place.level == 0)
+        return "Blanco " + std::to_string(place.row);
+    const std::string level = "Nivel " + std::to_string(place.level);
+    return place.row == 0 ? level + ", cantidad adicionada" : level + ", réplica " + std::to_string(place.row);
+}
+
+// Calls visit(place, text) for the number cells that the calculation reads,
+// in its reading order, while visit returns true.
+template <class Visit>
+void visitNumberCells(const StudyView& study, Visit visit)
+{
     const std::optional<int> blanks = wholeNumber(study.text(StudyField::BlankCount));
     if (!blanks)
-        return cells;
+        return;
     // Cells beyond the grid read empty: the calculation stops there.
     const int blanksInGrid = std::min(*blanks, study.rowCount(StudyGrid::Blanks) - 1);
     for (int k = 1; k <= blanksInGrid; ++k)
-        cells.push_back({"Blanco " + std::to_string(k), study.cell(StudyGrid::Blanks, 1, k)});
+        if (!visit(CellPlace{0, k}, study.cell(StudyGrid::Blanks, 1, k)))
+            return;
 
     const std::optional<int> levels = wholeNumber(study.text(StudyField::LevelCount));
     if (!levels)
-        return cells;
+        return;
     int rowOffset = 0;
     for (int i = 1; i <= *levels; ++i) {
         const std::optional<int> replicates = wholeNumber(replicateCountText(study, i));
         // The calculation refuses such counts before reading the level.
         if (!replicates || *replicates < 0 || *replicates > kMaxDataRows - rowOffset)
-            break;
-        const std::string level = "Nivel " + std::to_string(i);
+            return;
         for (int j = 1; j <= *replicates; ++j) {
             const int row = rowOffset + j;
-            if (row < study.rowCount(StudyGrid::Data))
-                cells.push_back({level + ", réplica " + std::to_string(j), study.cell(StudyGrid::Data, 1, row)});
-            if (j == 1)
-                cells.push_back({level + ", cantidad adicionada", study.cell(StudyGrid::Levels, i, 1)});
+            if (row < study.rowCount(StudyGrid::Data) && !visit(CellPlace{i, j}, study.cell(StudyGrid::Data, 1, row)))
+                return;
+            if (j == 1 && !visit(CellPlace{i, 0}, study.cell(StudyGrid::Levels, i, 1)))
+                return;
         }
         rowOffset += *replicates;
     }
+}
+
+} // namespace
+
+std::vector<NamedCell> numberCellsOfStudy(const StudyView& study)
+{
+    std::vector<NamedCell> cells;
+    visitNumberCells(study, [&cells](const CellPlace& place, std::string text) {
+        cells.push_back({nameOf(place), std::move(text)});
+        return true;
+    });
     return cells;
 }
 
@@ -116,7 +146,20 @@ std::string separatorOfStudy(const StudyView& study, const std::string& regional
 {
     if (regional != kPoint && regional != kComma)
         return regional;
-    return separatorOfCells(numberCellsOfStudy(study), regional);
+    // Only the first cell written with each separator decides, so only
+    // those are named, and the reading stops once both are found.
+    std::vector<NamedCell> deciding;
+    bool point = false, comma = false;
+    visitNumberCells(study, [&](const CellPlace& place, std::string text) {
+        const bool firstPoint = !point && text.find('.') != std::string::npos;
+        const bool firstComma = !comma && text.find(',') != std::string::npos;
+        if (firstPoint || firstComma)
+            deciding.push_back({nameOf(place), std::move(text)});
+        point = point || firstPoint;
+        comma = comma || firstComma;
+        return !(point && comma);
+    });
+    return separatorOfCells(deciding, regional);
 }
 
 } // namespace limdet
