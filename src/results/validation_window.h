@@ -33,7 +33,7 @@ struct ValidationStudyHeading {
     QString document; // the study window's caption: its file's path, or "Nuevo"
     // How an opened study's numbers were read when its file uses another
     // decimal separator than the analyst's; empty otherwise.
-    QString readingNotice;
+    QString readingNotice = {};
 };
 
 class ValidationWindow : public QWidget {
