@@ -27,6 +27,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPoint>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -784,49 +785,64 @@ void StudyEntryWindow::responsesChanged()
 
 // ---- Exit checks ------------------------------------------------------------
 
+// Every grid's exit check: Tab back to moving from cell to cell, the grid
+// back on its first cell, then each of `cells` in order must hold a number;
+// the first that does not is reported with the message for its place k
+// (1-based) and the grid keeps the focus. True when every cell holds one.
+bool StudyEntryWindow::checkGridOnExit(StringGrid* grid, const QList<QPoint>& cells,
+                                       const std::function<QString(int)>& missing,
+                                       const std::function<QString(int)>& notNumber)
+{
+    grid->setTabSetting(StringGrid::TabSetting::CellToCell);
+    grid->setCurrentCellAt(1, 1);
+    for (int k = 1; k <= cells.size(); ++k) {
+        const QString value = grid->cells(cells[k - 1].x(), cells[k - 1].y());
+        if (value.isEmpty() || !isNumber(value)) {
+            failWith(value.isEmpty() ? missing(k) : notNumber(k), grid);
+            return false;
+        }
+    }
+    return true;
+}
+
+// The cells of column 1, rows 1 to the last.
+static QList<QPoint> firstColumnCells(const StringGrid* grid)
+{
+    QList<QPoint> cells;
+    for (int row = 1; row < grid->rowCount(); ++row)
+        cells << QPoint(1, row);
+    return cells;
+}
+
 void StudyEntryWindow::checkBlanksOnExit()
 {
-    blanksGrid->setTabSetting(StringGrid::TabSetting::CellToCell);
-    blanksGrid->setCurrentCellAt(1, 1);
-    for (int k = 1; k <= blanksGrid->rowCount() - 1; ++k) {
-        const QString value = blanksGrid->cells(1, k);
-        if (value.isEmpty())
-            return failWith(tr("Falta capturar el %1 º dato de los blancos.").arg(k), blanksGrid);
-        if (!isNumber(value))
-            return failWith(tr("El dato del control negativo %1 no es un valor numérico.").arg(k), blanksGrid);
-    }
+    checkGridOnExit(
+        blanksGrid, firstColumnCells(blanksGrid),
+        [](int k) { return tr("Falta capturar el %1 º dato de los blancos.").arg(k); },
+        [](int k) { return tr("El dato del control negativo %1 no es un valor numérico.").arg(k); });
 }
 
 void StudyEntryWindow::checkLevelsOnExit()
 {
-    levelsGrid->setTabSetting(StringGrid::TabSetting::CellToCell);
-    levelsGrid->setCurrentCellAt(1, 1);
-    for (int i = 1; i <= levelsGrid->colCount() - 1; ++i) {
-        for (int row = 1; row <= 2; ++row) {
-            const QString value = levelsGrid->cells(i, row);
-            if (value.isEmpty())
-                return failWith(tr("Falta capturar algún dato"), levelsGrid);
-            if (!isNumber(value))
-                return failWith(tr("Algún dato no es un valor numérico."), levelsGrid);
-        }
-    }
-    focus_->moveFocus(acceptReplicatesButton);
+    // Level by level: its added quantity, then its replicate count.
+    QList<QPoint> cells;
+    for (int level = 1; level < levelsGrid->colCount(); ++level)
+        cells << QPoint(level, 1) << QPoint(level, 2);
+    if (checkGridOnExit(
+            levelsGrid, cells, [](int) { return tr("Falta capturar algún dato"); },
+            [](int) { return tr("Algún dato no es un valor numérico."); }))
+        focus_->moveFocus(acceptReplicatesButton);
 }
 
 void StudyEntryWindow::checkResponsesOnExit()
 {
-    responsesGrid->setTabSetting(StringGrid::TabSetting::CellToCell);
-    responsesGrid->setCurrentCellAt(1, 1);
-    for (int k = 1; k <= responsesGrid->rowCount() - 1; ++k) {
-        const QString value = responsesGrid->cells(1, k);
-        if (value.isEmpty())
-            return failWith(tr("Falta capturar el %1 º dato .").arg(k), responsesGrid);
-        if (!isNumber(value))
-            return failWith(tr("El dato %1 no es un valor numérico.").arg(k), responsesGrid);
-    }
     // Complete data keep the focus in the grid, unless the analyst went to
     // another page.
-    if (pages->currentIndex() == 3)
+    if (checkGridOnExit(
+            responsesGrid, firstColumnCells(responsesGrid),
+            [](int k) { return tr("Falta capturar el %1 º dato .").arg(k); },
+            [](int k) { return tr("El dato %1 no es un valor numérico.").arg(k); }) &&
+        pages->currentIndex() == 3)
         focus_->moveFocus(responsesGrid);
 }
 

@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QPoint>
 #include <QStringList>
 #include <QWidget>
 
@@ -143,6 +144,8 @@ private:
     void followCurrentCell(StringGrid* grid);
     void message(const QString& text);
     void failWith(const QString& text, QWidget* control);
+    bool checkGridOnExit(StringGrid* grid, const QList<QPoint>& cells, const std::function<QString(int)>& missing,
+                         const std::function<QString(int)>& notNumber);
     void handle(const std::function<void()>& handler);
 
     StudyHost* host_;
