@@ -126,8 +126,8 @@ void placeBelowOthers(QMdiArea* area, QMdiSubWindow* sub)
     }
     const QSize room = area->viewport()->size();
     int height = sub->height();
-    // Never shorter than the window's own smallest size.
-    const int smallest = std::max(kSmallestChildHeight, sub->minimumSizeHint().expandedTo(sub->minimumSize()).height());
+    // Never shorter than the window's own smallest size (keepMinimumSize).
+    const int smallest = std::max(kSmallestChildHeight, sub->minimumHeight());
     if (x + sub->width() > room.width())
         x = std::max(0, room.width() - sub->width());
     if (y + height > room.height()) {
