@@ -1,7 +1,9 @@
 # Installs the build into a scratch prefix and checks that everything lands
 # under it: the two programs, the help file where the program looks for it
-# (share/limdet beside bin), the validation window's plugin (lib/limdet),
-# the desktop entry and the icon.
+# (share/limdet beside bin), the floors' libraries and the validation
+# window's plugin (lib/limdet), the desktop entry and the icon; and that the
+# installed program and plugin load the installed libraries, not those of
+# the build tree.
 #   cmake -DBUILD_DIR=... -DPREFIX=... -P install_test.cmake
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
@@ -15,6 +17,12 @@ set(expected
     bin/limdet-calc
     share/limdet/AYUDA8B.HLP
     lib/limdet/limdet_validation.so
+    lib/limdet/liblimdet_core.so
+    lib/limdet/liblimdet_ui.so
+    lib/limdet/liblimdet_entry.so
+    lib/limdet/liblimdet_results.so
+    lib/limdet/liblimdet_print.so
+    lib/limdet/liblimdet_help.so
     share/applications/limdet.desktop
     share/icons/hicolor/scalable/apps/limdet.svg)
 foreach(file IN LISTS expected)
@@ -30,6 +38,22 @@ foreach(file IN LISTS installed)
     if(NOT at EQUAL 0)
         message(FATAL_ERROR "installed outside the prefix ${PREFIX}: ${file}")
     endif()
+endforeach()
+# Each limdet library the program and the plugin need is found in the prefix.
+foreach(binary bin/limdet lib/limdet/limdet_validation.so)
+    execute_process(COMMAND ldd "${PREFIX}/${binary}" OUTPUT_VARIABLE libraries RESULT_VARIABLE result)
+    string(REGEX MATCHALL "liblimdet_[a-z]+\\.so => [^ ]+" found "${libraries}")
+    if(NOT result EQUAL 0 OR NOT found)
+        message(FATAL_ERROR "ldd ${binary} failed or found no limdet library:\n${libraries}")
+    endif()
+    foreach(library IN LISTS found)
+        string(REGEX REPLACE ".* => " "" path "${library}")
+        get_filename_component(folder "${path}" DIRECTORY)
+        get_filename_component(folder "${folder}" REALPATH)
+        if(NOT folder STREQUAL "${PREFIX}/lib/limdet")
+            message(FATAL_ERROR "${binary} loads ${library}, outside ${PREFIX}/lib/limdet")
+        endif()
+    endforeach()
 endforeach()
 list(LENGTH installed count)
 list(LENGTH expected wanted)

@@ -23,7 +23,7 @@
 #include "entry/widget_study_view.h"
 #include "results/report_window.h"
 #include "results/results_window.h"
-#include "results/validation_window.h"
+#include "ui/analysis_window_factory.h"
 #include "ui/interaction.h"
 
 #include <QApplication>

@@ -6,7 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QLibrary>
+#include <QPluginLoader>
 
 // The plugin's folder relative to the programs' folder, from the install
 // layout, and its file name (set by src/app/CMakeLists.txt).
@@ -17,33 +17,32 @@
 #define LIMDET_VALIDATION_PLUGIN "limdet_validation.so"
 #endif
 
-// Defined only where the window is linked in; limdet itself leaves it null.
-extern "C" QWidget* limdet_make_validation_window(limdet::StudyHost*, limdet::ValidationAnalysis*,
-                                                  limdet::ValidationStudyHeading*, std::string*) __attribute__((weak));
-
 namespace limdet {
 
 namespace {
 
-using MakeWindow = QWidget* (*)(StudyHost*, ValidationAnalysis*, ValidationStudyHeading*, std::string*);
-
-// Loaded once and kept for the run; the error of the last try otherwise.
-MakeWindow loadPlugin(QString* error)
+// The plugin's factory, loaded once and kept for the run; nullptr and the
+// reason of the last try otherwise.
+const AnalysisWindowFactory* loadPlugin(QString* error)
 {
-    static MakeWindow make = nullptr;
-    if (make)
-        return make;
+    static const AnalysisWindowFactory* factory = nullptr;
+    if (factory)
+        return factory;
     QStringList tried;
     for (const QString& path : validationPluginLocations(QCoreApplication::applicationDirPath())) {
         if (!QFileInfo(path).isFile()) {
             tried << path;
             continue;
         }
-        QLibrary plugin(path);
-        make = reinterpret_cast<MakeWindow>(plugin.resolve("limdet_make_validation_window"));
-        if (make)
-            return make;
+        QPluginLoader plugin(path);
+        factory = qobject_cast<AnalysisWindowFactory*>(plugin.instance());
+        if (factory)
+            return factory;
         *error = plugin.errorString();
+        if (plugin.isLoaded()) {
+            *error = QStringLiteral("%1 no es el módulo de esta versión").arg(path);
+            plugin.unload();
+        }
         return nullptr;
     }
     *error = QStringLiteral("no está en %1").arg(tried.join(QStringLiteral(", ")));
@@ -61,17 +60,15 @@ QStringList validationPluginLocations(const QString& programDir)
 QWidget* makeValidationWindow(QWidget* parent, StudyHost* host, ValidationAnalysis analysis,
                               ValidationStudyHeading heading, std::string decimalSeparator)
 {
-    MakeWindow make = limdet_make_validation_window;
     QString error;
-    if (!make)
-        make = loadPlugin(&error);
-    if (!make) {
+    const AnalysisWindowFactory* factory = loadPlugin(&error);
+    if (!factory) {
         interaction().showError(parent,
                                 QStringLiteral("No se pudo abrir el análisis de validación: falta su módulo %1 (%2).")
                                     .arg(QStringLiteral(LIMDET_VALIDATION_PLUGIN), error));
         return nullptr;
     }
-    return make(host, &analysis, &heading, &decimalSeparator);
+    return factory->makeWindow(host, std::move(analysis), std::move(heading), std::move(decimalSeparator));
 }
 
 } // namespace limdet

@@ -1,11 +1,10 @@
-// The validation analysis window, from the plugin limdet_validation.so:
+// The validation analysis window, from the Qt plugin limdet_validation.so:
 // the window is the one user of Qt Charts (and through it of OpenGL), which
 // limdet loads only when the window is first opened instead of at every
-// start. A program that links the window itself (its tests) uses it
-// directly, without the plugin.
+// start. The test programs open it the same way.
 #pragma once
 
-#include "results/validation_window.h"
+#include "ui/analysis_window_factory.h"
 
 #include <QString>
 

@@ -1,7 +1,24 @@
-// The plugin that limdet loads for the validation analysis window
-// (app/validation_plugin.h). Its entry point, limdet_make_validation_window,
-// and the window are in limdet_validation_window; naming the entry point here links
-// them, and all that they use, into the plugin.
+// The plugin limdet loads for the validation analysis window
+// (app/validation_plugin.h): it makes the window, whose code is here alone.
 #include "results/validation_window.h"
+#include "ui/analysis_window_factory.h"
 
-[[gnu::used]] static const auto kEntryPoint = &limdet_make_validation_window;
+#include <QObject>
+
+namespace limdet {
+
+class ValidationWindowPlugin : public QObject, public AnalysisWindowFactory {
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID LIMDET_ANALYSIS_WINDOW_FACTORY_IID)
+    Q_INTERFACES(limdet::AnalysisWindowFactory)
+public:
+    QWidget* makeWindow(StudyHost* host, ValidationAnalysis analysis, ValidationStudyHeading heading,
+                        std::string decimalSeparator) const override
+    {
+        return new ValidationWindow(host, std::move(analysis), std::move(heading), std::move(decimalSeparator));
+    }
+};
+
+} // namespace limdet
+
+#include "validation_plugin.moc"

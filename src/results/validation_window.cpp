@@ -461,6 +461,7 @@ QWidget* ValidationWindow::buildResidualsPage()
     }
 
     auto* view = new QChartView(residualChart, page);
+    view->setObjectName(QStringLiteral("vistaresiduos"));
     view->setRenderHint(QPainter::Antialiasing);
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(view, 3);
@@ -706,10 +707,3 @@ void ValidationWindow::closeEvent(QCloseEvent* event)
 }
 
 } // namespace limdet
-
-extern "C" QWidget* limdet_make_validation_window(limdet::StudyHost* host, limdet::ValidationAnalysis* analysis,
-                                                  limdet::ValidationStudyHeading* heading,
-                                                  std::string* decimalSeparator)
-{
-    return new limdet::ValidationWindow(host, std::move(*analysis), std::move(*heading), std::move(*decimalSeparator));
-}

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/validation_analysis.h"
+#include "ui/analysis_window_factory.h"
 
 #include <QWidget>
 
@@ -22,19 +23,6 @@ class QTabWidget;
 namespace limdet {
 
 class StudyHost;
-
-// The study's general data printed at the head of the pages.
-struct ValidationStudyHeading {
-    QString method;
-    QString analyst;
-    QString date;
-    QString units;
-    QString property;
-    QString document; // the study window's caption: its file's path, or "Nuevo"
-    // How an opened study's numbers were read when its file uses another
-    // decimal separator than the analyst's; empty otherwise.
-    QString readingNotice = {};
-};
 
 class ValidationWindow : public QWidget {
     Q_OBJECT
@@ -104,11 +92,3 @@ private:
 };
 
 } // namespace limdet
-
-// The window made for limdet by name: the entry point of the plugin it loads
-// for this window (app/validation_plugin.h), so that Qt Charts is not loaded
-// at every start; a program that links the window (its tests) is given this
-// function directly. The arguments are moved from.
-extern "C" QWidget* limdet_make_validation_window(limdet::StudyHost* host, limdet::ValidationAnalysis* analysis,
-                                                  limdet::ValidationStudyHeading* heading,
-                                                  std::string* decimalSeparator);

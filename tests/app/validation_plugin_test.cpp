@@ -13,8 +13,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <algorithm>
@@ -53,6 +56,7 @@ private slots:
     void lookedForInTheInstallFolderThenBesideTheProgram();
     void missingPluginIsReportedAndNothingOpens();
     void windowComesFromThePlugin();
+    void pluginWindowUsesTheProgramsDialogs();
 
 private:
     static qsizetype errorsShown(const ScopedFakeInteraction& fake)
@@ -108,6 +112,33 @@ void ValidationPluginTest::windowComesFromThePlugin()
     QVERIFY(limits);
     // The point file's numbers, shown with the analyst's separator.
     QCOMPARE(limits->item(1, 1)->text(), QString::fromStdString("0" + regionalDecimalSeparatorOfSystem() + "0673287"));
+}
+
+// The window from the plugin asks through the program's one dialog seam:
+// the fake installed here answers its file dialogs, and its files are
+// written where the answers say.
+void ValidationPluginTest::pluginWindowUsesTheProgramsDialogs()
+{
+    ScopedFakeInteraction fake;
+    MainWindow main;
+    analyseWorkedExample(main, fake);
+    auto* window = main.findChild<QWidget*>("Fvalidacion");
+    QVERIFY(window);
+    QTemporaryDir dir;
+    const struct {
+        const char* button;
+        const char* title;
+        const char* file;
+    } exports[] = {{"btncsv", "Exportar CSV", "analisis.csv"}, {"btnpdf", "Exportar PDF", "analisis.pdf"}};
+    for (const auto& e : exports) {
+        fake->fileAnswers.push_back(dir.filePath(e.file));
+        QTest::mouseClick(window->findChild<QPushButton*>(e.button), Qt::LeftButton);
+        QVERIFY(fake->fileAnswers.empty());
+        QCOMPARE(fake->shown.back().kind, QString("save"));
+        QCOMPARE(fake->shown.back().text, QString(e.title));
+        QVERIFY2(QFileInfo(dir.filePath(e.file)).size() > 0, e.file);
+    }
+    QCOMPARE(errorsShown(fake), 0);
 }
 
 QTEST_MAIN(ValidationPluginTest)

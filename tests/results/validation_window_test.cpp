@@ -1,6 +1,8 @@
 // The validation analysis window: its tables and plots hold the core's
 // numbers, and its PDF and CSV files hold what it shows.
+#include "analysis_window.h"
 #include "app/main_window.h"
+#include "app/validation_plugin.h"
 #include "core/file_separator.h"
 #include "core/regional_separator.h"
 #include "core/study.h"
@@ -11,7 +13,6 @@
 #include "fake_interaction.h"
 #include "file_bytes.h"
 #include "pdf_text.h"
-#include "results/validation_window.h"
 #include "small_filesystem.h"
 #include "study_builder.h"
 #include "worked_example_window.h"
@@ -39,6 +40,8 @@
 #include <cmath>
 
 using namespace limdet;
+using limdet::testing::AnalysisWindowParts;
+using limdet::testing::analysisWindows;
 using limdet::testing::readBytes;
 using limdet::testing::ScopedFakeInteraction;
 using limdet::testing::writeBytes;
@@ -84,7 +87,7 @@ QStringList chartTexts(QChart* chart)
 }
 
 // The tab of `page` current and laid out.
-void showSection(ValidationWindow& window, int page)
+void showSection(const AnalysisWindowParts& window, int page)
 {
     window.sections->setCurrentIndex(page);
     QCoreApplication::processEvents();
@@ -105,7 +108,7 @@ StudyEntryWindow* typeWorkedExample(MainWindow& main)
 QMdiSubWindow* analysisWindowOf(const MainWindow& main)
 {
     for (QMdiSubWindow* sub : main.mdiArea()->subWindowList())
-        if (qobject_cast<ValidationWindow*>(sub->widget()))
+        if (sub->widget() && sub->widget()->objectName() == QLatin1String("Fvalidacion"))
             return sub;
     return nullptr;
 }
@@ -136,17 +139,21 @@ private slots:
     void newAnalysisAfterTileKeepsItsSize();
 
 private:
+    void closeOwnWindow();
+
     std::unique_ptr<MainWindow> main_;
-    std::unique_ptr<ValidationWindow> window_;
+    // The window made from the plugin, and its parts.
+    std::unique_ptr<QWidget> windowOwner_;
+    std::optional<AnalysisWindowParts> window_;
     ValidationAnalysis analysis_;
     std::unique_ptr<ScopedFakeInteraction> fake_;
 
     // The window's PDF, exported with its button, as pdftotext reads it:
     // the text of each page; nothing without pdftotext.
-    std::optional<QStringList> exportedPdfPages(ValidationWindow* window = nullptr)
+    std::optional<QStringList> exportedPdfPages(const AnalysisWindowParts* window = nullptr)
     {
         if (!window)
-            window = window_.get();
+            window = &*window_;
         QTemporaryDir dir;
         const QString path = dir.filePath("analisis.pdf");
         (*fake_)->fileAnswers.push_back(path);
@@ -162,9 +169,12 @@ private:
                                                              "Absorbancia", "/datos/cafeina.w8b"})
     {
         analysis_ = AnalyseValidation(study, separator);
-        window_ = std::make_unique<ValidationWindow>(main_.get(), analysis_, heading, separator);
-        window_->resize(900, 700);
-        window_->show();
+        windowOwner_.reset(makeValidationWindow(main_.get(), main_.get(), analysis_, heading, separator));
+        QVERIFY(windowOwner_);
+        window_.emplace(windowOwner_.get());
+        QVERIFY(window_->complete());
+        window_->widget->resize(900, 700);
+        window_->widget->show();
     }
 };
 
@@ -175,16 +185,22 @@ void ValidationWindowTest::init()
     openWindow(workedExampleStudy());
 }
 
-void ValidationWindowTest::cleanup()
+void ValidationWindowTest::closeOwnWindow()
 {
     window_.reset();
+    windowOwner_.reset();
+}
+
+void ValidationWindowTest::cleanup()
+{
+    closeOwnWindow();
     main_.reset();
     fake_.reset();
 }
 
 void ValidationWindowTest::tablesShowTheCoreNumbers()
 {
-    QCOMPARE(window_->windowTitle(), QString("Análisis de validación — Valoración de cafeína — cafeina.w8b"));
+    QCOMPARE(window_->widget->windowTitle(), QString("Análisis de validación — Valoración de cafeína — cafeina.w8b"));
     QCOMPARE(window_->sections->count(), 4);
     QTableWidget* limits = window_->limitsTable;
     QCOMPARE(limits->rowCount(), 3);
@@ -305,7 +321,7 @@ void ValidationWindowTest::axesTickOnRoundValuesWithTheSeparator()
     const QString dinHeader = window_->dinTable->horizontalHeaderItem(0)->text();
     QCOMPARE(dinHeader, "DIN 32645 (α = β = 0" + separator + "01, k = 3)");
     QStringList labels;
-    for (const QLabel* label : window_->findChildren<QLabel*>())
+    for (const QLabel* label : window_->widget->findChildren<QLabel*>())
         labels << label->text();
     QVERIFY2(labels.contains("Límites de detección (3" + separator + "3 σ / b) y de cuantificación (10 σ / b):"),
              qPrintable(labels.join(" | ")));
@@ -328,8 +344,8 @@ void ValidationWindowTest::axesTickOnRoundValuesWithTheSeparator()
 // the tables of limits show every row.
 void ValidationWindowTest::usableAtItsSmallestSize()
 {
-    window_->resize(1, 1);
-    QVERIFY(window_->width() >= 700 && window_->height() >= 450);
+    window_->widget->resize(1, 1);
+    QVERIFY(window_->widget->width() >= 700 && window_->widget->height() >= 450);
     showSection(*window_, 0);
     for (QTableWidget* table : {window_->limitsTable, window_->dinTable}) {
         const int lastRow = table->rowCount() - 1;
@@ -533,7 +549,7 @@ void ValidationWindowTest::exportOnAFullDisk()
 // that closes with it.
 void ValidationWindowTest::opensFromTheMenuForAnOpenedStudy()
 {
-    window_.reset();
+    closeOwnWindow();
     auto* item = main_->findChild<QAction*>("mnuvalidacion");
     QVERIFY(item);
     QCOMPARE(item->text(), QString("&Análisis de validación"));
@@ -549,20 +565,22 @@ void ValidationWindowTest::opensFromTheMenuForAnOpenedStudy()
     QVERIFY(item->isEnabled());
     QCOMPARE(item->isEnabled(), main_->findChild<QAction*>("mnudunet")->isEnabled());
     item->trigger();
-    auto* analysis = main_->findChild<ValidationWindow*>();
-    QVERIFY(analysis);
+    QCOMPARE(analysisWindows(*main_).size(), 1);
+    const AnalysisWindowParts analysis(analysisWindows(*main_).first());
+    QVERIFY(analysis.complete());
     QMdiSubWindow* sub = analysisWindowOf(*main_);
-    QVERIFY(sub && sub->widget() == analysis);
-    QCOMPARE(analysis->limitsTable->item(1, 1)->text(),
+    QVERIFY(sub && sub->widget() == analysis.widget);
+    QCOMPARE(analysis.limitsTable->item(1, 1)->text(),
              QString::fromStdString("0" + regionalDecimalSeparatorOfSystem() + "0673287"));
-    QCOMPARE(analysis->windowTitle(), QString("Análisis de validación — Valoración de cafeína — worked_example.w8b"));
-    QVERIFY(analysis->warningsLabel->isHidden());
+    QCOMPARE(analysis.widget->windowTitle(),
+             QString("Análisis de validación — Valoración de cafeína — worked_example.w8b"));
+    QVERIFY(analysis.warningsLabel->isHidden());
 
     // Asked for again from the study window, the same window comes up.
     auto* studySub = qobject_cast<QMdiSubWindow*>(main_->dataEntryWindow()->parentWidget());
     main_->mdiArea()->setActiveSubWindow(studySub);
     item->trigger();
-    QCOMPARE(main_->findChildren<ValidationWindow*>().size(), 1);
+    QCOMPARE(analysisWindows(*main_).size(), 1);
     QCOMPARE(main_->mdiArea()->activeSubWindow(), sub);
 
     // Closing the study closes its analysis; the commands are those of no
@@ -580,7 +598,7 @@ void ValidationWindowTest::opensFromTheMenuForAnOpenedStudy()
 // analysis says so among its warnings, in the window and in its PDF.
 void ValidationWindowTest::openedStudyWithTheOtherSeparatorSaysSo()
 {
-    window_.reset();
+    closeOwnWindow();
     const std::string regional = regionalDecimalSeparatorOfSystem();
     const std::string other = regional == "," ? "." : ",";
     QTemporaryDir dir;
@@ -592,12 +610,13 @@ void ValidationWindowTest::openedStudyWithTheOtherSeparatorSaysSo()
     QVERIFY(main_->dataEntryWindow());
     main_->findChild<QAction*>("mnuvalidacion")->trigger();
     QVERIFY2((*fake_)->texts("error").isEmpty(), qPrintable((*fake_)->texts("error").join('|')));
-    auto* analysis = main_->findChild<ValidationWindow*>();
-    QVERIFY(analysis);
-    QCOMPARE(analysis->limitsTable->item(1, 1)->text(), QString::fromStdString("0" + regional + "0673287"));
-    QVERIFY(!analysis->warningsLabel->isHidden());
-    QCOMPARE(analysis->warningsLabel->text(), QString::fromStdString(separatorNotice(other, regional)));
-    const std::optional<QStringList> pages = exportedPdfPages(analysis);
+    QCOMPARE(analysisWindows(*main_).size(), 1);
+    const AnalysisWindowParts analysis(analysisWindows(*main_).first());
+    QVERIFY(analysis.complete());
+    QCOMPARE(analysis.limitsTable->item(1, 1)->text(), QString::fromStdString("0" + regional + "0673287"));
+    QVERIFY(!analysis.warningsLabel->isHidden());
+    QCOMPARE(analysis.warningsLabel->text(), QString::fromStdString(separatorNotice(other, regional)));
+    const std::optional<QStringList> pages = exportedPdfPages(&analysis);
     if (pages)
         QVERIFY(pages->first().simplified().contains(
             QString::fromStdString(separatorNotice(other, regional)).simplified().left(40)));
@@ -608,29 +627,28 @@ void ValidationWindowTest::openedStudyWithTheOtherSeparatorSaysSo()
 // once it changed, never a second window.
 void ValidationWindowTest::typedStudyHasOneAnalysisThatFollowsIt()
 {
-    window_.reset();
+    closeOwnWindow();
     StudyEntryWindow* form = typeWorkedExample(*main_);
     main_->showValidationAnalysis();
     QVERIFY((*fake_)->texts("error").isEmpty());
-    ValidationWindow* first = main_->findChild<ValidationWindow*>();
-    QVERIFY(first);
+    QCOMPARE(analysisWindows(*main_).size(), 1);
+    QWidget* first = analysisWindows(*main_).first();
     QCOMPARE(first->windowTitle(), QString("Análisis de validación — Valoración de cafeína — Nuevo"));
     main_->showValidationAnalysis();
-    QCOMPARE(main_->findChildren<ValidationWindow*>().size(), 1);
-    QCOMPARE(main_->findChild<ValidationWindow*>(), first);
+    QCOMPARE(analysisWindows(*main_), QList<QWidget*>{first});
 
     const QString edited = QString::fromStdString("0" + regionalDecimalSeparatorOfSystem() + "309");
     form->responsesGrid->setCells(1, 9, edited);
     main_->showValidationAnalysis();
-    QTRY_COMPARE(main_->findChildren<ValidationWindow*>().size(), 1);
-    ValidationWindow* second = main_->findChild<ValidationWindow*>();
-    QVERIFY(second != first);
-    QCOMPARE(second->pointsTable->item(8, 3)->text(), edited);
+    QTRY_COMPARE(analysisWindows(*main_).size(), 1);
+    const AnalysisWindowParts second(analysisWindows(*main_).first());
+    QVERIFY(second.widget != first);
+    QCOMPARE(second.pointsTable->item(8, 3)->text(), edited);
 
     QTemporaryDir dir;
     (*fake_)->fileAnswers.push_back(dir.filePath("cafeina.w8b"));
     main_->saveAs();
-    QCOMPARE(second->windowTitle(), QString("Análisis de validación — Valoración de cafeína — cafeina.w8b"));
+    QCOMPARE(second.widget->windowTitle(), QString("Análisis de validación — Valoración de cafeína — cafeina.w8b"));
     main_->setModified(false);
 }
 
@@ -638,7 +656,7 @@ void ValidationWindowTest::typedStudyHasOneAnalysisThatFollowsIt()
 // opens at a size where it can be used, inside the client area.
 void ValidationWindowTest::newAnalysisAfterTileKeepsItsSize()
 {
-    window_.reset();
+    closeOwnWindow();
     main_->resize(1200, 900);
     main_->show();
     QVERIFY(QTest::qWaitForWindowExposed(main_.get()));
