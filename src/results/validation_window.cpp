@@ -699,12 +699,6 @@ void ValidationWindow::exportCsvClick()
         writeCsv(*path);
 }
 
-void ValidationWindow::closeEvent(QCloseEvent* event)
-{
-    host_->childWindowClosing(this);
-    event->accept();
-}
-
 } // namespace limdet
 
 extern "C" QWidget* limdet_make_validation_window(limdet::StudyHost* host, limdet::ValidationAnalysis* analysis,
