@@ -175,7 +175,9 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     layout->addWidget(buildStatusBar());
     setCentralWidget(central);
 
-    closeWatcher_ = new QObject(this);
+    // A child window leaves the client area's viewport when it closes (its
+    // close accepted) or is freed: that is when the commands follow.
+    mdiArea_->viewport()->installEventFilter(this);
     commands_ = std::make_unique<StudyCommands>(
         *this, StudyFrame{this, mdiArea_, [this](QWidget* child) { return addChildWindow(child); }});
     buildMenus();
@@ -191,10 +193,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
 MainWindow::~MainWindow()
 {
     // The child windows outlive this object's own destructor: they must not
-    // report their hiding or freeing to it.
-    for (QMdiSubWindow* sub : mdiArea_->subWindowList())
-        sub->removeEventFilter(this);
-    delete closeWatcher_;
+    // report their freeing to it.
+    mdiArea_->viewport()->removeEventFilter(this);
 }
 
 LaserPrintDialog* MainWindow::laserDialog() const { return commands_->laserDialog(); }
@@ -461,11 +461,9 @@ QMdiSubWindow* MainWindow::addChildWindow(QWidget* child)
     sub->setAttribute(Qt::WA_DeleteOnClose);
     if (child == dataEntry_)
         dataEntrySub_ = sub;
-    // Shown and hidden, it changes the "&Ventana" menu; closed or freed, the
-    // commands too. The window itself tells nothing.
-    sub->installEventFilter(this);
+    // Closed or freed, it changes the commands and the "&Ventana" menu (seen
+    // on the viewport). The window itself tells nothing.
     watchedWindows_.insert(sub);
-    connect(sub, &QObject::destroyed, closeWatcher_, [this](QObject* gone) { childWindowGone(gone); });
     child->show();
     keepMinimumSize(sub);
     updateWindowMenu();
@@ -483,7 +481,7 @@ QList<QMdiSubWindow*> MainWindow::openChildWindows() const
     return windows;
 }
 
-void MainWindow::updateWindowMenu() { setControlEnabled(QStringLiteral("WindowMenu"), !openChildWindows().isEmpty()); }
+void MainWindow::updateWindowMenu() { setControlEnabled(QStringLiteral("WindowMenu"), !watchedWindows_.isEmpty()); }
 
 void MainWindow::listChildWindows()
 {
@@ -600,13 +598,10 @@ void MainWindow::startSplashTimer()
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (qobject_cast<QMdiSubWindow*>(watched)) {
-        if (event->type() == QEvent::Show || event->type() == QEvent::Hide)
-            updateWindowMenu();
-        // Hidden by itself, not with the main window: closed.
-        else if (event->type() == QEvent::HideToParent)
-            childWindowGone(watched);
-    }
+    // A child window whose close was accepted, or that is freed, leaves the
+    // viewport (a minimised one is only hidden for a moment).
+    if (event->type() == QEvent::ChildRemoved && watched == mdiArea_->viewport())
+        childWindowGone(static_cast<QChildEvent*>(event)->child());
     auto* menu = qobject_cast<QMenu*>(watched);
     // A menu opened on its own sends its items' hints to itself.
     if (menu && event->type() == QEvent::StatusTip) {

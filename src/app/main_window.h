@@ -159,8 +159,8 @@ private:
     // A study window's document shows its modified mark on the status bar.
     void watchStudyWindow(StudyEntryWindow* form);
     void showModifiedMark(bool modified);
-    // A watched child window was closed (hidden for good) or freed: the
-    // commands follow, and the "&Ventana" menu.
+    // A watched child window was closed or freed: the commands follow, and
+    // the "&Ventana" menu.
     void childWindowGone(QObject* sub);
 
     QMdiArea* mdiArea_ = nullptr;
@@ -169,7 +169,6 @@ private:
     QLabel* modifiedPanel_ = nullptr;
     QSet<QObject*> watchedWindows_;    // the child windows added and not yet closed
     QObject* dataEntrySub_ = nullptr;  // the data-entry window's frame, while open
-    QObject* closeWatcher_ = nullptr;  // receives the freeing of the child windows
     QHash<QString, QAction*> actions_; // menu items, and speed buttons by their shared action
     QHash<QString, QMenu*> menus_;
     QHash<QString, QToolButton*> buttons_;

@@ -561,6 +561,7 @@ void MainWindowTest::childWindowsTellNothingWhenTheyGo()
     QMdiSubWindow* first = form.addChildWindow(new QWidget);
     QMdiSubWindow* second = form.addChildWindow(new QWidget);
     form.applyCommandEvent(CommandEvent::StudyOpened);
+    second->showMinimized(); // still open
     QVERIFY(first->close());
     QVERIFY(realEnabled(form, "mnuclose")); // one window left
     QVERIFY(!realEnabled(form, "spdnuevo"));
