@@ -6,11 +6,11 @@
 //   save_driver FILE COUNT       saves B, A, B, ... COUNT times into FILE;
 //                                writes "ready\n" first and one "." after
 //                                every completed save
-#include "app/study_file_writer.h"
 #include "core/study.h"
 #include "core/study_file.h"
 #include "core/study_file_disk.h"
 #include "maximal_study.h"
+#include "ui/study_file_writer.h"
 
 #include <QFile>
 

@@ -1,7 +1,5 @@
 #include "app/command_table.h"
 
-#include "app/main_window.h"
-
 #include <QtGlobal>
 
 namespace limdet {
@@ -26,91 +24,89 @@ const std::vector<MenuEntry>& menuEntries()
 
 const std::vector<MenuItemEntry>& menuItemEntries()
 {
-    using F = MainWindow;
+    using C = Command;
     static const std::vector<MenuItemEntry> items = {
         {"FileMenu", "FileNewItem", QT_TRANSLATE_NOOP("MainWindow", "&Nuevo"),
-         QT_TRANSLATE_NOOP("MainWindow", "Archivo|Crea un nuevo archivo"), "Ctrl+N", 2, true, true, &F::newStudy},
+         QT_TRANSLATE_NOOP("MainWindow", "Archivo|Crea un nuevo archivo"), "Ctrl+N", 2, true, true, C::NewStudy},
         {"FileMenu", "FileOpenItem", QT_TRANSLATE_NOOP("MainWindow", "&Abrir..."),
          QT_TRANSLATE_NOOP("MainWindow", "Archivo|Abre un archivo ya existente"), "Ctrl+A", 3, true, true,
-         &F::openStudy},
+         C::OpenStudy},
         {"FileMenu", "mnuclose", QT_TRANSLATE_NOOP("MainWindow", "C&errar"),
-         QT_TRANSLATE_NOOP("MainWindow", "Archivo|Cierra la ventana activa"), nullptr, 4, false, true,
-         &F::closeWindowCommand},
-        {"FileMenu", nullptr, nullptr, nullptr, nullptr, 0, true, true, nullptr},
+         QT_TRANSLATE_NOOP("MainWindow", "Archivo|Cierra la ventana activa"), nullptr, 4, false, true, C::CloseWindow},
+        {"FileMenu", nullptr, nullptr, nullptr, nullptr, 0, true, true, C::NoCommand},
         {"FileMenu", "FileSaveItem", QT_TRANSLATE_NOOP("MainWindow", "&Guardar"),
-         QT_TRANSLATE_NOOP("MainWindow", "Archivo|Guarda el archivo"), "Ctrl+G", 5, false, true, &F::save},
+         QT_TRANSLATE_NOOP("MainWindow", "Archivo|Guarda el archivo"), "Ctrl+G", 5, false, true, C::Save},
         {"FileMenu", "FileSaveAsItem", QT_TRANSLATE_NOOP("MainWindow", "Guardar &como..."),
          QT_TRANSLATE_NOOP("MainWindow", "Archivo|Guarda el archivo con un nuevo nombre y/o trayectoria"), nullptr, 6,
-         false, true, &F::saveAs},
-        {"FileMenu", nullptr, nullptr, nullptr, nullptr, 0, true, true, nullptr},
+         false, true, C::SaveAs},
+        {"FileMenu", nullptr, nullptr, nullptr, nullptr, 0, true, true, C::NoCommand},
         {"FileMenu", "FilePrintItem", QT_TRANSLATE_NOOP("MainWindow", "&Imprimir..."),
-         QT_TRANSLATE_NOOP("MainWindow", "Archivo|Imprime el archivo actual"), nullptr, 7, false, true, nullptr, true},
+         QT_TRANSLATE_NOOP("MainWindow", "Archivo|Imprime el archivo actual"), nullptr, 7, false, true, C::NoCommand,
+         true},
         {"FilePrintItem", "PrintLasser", QT_TRANSLATE_NOOP("MainWindow", "Lasser"), nullptr, nullptr, 0, false, true,
-         &F::printLaser},
+         C::PrintLaser},
         {"FilePrintItem", "PrintDeskjet", QT_TRANSLATE_NOOP("MainWindow", "Deskjet"), nullptr, nullptr, 0, false, false,
-         &F::printDeskJet},
-        {"FileMenu", nullptr, nullptr, nullptr, nullptr, 0, true, true, nullptr},
+         C::PrintDeskJet},
+        {"FileMenu", nullptr, nullptr, nullptr, nullptr, 0, true, true, C::NoCommand},
         {"FileMenu", "FileExitItem", QT_TRANSLATE_NOOP("MainWindow", "&Salir"),
-         QT_TRANSLATE_NOOP("MainWindow", "Salir del módulo DRENTAX"), nullptr, 8, true, true, &F::exitProgram},
+         QT_TRANSLATE_NOOP("MainWindow", "Salir del módulo DRENTAX"), nullptr, 8, true, true, C::Exit},
 
         {"mnucalculos", "mnudunet", QT_TRANSLATE_NOOP("MainWindow", "&Detección y Cuantificación"),
          QT_TRANSLATE_NOOP("MainWindow", "Cálculos|Límite de detección y cuantificación del sistema"), nullptr, 11,
-         false, true, &F::showResults},
+         false, true, C::Results},
         {"mnucalculos", "mnuinforme", QT_TRANSLATE_NOOP("MainWindow", "&Informe"),
-         QT_TRANSLATE_NOOP("MainWindow", "Cálculos|Presenta datos y resultados"), nullptr, 19, false, true,
-         &F::showReport},
+         QT_TRANSLATE_NOOP("MainWindow", "Cálculos|Presenta datos y resultados"), nullptr, 19, false, true, C::Report},
         {"mnucalculos", "mnuvalidacion", QT_TRANSLATE_NOOP("MainWindow", "&Análisis de validación"),
          QT_TRANSLATE_NOOP(
              "MainWindow",
              "Cálculos|Límites por cada enfoque, gráficas de calibración y residuos, linealidad y valores atípicos"),
-         nullptr, 12, false, true, &F::showValidationAnalysis},
+         nullptr, 12, false, true, C::ValidationAnalysis},
 
         {"WindowMenu", "WindowTileItem", QT_TRANSLATE_NOOP("MainWindow", "&Mosaico"),
-         QT_TRANSLATE_NOOP("MainWindow", "Ventana|Arregla las ventanas en mosaico"), nullptr, 20, false, true,
-         &F::tileWindows},
+         QT_TRANSLATE_NOOP("MainWindow", "Ventana|Arregla las ventanas en mosaico"), nullptr, 20, false, true, C::Tile},
         {"WindowMenu", "WindowCascadeItem", QT_TRANSLATE_NOOP("MainWindow", "&Cascada"),
          QT_TRANSLATE_NOOP("MainWindow", "Ventana|Arregla las ventanas en cascada"), nullptr, 20, false, true,
-         &F::cascadeWindows},
+         C::Cascade},
 
         {"HelpMenu", "HelpContentsItem", QT_TRANSLATE_NOOP("MainWindow", "&Contenido"),
          QT_TRANSLATE_NOOP("MainWindow", "Ayuda|Presenta el contenido de la ayuda"), "F1", 31, true, true,
-         &F::helpContents},
+         C::HelpContents},
         {"HelpMenu", "HelpSearchItem", QT_TRANSLATE_NOOP("MainWindow", "&Buscar ayuda sobre..."),
-         QT_TRANSLATE_NOOP("MainWindow", "Ayuda|Busca ayuda sobre"), "Ctrl+F1", 32, true, true, &F::helpSearch},
+         QT_TRANSLATE_NOOP("MainWindow", "Ayuda|Busca ayuda sobre"), "Ctrl+F1", 32, true, true, C::HelpSearch},
         {"HelpMenu", "HelpHowToUseItem", QT_TRANSLATE_NOOP("MainWindow", "Como &usar  la ayuda"),
-         QT_TRANSLATE_NOOP("MainWindow", "Ayuda|Como usar la ayuda"), nullptr, 0, true, true, &F::helpHowToUse},
-        {"HelpMenu", nullptr, nullptr, nullptr, nullptr, 0, true, true, nullptr},
+         QT_TRANSLATE_NOOP("MainWindow", "Ayuda|Como usar la ayuda"), nullptr, 0, true, true, C::HelpHowToUse},
+        {"HelpMenu", nullptr, nullptr, nullptr, nullptr, 0, true, true, C::NoCommand},
         {"HelpMenu", "HelpAboutItem", QT_TRANSLATE_NOOP("MainWindow", "&Acerca..."),
          QT_TRANSLATE_NOOP("MainWindow", "Ayuda|Presenta información del programa"), nullptr, 33, true, true,
-         &F::helpAbout},
+         C::HelpAbout},
     };
     return items;
 }
 
 const std::vector<SpeedButtonEntry>& speedButtonEntries()
 {
-    using F = MainWindow;
+    using C = Command;
     static const std::vector<SpeedButtonEntry> buttons = {
-        {"spdnuevo", 8, 25, QT_TRANSLATE_NOOP("MainWindow", "Nuevo|Crea un nuevo archivo"), "FileNewItem", &F::newStudy,
+        {"spdnuevo", 8, 25, QT_TRANSLATE_NOOP("MainWindow", "Nuevo|Crea un nuevo archivo"), "FileNewItem", C::NewStudy,
          true, true, true},
         {"spdabrir", 40, 25, QT_TRANSLATE_NOOP("MainWindow", "Abrir|Abre un archivo de los Blancos"), "FileOpenItem",
-         &F::openStudy, true, true, true},
-        {"spdguardar", 64, 25, QT_TRANSLATE_NOOP("MainWindow", "Guardar|Guarda el archivo "), "FileSaveItem", &F::save,
+         C::OpenStudy, true, true, true},
+        {"spdguardar", 64, 25, QT_TRANSLATE_NOOP("MainWindow", "Guardar|Guarda el archivo "), "FileSaveItem", C::Save,
          false, true, true},
-        {"spdprint", 96, 23, QT_TRANSLATE_NOOP("MainWindow", "Imprimir en Lasser"), "PrintLasser", &F::printLaser,
-         false, true, false},
-        {"spdprint1", 120, 23, QT_TRANSLATE_NOOP("MainWindow", "Imprimir en Deskjet"), "PrintDeskjet", &F::printDeskJet,
+        {"spdprint", 96, 23, QT_TRANSLATE_NOOP("MainWindow", "Imprimir en Lasser"), "PrintLasser", C::PrintLaser, false,
+         true, false},
+        {"spdprint1", 120, 23, QT_TRANSLATE_NOOP("MainWindow", "Imprimir en Deskjet"), "PrintDeskjet", C::PrintDeskJet,
          false, false, false},
         {"spdclose", 148, 25, QT_TRANSLATE_NOOP("MainWindow", "Cerrar|Cierra la ventana activa"), "mnuclose",
-         &F::closeWindowCommand, false, true, true},
+         C::CloseWindow, false, true, true},
         {"spdexit", 174, 25, QT_TRANSLATE_NOOP("MainWindow", "Salir|Salir del módulo \"FERNIQ (Blancos)\""),
-         "FileExitItem", &F::exitProgram, true, true, true},
+         "FileExitItem", C::Exit, true, true, true},
         {"spdmosaico", 204, 25, QT_TRANSLATE_NOOP("MainWindow", "Mosaico|Arregla las ventanas en mosaico"),
-         "WindowTileItem", &F::tileWindows, false, true, true},
+         "WindowTileItem", C::Tile, false, true, true},
         {"spdcascada", 228, 25, QT_TRANSLATE_NOOP("MainWindow", "Cascada|Arregla las ventanas en cascada"),
-         "WindowCascadeItem", &F::cascadeWindows, false, true, true},
+         "WindowCascadeItem", C::Cascade, false, true, true},
         {"spdcontenido", 252, 25, QT_TRANSLATE_NOOP("MainWindow", "Contenido|Presenta el contenido de la ayuda"),
-         "HelpContentsItem", &F::helpContents, true, true, true},
+         "HelpContentsItem", C::HelpContents, true, true, true},
     };
     return buttons;
 }

@@ -7,8 +7,28 @@
 
 namespace limdet {
 
-class MainWindow;
-using CommandHandler = void (MainWindow::*)();
+// The commands the menu items and speed buttons run; the main window
+// dispatches each to its handler.
+enum class Command {
+    NoCommand, // a separator or a submenu
+    NewStudy,
+    OpenStudy,
+    CloseWindow,
+    Save,
+    SaveAs,
+    PrintLaser,
+    PrintDeskJet,
+    Exit,
+    Results,
+    Report,
+    ValidationAnalysis,
+    Tile,
+    Cascade,
+    HelpContents,
+    HelpSearch,
+    HelpHowToUse,
+    HelpAbout,
+};
 
 struct MenuEntry {
     const char* name;
@@ -27,7 +47,7 @@ struct MenuItemEntry {
     int helpContext; // 0: none
     bool enabled;
     bool visible;
-    CommandHandler handler; // nullptr for a submenu
+    Command command; // NoCommand for a separator or a submenu
     bool isSubmenu = false;
 };
 
@@ -37,7 +57,7 @@ struct SpeedButtonEntry {
     int size;
     const char* hint;
     const char* action; // the menu item whose command (and state) it shares, or nullptr
-    CommandHandler handler;
+    Command command;
     bool enabled;
     bool visible;
     bool disabledGlyph; // drawn with its own disabled glyph

@@ -20,6 +20,7 @@
 #include "ui/help_context.h"
 #include "ui/hints.h"
 #include "ui/interaction.h"
+#include "ui/study_document.h"
 #include "ui/svg_pixmap.h"
 
 #include <algorithm>
@@ -174,7 +175,11 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     layout->addWidget(buildStatusBar());
     setCentralWidget(central);
 
-    commands_ = std::make_unique<StudyCommands>(*this);
+    // A child window leaves the client area's viewport when it closes (its
+    // close accepted) or is freed: that is when the commands follow.
+    mdiArea_->viewport()->installEventFilter(this);
+    commands_ = std::make_unique<StudyCommands>(
+        *this, StudyFrame{this, mdiArea_, [this](QWidget* child) { return addChildWindow(child); }});
     buildMenus();
     buildSpeedBar(speedBar);
     // Hints of menus, items and buttons reach the status line through
@@ -188,9 +193,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
 MainWindow::~MainWindow()
 {
     // The child windows outlive this object's own destructor: they must not
-    // report their hiding to it.
-    for (QMdiSubWindow* sub : mdiArea_->subWindowList())
-        sub->removeEventFilter(this);
+    // report their freeing to it.
+    mdiArea_->viewport()->removeEventFilter(this);
 }
 
 LaserPrintDialog* MainWindow::laserDialog() const { return commands_->laserDialog(); }
@@ -199,8 +203,58 @@ PrinterTypeDialog* MainWindow::printerTypeDialog() const { return commands_->pri
 QString MainWindow::currentFileName() const { return commands_->currentFileName(); }
 const DetectionResult& MainWindow::detectionResult() const { return commands_->detectionResult(); }
 
-void MainWindow::connectCommand(QAction* action, void (MainWindow::*handler)())
+namespace {
+using Handler = void (MainWindow::*)();
+
+Handler handlerOf(Command command)
 {
+    switch (command) {
+    case Command::NoCommand:
+        break;
+    case Command::NewStudy:
+        return &MainWindow::newStudy;
+    case Command::OpenStudy:
+        return &MainWindow::openStudy;
+    case Command::CloseWindow:
+        return &MainWindow::closeWindowCommand;
+    case Command::Save:
+        return &MainWindow::save;
+    case Command::SaveAs:
+        return &MainWindow::saveAs;
+    case Command::PrintLaser:
+        return &MainWindow::printLaser;
+    case Command::PrintDeskJet:
+        return &MainWindow::printDeskJet;
+    case Command::Exit:
+        return &MainWindow::exitProgram;
+    case Command::Results:
+        return &MainWindow::showResults;
+    case Command::Report:
+        return &MainWindow::showReport;
+    case Command::ValidationAnalysis:
+        return &MainWindow::showValidationAnalysis;
+    case Command::Tile:
+        return &MainWindow::tileWindows;
+    case Command::Cascade:
+        return &MainWindow::cascadeWindows;
+    case Command::HelpContents:
+        return &MainWindow::helpContents;
+    case Command::HelpSearch:
+        return &MainWindow::helpSearch;
+    case Command::HelpHowToUse:
+        return &MainWindow::helpHowToUse;
+    case Command::HelpAbout:
+        return &MainWindow::helpAbout;
+    }
+    return nullptr;
+}
+} // namespace
+
+void MainWindow::connectCommand(QAction* action, Command command)
+{
+    const Handler handler = handlerOf(command);
+    if (!handler)
+        return;
     connect(action, &QAction::triggered, this,
             [this, handler] { runGuarded(this, [this, handler] { (this->*handler)(); }); });
 }
@@ -242,7 +296,7 @@ void MainWindow::buildMenus()
             action = menu->addAction(tr(entry.caption));
             action->setObjectName(name);
             actions_.insert(name, action);
-            connectCommand(action, entry.handler);
+            connectCommand(action, entry.command);
         }
         if (entry.hint)
             applyHint(action, tr(entry.hint));
@@ -277,7 +331,7 @@ void MainWindow::buildSpeedBar(QWidget* bar)
             action = new QAction(this);
             action->setObjectName(name);
             actions_.insert(name, action);
-            connectCommand(action, entry.handler);
+            connectCommand(action, entry.command);
             action->setVisible(entry.visible);
             setControlEnabled(name, entry.enabled);
         }
@@ -344,12 +398,25 @@ bool MainWindow::controlVisible(const QString& name) const
     return action && action->isVisible();
 }
 
-bool MainWindow::isModified() const { return modified_; }
-
 void MainWindow::setModified(bool modified)
 {
-    modified_ = modified;
+    if (StudyDocument* document = studyDocument())
+        document->setModified(modified);
+    showModifiedMark(modified);
+}
+
+void MainWindow::showModifiedMark(bool modified)
+{
     modifiedPanel_->setText(modified ? QString::fromLatin1(kModifiedMark) : QString());
+}
+
+void MainWindow::watchStudyWindow(StudyEntryWindow* form)
+{
+    const StudyDocument& document = form->document();
+    connect(&document, &StudyDocument::modifiedChanged, this, &MainWindow::showModifiedMark);
+    // New clears the mark; Open leaves it as it was.
+    if (document.origin() == StudyDocument::Origin::Typed)
+        showModifiedMark(document.isModified());
 }
 
 void MainWindow::applyCommandEvent(CommandEvent event)
@@ -365,10 +432,16 @@ std::unique_ptr<StudyView> MainWindow::currentStudy() const
     return nullptr;
 }
 
+StudyDocument* MainWindow::studyDocument() const
+{
+    StudyEntryWindow* form = studyWindow();
+    return form ? &form->document() : nullptr;
+}
+
 std::string MainWindow::decimalSeparator() const
 {
-    if (StudyEntryWindow* form = studyWindow())
-        return form->decimalSeparator();
+    if (const StudyDocument* document = studyDocument())
+        return document->decimalSeparator();
     return regionalDecimalSeparatorOfSystem();
 }
 
@@ -380,10 +453,17 @@ void MainWindow::showHint(const QString& hint) { statusLine_->setText(hint); }
 
 QMdiSubWindow* MainWindow::addChildWindow(QWidget* child)
 {
+    if (auto* form = qobject_cast<StudyEntryWindow*>(child)) {
+        dataEntry_ = form;
+        watchStudyWindow(form);
+    }
     QMdiSubWindow* sub = mdiArea_->addSubWindow(child);
     sub->setAttribute(Qt::WA_DeleteOnClose);
-    // Shown and hidden (closed), it changes the "&Ventana" menu.
-    sub->installEventFilter(this);
+    if (child == dataEntry_)
+        dataEntrySub_ = sub;
+    // Closed or freed, it changes the commands and the "&Ventana" menu (seen
+    // on the viewport). The window itself tells nothing.
+    watchedWindows_.insert(sub);
     child->show();
     keepMinimumSize(sub);
     updateWindowMenu();
@@ -401,7 +481,7 @@ QList<QMdiSubWindow*> MainWindow::openChildWindows() const
     return windows;
 }
 
-void MainWindow::updateWindowMenu() { setControlEnabled(QStringLiteral("WindowMenu"), !openChildWindows().isEmpty()); }
+void MainWindow::updateWindowMenu() { setControlEnabled(QStringLiteral("WindowMenu"), !watchedWindows_.isEmpty()); }
 
 void MainWindow::listChildWindows()
 {
@@ -464,26 +544,22 @@ QWidget* MainWindow::dataEntryWindow() const { return dataEntry_; }
 
 StudyEntryWindow* MainWindow::studyWindow() const { return qobject_cast<StudyEntryWindow*>(dataEntry_.data()); }
 
-bool MainWindow::isLastChildWindow(const QWidget* closing) const
+// The last child window to go returns the commands to the state without a
+// study; the study window going while others stay takes the study commands
+// away.
+void MainWindow::childWindowGone(QObject* sub)
 {
-    for (QMdiSubWindow* sub : mdiArea_->subWindowList()) {
-        if (sub->widget() != closing && sub->isVisible())
-            return false;
-    }
-    return true;
-}
-
-void MainWindow::childWindowClosing(const QWidget* closing)
-{
-    if (isLastChildWindow(closing))
-        applyCommandEvent(CommandEvent::LastWindowClosed);
-}
-
-void MainWindow::studyWindowClosing(const QWidget* closing)
-{
-    applyCommandEvent(isLastChildWindow(closing) ? CommandEvent::LastWindowClosed : CommandEvent::StudyWindowClosed);
-    if (dataEntry_ == closing)
+    if (!watchedWindows_.remove(sub))
+        return;
+    const bool last = watchedWindows_.isEmpty();
+    if (sub == dataEntrySub_) {
+        dataEntrySub_ = nullptr;
+        applyCommandEvent(last ? CommandEvent::LastWindowClosed : CommandEvent::StudyWindowClosed);
         dataEntry_ = nullptr;
+    } else if (last) {
+        applyCommandEvent(CommandEvent::LastWindowClosed);
+    }
+    updateWindowMenu();
 }
 
 void MainWindow::watchMenu(QMenu* menu)
@@ -522,8 +598,10 @@ void MainWindow::startSplashTimer()
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if ((event->type() == QEvent::Show || event->type() == QEvent::Hide) && qobject_cast<QMdiSubWindow*>(watched))
-        updateWindowMenu();
+    // A child window whose close was accepted, or that is freed, leaves the
+    // viewport (a minimised one is only hidden for a moment).
+    if (event->type() == QEvent::ChildRemoved && watched == mdiArea_->viewport())
+        childWindowGone(static_cast<QChildEvent*>(event)->child());
     auto* menu = qobject_cast<QMenu*>(watched);
     // A menu opened on its own sends its items' hints to itself.
     if (menu && event->type() == QEvent::StatusTip) {

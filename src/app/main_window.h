@@ -1,13 +1,17 @@
 // The main window: a multiple-document frame with the menu bar, the speed
 // bar, the three-panel status bar, and the dispatch of every command. It is
-// the host of the child windows: they know it only as a StudyHost.
+// the host of the child windows: they know it only as a StudyHost. It
+// watches every child window it adds: the commands follow their closing,
+// and the status bar the modified mark of the study window's document.
 #pragma once
 
 #include <QHash>
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
+#include <QSet>
 
+#include "app/command_table.h"
 #include "app/splash_window.h"
 #include "core/detection.h"
 #include "ui/command_states.h"
@@ -51,6 +55,10 @@ public:
     QString statusLine() const;
 
     QMdiArea* mdiArea() const { return mdiArea_; }
+    // Adds `child` as a child window, shown and freed when closed, and
+    // watches it: when the last child window goes, however it closed, the
+    // commands return to the state without a study. A study window becomes
+    // the data-entry window.
     QMdiSubWindow* addChildWindow(QWidget* child);
     // Sizes a child window so that its client area has `size`.
     void setClientSize(QMdiSubWindow* sub, const QSize& size);
@@ -69,30 +77,28 @@ public:
     // a plain widget in its place).
     StudyEntryWindow* studyWindow() const;
 
-    // True when `closing` is the only child window still open (windows
-    // already closed wait in the list until they are freed).
-    bool isLastChildWindow(const QWidget* closing) const;
-
     // Hint handler: the long part of the current hint on the status line.
     void showHint(const QString& hint);
 
     // StudyHost
     std::unique_ptr<StudyView> currentStudy() const override;
+    StudyDocument* studyDocument() const override;
     std::string decimalSeparator() const override;
-    bool isModified() const override;
-    void setModified(bool modified) override;
     void applyCommandEvent(CommandEvent event) override;
     bool checkStudyComplete() override;
     bool saveStudy() override;
     void showResults() override;
     void watchMenu(QMenu* menu) override;
-    void childWindowClosing(const QWidget* closing) override;
-    void studyWindowClosing(const QWidget* closing) override;
 
-    // Save As as the closing question would run it: true when written.
+    // Sets the open study's modified mark; without a study, the status
+    // bar's mark alone.
+    void setModified(bool modified);
+
+    // Save As as the menu runs it: true when written.
     bool saveStudyAs();
 
-    // The path Save writes to, shared by the windows opened one after another.
+    // The name the save dialog proposes, shared by the windows opened one
+    // after another.
     QString currentFileName() const;
 
     // The print dialogs, made when first asked for.
@@ -145,17 +151,24 @@ private:
     void buildMenus();
     void buildSpeedBar(QWidget* bar);
     QWidget* buildStatusBar();
-    void connectCommand(QAction* action, void (MainWindow::*handler)());
+    void connectCommand(QAction* action, Command command);
     // The "&Ventana" menu is usable while any child window is open.
     void updateWindowMenu();
     // Its list of the open child windows, made as it opens.
     void listChildWindows();
+    // A study window's document shows its modified mark on the status bar.
+    void watchStudyWindow(StudyEntryWindow* form);
+    void showModifiedMark(bool modified);
+    // A watched child window was closed or freed: the commands follow, and
+    // the "&Ventana" menu.
+    void childWindowGone(QObject* sub);
 
     QMdiArea* mdiArea_ = nullptr;
     QLabel* statusLine_ = nullptr;
     QLabel* helpKeyPanel_ = nullptr;
     QLabel* modifiedPanel_ = nullptr;
-    bool modified_ = false;
+    QSet<QObject*> watchedWindows_;    // the child windows added and not yet closed
+    QObject* dataEntrySub_ = nullptr;  // the data-entry window's frame, while open
     QHash<QString, QAction*> actions_; // menu items, and speed buttons by their shared action
     QHash<QString, QMenu*> menus_;
     QHash<QString, QToolButton*> buttons_;

@@ -1,7 +1,5 @@
 #include "app/study_commands.h"
 
-#include "app/main_window.h"
-#include "app/study_file_writer.h"
 #include "core/completeness.h"
 #include "core/regional_separator.h"
 #include "print/deskjet_print_dialog.h"
@@ -20,18 +18,19 @@
 #include "core/study_file_disk.h"
 #include "core/validation_report.h"
 #include "entry/study_entry_window.h"
-#include "entry/widget_study_view.h"
 #include "results/report_window.h"
 #include "results/results_window.h"
 #include "ui/analysis_window_factory.h"
+#include "ui/busy_cursor.h"
 #include "ui/interaction.h"
+#include "ui/study_document.h"
+#include "ui/study_host.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -43,49 +42,29 @@ namespace {
 
 const QString kNewDocument = QStringLiteral("Nuevo");
 
-// The busy cursor while a study file is read or written, restored on every
-// way out.
-class BusyCursor {
-public:
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
-
-FileDialogOptions studyFileDialog(const QString& title)
-{
-    FileDialogOptions options;
-    options.title = title;
-    options.filter = QCoreApplication::translate("StudyCommands", "Nolvir v.w. 3.0 (*.w8b)");
-    options.defaultSuffix = QStringLiteral("w8b");
-    return options;
-}
-
 } // namespace
 
-StudyCommands::StudyCommands(MainWindow& window) : window_(window) {}
+StudyCommands::StudyCommands(StudyHost& host, StudyFrame frame) : host_(host), frame_(std::move(frame)) {}
 
-void StudyCommands::newStudy()
-{
-    window_.setModified(false);
-    showStudyWindow(new StudyEntryWindow(&window_), CommandEvent::NewStudy);
-}
+void StudyCommands::newStudy() { showStudyWindow(new StudyEntryWindow(&host_, frame_.window), CommandEvent::NewStudy); }
 
 void StudyCommands::addResultWindow(QWidget* window, const QSize& clientSize)
 {
-    QMdiSubWindow* sub = window_.addChildWindow(window);
-    window_.setClientSize(sub, clientSize);
-    window_.placeNewChildWindow(sub);
+    QMdiSubWindow* sub = frame_.addChildWindow(window);
+    setClientSize(frame_.area, sub, clientSize);
+    placeBelowOthers(frame_.area, sub);
 }
 
 void StudyCommands::showStudyWindow(StudyEntryWindow* form, CommandEvent event)
 {
     setHelpContext(form, 2);
-    QMdiSubWindow* sub = window_.adoptDataEntryWindow(form);
-    window_.setClientSize(sub, QSize(691, 382));
-    window_.applyCommandEvent(event);
-    window_.mdiArea()->setActiveSubWindow(sub);
+    // The name a later Save As proposes follows the study's file.
+    QObject::connect(&form->document(), &StudyDocument::captionChanged, &form->document(),
+                     [this](const QString& caption) { currentFileName_ = caption; });
+    QMdiSubWindow* sub = frame_.addChildWindow(form);
+    setClientSize(frame_.area, sub, QSize(691, 382));
+    host_.applyCommandEvent(event);
+    frame_.area->setActiveSubWindow(sub);
     form->enterFirstField();
 }
 
@@ -93,7 +72,7 @@ void StudyCommands::openStudy()
 {
     FileDialogOptions options = studyFileDialog(QCoreApplication::translate("StudyCommands", "Abrir Documento"));
     options.mustExist = true;
-    const std::optional<QString> chosen = interaction().openFileName(&window_, options);
+    const std::optional<QString> chosen = interaction().openFileName(frame_.window, options);
     if (!chosen)
         return;
     BusyCursor busy;
@@ -108,59 +87,32 @@ void StudyCommands::openStudy()
     // the PC that typed them; a file that mixes both is refused here.
     const std::string separator = separatorOfStudy(study, regionalDecimalSeparatorOfSystem());
 
-    auto* form = new StudyEntryWindow(&window_);
+    auto* form = new StudyEntryWindow(&host_, frame_.window);
     // The caption is the file's path, as the decoded study names it.
-    form->showOpenedStudy(study, separator);
+    form->showOpenedStudy(study, path, separator);
     currentFileName_ = path;
     showStudyWindow(form, CommandEvent::StudyOpened);
 }
 
-// Only a study the analyst typed is written, once its counts are complete:
-// an opened study is read-only, and its file stays as it is.
-bool StudyCommands::mayWriteStudy()
-{
-    const StudyEntryWindow* form = window_.studyWindow();
-    return form && !form->isReadOnlyStudy() && window_.checkStudyComplete();
-}
-
 bool StudyCommands::save()
 {
-    if (!mayWriteStudy())
+    StudyDocument* document = host_.studyDocument();
+    if (!document)
         return false;
-    if (window_.studyWindow()->windowTitle() == kNewDocument) {
+    // A study without a file is saved as a new one, proposing "Nuevo".
+    if (document->isNew()) {
+        if (!document->mayWrite())
+            return false;
         currentFileName_ = kNewDocument;
         return saveAs();
     }
-    writeStudy(currentFileName_);
-    return true;
+    return document->save(frame_.window);
 }
 
 bool StudyCommands::saveAs()
 {
-    if (!mayWriteStudy())
-        return false;
-    FileDialogOptions options = studyFileDialog(QCoreApplication::translate("StudyCommands", "Guardar como"));
-    options.initialName = currentFileName_;
-    options.overwritePrompt = true;
-    const std::optional<QString> chosen = interaction().saveFileName(&window_, options);
-    if (!chosen)
-        return false;
-    QString path = QDir::toNativeSeparators(QFileInfo(*chosen).absoluteFilePath());
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".w8b");
-    currentFileName_ = path;
-    writeStudy(path);
-    window_.studyWindow()->setWindowTitle(path);
-    return true;
-}
-
-void StudyCommands::writeStudy(const QString& path)
-{
-    BusyCursor busy;
-    // The whole file is made first: a count that does not convert or a text
-    // the code page cannot hold stops here, before the file is touched.
-    writeStudyFileReplacing(path, encodeStudyFile(WidgetStudyView(*window_.studyWindow())));
-    window_.setModified(false);
+    StudyDocument* document = host_.studyDocument();
+    return document && document->saveAs(frame_.window, currentFileName_);
 }
 
 // The notes below the results and the report: what in the results means
@@ -176,16 +128,16 @@ std::vector<std::string> StudyCommands::resultNotes(const std::string& reading, 
 
 void StudyCommands::showResults()
 {
-    if (!window_.checkStudyComplete())
+    if (!host_.checkStudyComplete())
         return;
-    StudyEntryWindow* form = window_.studyWindow();
-    const std::string reading = window_.decimalSeparator();
+    const std::unique_ptr<StudyView> study = host_.currentStudy();
+    const std::string reading = host_.decimalSeparator();
     const std::string shown = regionalDecimalSeparatorOfSystem();
-    ComputeDetection(WidgetStudyView(*form), reading, result_);
-    auto* window = new ResultsWindow(&window_);
+    ComputeDetection(*study, reading, result_);
+    auto* window = new ResultsWindow(frame_.window);
     addResultWindow(window, QSize(540, 291));
     // The notes on results that mean less than they seem go below the 20 lines.
-    std::vector<std::string> lines = resultsWindowLines(result_, form->unitsEdit->text().toStdString(), shown);
+    std::vector<std::string> lines = resultsWindowLines(result_, study->text(StudyField::QuantityUnits), shown);
     const std::vector<std::string> notes = resultNotes(reading, shown);
     lines.insert(lines.end(), notes.begin(), notes.end());
     window->appendLines(lines);
@@ -198,58 +150,61 @@ void StudyCommands::showResults()
 // and closes with the study.
 void StudyCommands::showValidationAnalysis()
 {
-    if (!window_.checkStudyComplete())
+    if (!host_.checkStudyComplete())
         return;
-    StudyEntryWindow* form = window_.studyWindow();
+    const std::unique_ptr<StudyView> study = host_.currentStudy();
+    const auto text = [&study](StudyField field) { return QString::fromStdString(study->text(field)); };
     // Read with the separator the study's numbers use, shown with the analyst's.
-    const std::string reading = window_.decimalSeparator();
-    ValidationAnalysis analysis = AnalyseValidation(WidgetStudyView(*form), reading);
+    const std::string reading = host_.decimalSeparator();
+    ValidationAnalysis analysis = AnalyseValidation(*study, reading);
     const std::string separator = regionalDecimalSeparatorOfSystem();
-    ValidationStudyHeading heading{form->methodEdit->text(), form->analystEdit->text(),  form->dateEdit->text(),
-                                   form->unitsEdit->text(),  form->propertyEdit->text(), form->windowTitle()};
+    ValidationStudyHeading heading{text(StudyField::MethodName),   text(StudyField::AnalystName),
+                                   text(StudyField::AnalysisDate), text(StudyField::QuantityUnits),
+                                   text(StudyField::PropertyName), text(StudyField::DocumentName)};
     if (reading != separator)
         heading.readingNotice = QString::fromStdString(separatorNotice(reading, separator));
     QStringList shown{heading.method, heading.analyst, heading.date, heading.units, heading.property};
     for (const std::string& line : validationAnalysisLines(analysis, heading.units.toStdString(), separator))
         shown << QString::fromStdString(line);
     const char* const kShownStudy = "shownStudy";
-    for (QMdiSubWindow* sub : window_.mdiArea()->subWindowList()) {
+    for (QMdiSubWindow* sub : frame_.area->subWindowList()) {
         const QWidget* open = sub->widget();
         if (!open || open->objectName() != QLatin1String("Fvalidacion") || sub->isHidden())
             continue;
         if (open->property(kShownStudy).toStringList() == shown) {
             if (sub->isMinimized())
                 sub->showNormal();
-            window_.mdiArea()->setActiveSubWindow(sub);
+            frame_.area->setActiveSubWindow(sub);
             return;
         }
         sub->close();
     }
-    QWidget* window = makeValidationWindow(&window_, &window_, std::move(analysis), std::move(heading), separator);
+    QWidget* window = makeValidationWindow(frame_.window, &host_, std::move(analysis), std::move(heading), separator);
     if (!window)
         return;
     window->setProperty(kShownStudy, shown);
     addResultWindow(window, QSize(860, 600));
     auto* sub = static_cast<QMdiSubWindow*>(window->parentWidget());
-    QObject::connect(form, SIGNAL(windowTitleChanged(QString)), window, SLOT(setStudyDocument(QString)));
-    // After the study window is gone, in its own turn of the event loop.
-    QObject::connect(form, &QObject::destroyed, sub, &QWidget::close, Qt::QueuedConnection);
+    StudyDocument* document = host_.studyDocument();
+    QObject::connect(document, SIGNAL(captionChanged(QString)), window, SLOT(setStudyDocument(QString)));
+    // After the study window and its document are gone, in its own turn of
+    // the event loop.
+    QObject::connect(document, &QObject::destroyed, sub, &QWidget::close, Qt::QueuedConnection);
 }
 
 void StudyCommands::showReport()
 {
-    if (!window_.checkStudyComplete())
+    if (!host_.checkStudyComplete())
         return;
-    StudyEntryWindow* form = window_.studyWindow();
-    auto* window = new ReportWindow(&window_);
+    const std::unique_ptr<StudyView> study = host_.currentStudy();
+    auto* window = new ReportWindow(frame_.window);
     addResultWindow(window, QSize(640, 420));
     // A count that does not convert or a calculation fault leaves the
     // window with the lines written so far.
-    const std::string reading = window_.decimalSeparator();
+    const std::string reading = host_.decimalSeparator();
     const std::string shown = regionalDecimalSeparatorOfSystem();
     try {
-        buildReport(WidgetStudyView(*form), reading, shown, result_,
-                    [window](const std::string& line) { window->appendLine(line); });
+        buildReport(*study, reading, shown, result_, [window](const std::string& line) { window->appendLine(line); });
     } catch (...) {
         window->showFromTop();
         throw;
@@ -271,9 +226,9 @@ void StudyCommands::ensurePrintDialogs() const
 {
     if (laser_)
         return;
-    laser_ = new LaserPrintDialog(&window_, &window_);
-    printerType_ = new PrinterTypeDialog(&window_);
-    deskJet_ = new DeskJetPrintDialog(&window_, printerType_, &window_);
+    laser_ = new LaserPrintDialog(&host_, frame_.window);
+    printerType_ = new PrinterTypeDialog(frame_.window);
+    deskJet_ = new DeskJetPrintDialog(&host_, printerType_, frame_.window);
     printerType_->setPrintDialogs(deskJet_, laser_);
 }
 
@@ -306,7 +261,7 @@ void showPrintDialog(QDialog* dialog)
 
 void StudyCommands::printLaser()
 {
-    if (window_.checkStudyComplete())
+    if (host_.checkStudyComplete())
         showPrintDialog(laserDialog());
 }
 
@@ -314,7 +269,7 @@ void StudyCommands::printLaser()
 // not run in normal use (see print/deskjet_print_dialog.h for why it is kept).
 void StudyCommands::printDeskJet()
 {
-    if (window_.checkStudyComplete())
+    if (host_.checkStudyComplete())
         showPrintDialog(deskJetDialog());
 }
 

@@ -1,6 +1,8 @@
 // The commands on the study: New, Open, Save, Save As, the results, report
 // and validation-analysis windows and the print dialogs. Owned by the main
-// window, which dispatches its menu items and speed buttons here.
+// window, which dispatches its menu items and speed buttons here; they know
+// it only as a StudyHost and the frame of their windows, and save the study
+// through its document.
 #pragma once
 
 #include "core/detection.h"
@@ -8,9 +10,12 @@
 
 #include <QString>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+class QMdiArea;
+class QMdiSubWindow;
 class QSize;
 class QWidget;
 
@@ -18,13 +23,22 @@ namespace limdet {
 
 class DeskJetPrintDialog;
 class LaserPrintDialog;
-class MainWindow;
 class PrinterTypeDialog;
 class StudyEntryWindow;
+class StudyHost;
+
+// Where the study commands put their windows: the main window (parent of
+// the windows and dialogs), its client area, and the way a child window is
+// added there, where the main window watches it.
+struct StudyFrame {
+    QWidget* window;
+    QMdiArea* area;
+    std::function<QMdiSubWindow*(QWidget*)> addChildWindow;
+};
 
 class StudyCommands {
 public:
-    explicit StudyCommands(MainWindow& window);
+    StudyCommands(StudyHost& host, StudyFrame frame);
 
     void newStudy();
     void openStudy();
@@ -38,7 +52,9 @@ public:
     void printDeskJet();
     void choosePrinterType();
 
-    // The path Save writes to, shared by the windows opened one after another.
+    // The name the save dialog proposes: the path of the study last opened
+    // or saved, shared by the windows opened one after another ("Nuevo" at
+    // first, and once Save hands a new study to Save As).
     QString currentFileName() const { return currentFileName_; }
     // The result record of the results and report commands.
     const DetectionResult& detectionResult() const { return result_; }
@@ -52,15 +68,14 @@ private:
     // Shows a new or opened study's window with the commands of `event`
     // and its first focus.
     void showStudyWindow(StudyEntryWindow* form, CommandEvent event);
-    bool mayWriteStudy();
-    void writeStudy(const QString& path);
     // A new results, report or analysis window with a client area of
     // `clientSize`, one title bar below and right of the others.
     void addResultWindow(QWidget* window, const QSize& clientSize);
     void ensurePrintDialogs() const;
     std::vector<std::string> resultNotes(const std::string& reading, const std::string& shown) const;
 
-    MainWindow& window_;
+    StudyHost& host_;
+    StudyFrame frame_;
     QString currentFileName_ = QStringLiteral("Nuevo");
     DetectionResult result_;
     mutable LaserPrintDialog* laser_ = nullptr;

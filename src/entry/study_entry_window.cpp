@@ -6,6 +6,7 @@
 #include "core/file_separator.h"
 #include "core/regional_separator.h"
 #include "core/study.h"
+#include "core/study_file.h"
 #include "entry/focus_coordinator.h"
 #include "entry/string_grid.h"
 #include "entry/widget_study_view.h"
@@ -131,7 +132,8 @@ QString pasteDoesNotFitMessage(int rows, int columns, int roomRows, int roomColu
 
 } // namespace
 
-StudyEntryWindow::StudyEntryWindow(StudyHost* host, QWidget* parent) : QWidget(parent), host_(host)
+StudyEntryWindow::StudyEntryWindow(StudyHost* host, QWidget* parent)
+    : QWidget(parent), host_(host), document_(new StudyDocument(*this, this))
 {
     setObjectName(QStringLiteral("Finforma"));
     setFont(sansFont(13));
@@ -212,6 +214,9 @@ StudyEntryWindow::StudyEntryWindow(StudyHost* host, QWidget* parent) : QWidget(p
     setTabOrder(levelsGrid, acceptReplicatesButton);
 
     setUpWindow();
+    // The caption names the document's file once it has one.
+    connect(document_, &StudyDocument::captionChanged, this, &QWidget::setWindowTitle);
+    connect(document_, &StudyDocument::readOnlyChanged, this, &StudyEntryWindow::applyReadOnly);
 }
 
 QLineEdit* StudyEntryWindow::addField(QWidget* page, const char* name, int left, int top, int width, int maxLength)
@@ -442,20 +447,14 @@ void StudyEntryWindow::loadStudy(const StudyView& study)
     setWindowTitle(text(StudyField::DocumentName));
 }
 
-void StudyEntryWindow::showOpenedStudy(const StudyView& study, const std::string& decimalSeparator)
+void StudyEntryWindow::showOpenedStudy(const StudyView& study, const QString& path, const std::string& decimalSeparator)
 {
     loadStudy(study);
-    openedSeparator_ = decimalSeparator;
     // Shown and printed as the same study typed: the file reader's level
     // headers are indented, and its data column has no title.
     labelLevelColumns(levelsGrid->colCount() - 1);
     titleResponsesColumn();
-    setReadOnlyStudy();
-}
-
-std::string StudyEntryWindow::decimalSeparator() const
-{
-    return openedSeparator_.empty() ? regionalDecimalSeparatorOfSystem() : openedSeparator_;
+    document_->setOpened(path, decimalSeparator);
 }
 
 void StudyEntryWindow::labelLevelColumns(int count)
@@ -497,16 +496,15 @@ void StudyEntryWindow::fitTypingLimit(QLineEdit* field)
     }
 }
 
-void StudyEntryWindow::setReadOnlyStudy()
+void StudyEntryWindow::applyReadOnly(bool readOnly)
 {
-    readOnlyStudy_ = true;
     for (QLineEdit* field :
          {methodEdit, analystEdit, dateEdit, unitsEdit, propertyEdit, blankCountEdit, levelCountEdit})
-        field->setReadOnly(true);
+        field->setReadOnly(readOnly);
     // The grids stay reachable: they take the focus and scroll, so every
     // value of the study can be looked at, but no cell can be changed.
     for (StringGrid* grid : {blanksGrid, levelsGrid, responsesGrid})
-        grid->setReadOnly(true);
+        grid->setReadOnly(readOnly);
 }
 
 void StudyEntryWindow::enterFirstField()
@@ -535,9 +533,13 @@ void StudyEntryWindow::failWith(const QString& text, QWidget* control)
 // controls leaves the mark as it is.
 void StudyEntryWindow::markModified()
 {
-    if (!readOnlyStudy_)
-        host_->setModified(true);
+    if (!document_->isReadOnly())
+        document_->setModified(true);
 }
+
+bool StudyEntryWindow::readyToWrite() { return host_->checkStudyComplete(); }
+
+std::string StudyEntryWindow::fileBytes() const { return encodeStudyFile(WidgetStudyView(*this)); }
 
 // ---- Field keys ------------------------------------------------------------
 
@@ -850,27 +852,13 @@ void StudyEntryWindow::checkResponsesOnExit()
 
 void StudyEntryWindow::gridResultsClicked() { host_->showResults(); }
 
+// The question before the changes are lost; Yes saves as the File menu does.
 bool StudyEntryWindow::maybeSave()
 {
-    // An opened study has nothing to save: closing it never writes its file.
-    if (readOnlyStudy_ || !host_->isModified())
-        return true;
-    const std::optional<bool> yes =
-        interaction().askYesNo(this, tr("Se realizaron cambios!\nQuiere guardar su información?"),
-                               tr("Guardar archivo?"), QMessageBox::Question, true);
-    // A box dismissed without an answer loses nothing: the window stays.
-    if (!yes)
-        return false;
-    if (!*yes) {
-        host_->setModified(false);
-        return true;
-    }
-    // A study that was not written stays open instead of being lost.
-    return host_->saveStudy();
+    return document_->maybeSave(this, [this] { return host_->saveStudy(); });
 }
 
-void StudyEntryWindow::windowClosing() { host_->studyWindowClosing(this); }
-
+// The main window sees the window go by watching it.
 void StudyEntryWindow::closeEvent(QCloseEvent* event)
 {
     bool mayClose = false;
@@ -878,7 +866,6 @@ void StudyEntryWindow::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    runGuarded(this, [this] { windowClosing(); });
     event->accept();
 }
 

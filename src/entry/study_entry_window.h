@@ -1,7 +1,10 @@
 // The data-entry window: the study typed on four notebook pages (general
 // information, blanks, levels, data), guided field by field and checked
-// when the focus enters or leaves each count and grid.
+// when the focus enters or leaves each count and grid. It owns the study's
+// document (StudyDocument) and shows its caption and read-only state.
 #pragma once
+
+#include "ui/study_document.h"
 
 #include <QHash>
 #include <QList>
@@ -26,7 +29,7 @@ class StringGrid;
 class StudyView;
 class StudyHost;
 
-class StudyEntryWindow : public QWidget {
+class StudyEntryWindow : public QWidget, private StudyContents {
     Q_OBJECT
 public:
     explicit StudyEntryWindow(StudyHost* host, QWidget* parent = nullptr);
@@ -51,6 +54,11 @@ public:
 
     FocusCoordinator& focus() { return *focus_; }
 
+    // The study as a document: its file, origin, read-only state, decimal
+    // separator and modified mark.
+    StudyDocument& document() { return *document_; }
+    const StudyDocument& document() const { return *document_; }
+
     // The one way a study comes into the window: every field, every grid
     // (its size, labels, cells and hidden texts) and the caption are set
     // from `study`. A new window holds StudyRecord::newStudy(); Open loads
@@ -58,25 +66,25 @@ public:
     // no check runs.
     void loadStudy(const StudyView& study);
 
-    // Open's door: the study read from a file, its grids labelled as typing
-    // labels them (level headers "Nivel i", the data column titled with the
-    // measured property), read-only, its numbers read with
-    // `decimalSeparator`, the one the file uses.
-    void showOpenedStudy(const StudyView& study, const std::string& decimalSeparator);
+    // Open's door: the study read from the file at `path`, its grids
+    // labelled as typing labels them (level headers "Nivel i", the data
+    // column titled with the measured property), read-only, its numbers
+    // read with `decimalSeparator`, the one the file uses.
+    void showOpenedStudy(const StudyView& study, const QString& path, const std::string& decimalSeparator);
 
-    // The decimal separator of the study's numbers: an opened study's own,
-    // else the regional one, which typing and pasting keep to.
-    std::string decimalSeparator() const;
+    // The decimal separator of the study's numbers: its document's.
+    std::string decimalSeparator() const { return document_->decimalSeparator(); }
 
     // Shows a text of a stored study whole, however long: the field's limit
     // holds back typing only, never a text the study already has.
     void showStoredText(QLineEdit* field, const QString& text);
 
-    // An opened study: the seven edits and the three grids read-only.
-    // Nothing done in the window marks it modified, and closing it asks
-    // nothing: it is only looked at and printed, never written back.
-    void setReadOnlyStudy();
-    bool isReadOnlyStudy() const { return readOnlyStudy_; }
+    // Makes the document read-only (as an opened study is): the seven
+    // edits and the three grids follow it. Nothing done in the window marks
+    // it modified, and closing it asks nothing: it is only looked at and
+    // printed, never written back.
+    void setReadOnlyStudy() { document_->setReadOnly(true); }
+    bool isReadOnlyStudy() const { return document_->isReadOnly(); }
 
     // The first focus of the window: page 0, caret in the method name.
     void enterFirstField();
@@ -106,7 +114,6 @@ public:
     void checkResponsesOnExit();
     void gridResultsClicked();
     bool maybeSave();
-    void windowClosing();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -139,6 +146,11 @@ private:
     void labelLevelColumns(int count);
     void titleResponsesColumn();
     void markModified();
+    // The read-only state of the document on the controls.
+    void applyReadOnly(bool readOnly);
+    // StudyContents
+    bool readyToWrite() override;
+    std::string fileBytes() const override;
     // The responses changed: the commands of column E.
     void responsesChanged();
     void followCurrentCell(StringGrid* grid);
@@ -155,8 +167,7 @@ private:
     // The most characters the analyst may type into each of the seven edits.
     QHash<QLineEdit*, int> typingLimits_;
     bool firstFocusDone_ = false;
-    bool readOnlyStudy_ = false;
-    std::string openedSeparator_; // empty for a typed study
+    StudyDocument* document_;
 };
 
 } // namespace limdet

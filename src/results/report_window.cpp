@@ -3,9 +3,7 @@
 #include "results/results_window.h"
 #include "results/text_lines.h"
 #include "ui/help_context.h"
-#include "ui/study_host.h"
 
-#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
@@ -42,7 +40,7 @@ bool isModifierKey(int key)
 
 } // namespace
 
-ReportWindow::ReportWindow(StudyHost* host, QWidget* parent) : QWidget(parent), host_(host)
+ReportWindow::ReportWindow(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frminforme"));
     setWindowTitle(tr("Informe"));
@@ -135,14 +133,6 @@ void ReportWindow::closeWindow()
         else
             close();
     });
-}
-
-void ReportWindow::windowClosing() { host_->childWindowClosing(this); }
-
-void ReportWindow::closeEvent(QCloseEvent* event)
-{
-    windowClosing();
-    event->accept();
 }
 
 } // namespace limdet

@@ -14,12 +14,10 @@ class QPlainTextEdit;
 
 namespace limdet {
 
-class StudyHost;
-
 class ReportWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit ReportWindow(StudyHost* host, QWidget* parent = nullptr);
+    explicit ReportWindow(QWidget* parent = nullptr);
     QPlainTextEdit* reportView;
 
     void appendLine(const std::string& line);
@@ -31,14 +29,11 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     // True when `key` is a navigation key, which scrolls the text.
     bool scrollOnKey(const QKeyEvent& key);
-    void windowClosing();
     void closeWindow();
-    StudyHost* host_;
     bool closing_ = false;
 };
 

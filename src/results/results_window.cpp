@@ -4,9 +4,7 @@
 #include "ui/child_window_layout.h"
 #include "ui/fonts.h"
 #include "ui/help_context.h"
-#include "ui/study_host.h"
 
-#include <QCloseEvent>
 #include <QMdiSubWindow>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -21,7 +19,7 @@ namespace limdet {
 
 QFont resultsFont() { return sansFont(13); }
 
-ResultsWindow::ResultsWindow(StudyHost* host, QWidget* parent) : QWidget(parent), host_(host)
+ResultsWindow::ResultsWindow(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("Finfo"));
     setWindowTitle(tr("Límite de detección y cuantificación del sistema"));
@@ -103,14 +101,6 @@ void ResultsWindow::fitTextHeight()
     const int extra = std::min(needed - linesView->viewport()->height(), std::max(0, room - sub->height()));
     sub->resize(sub->width(), sub->height() + extra);
     keepDesignedSize(sub);
-}
-
-void ResultsWindow::windowClosing() { host_->childWindowClosing(this); }
-
-void ResultsWindow::closeEvent(QCloseEvent* event)
-{
-    windowClosing();
-    event->accept();
 }
 
 } // namespace limdet

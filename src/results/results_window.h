@@ -10,29 +10,22 @@ class QPlainTextEdit;
 
 namespace limdet {
 
-class StudyHost;
-
 class ResultsWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit ResultsWindow(StudyHost* host, QWidget* parent = nullptr);
+    explicit ResultsWindow(QWidget* parent = nullptr);
     QPlainTextEdit* linesView;
 
     void appendLines(const std::vector<std::string>& lines);
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
 private:
     // The client width the window is made with.
     static constexpr int kMadeWidth = 540;
-    void windowClosing();
     // The height of the text showing `visualLines` lines.
     int heightOfLines(int visualLines) const;
     // The height the whole text takes in a window `width` pixels wide.
     int textHeight(int width) const;
     void fitTextHeight();
-    StudyHost* host_;
 };
 
 // The font of the results and report windows.

@@ -700,10 +700,4 @@ void ValidationWindow::exportCsvClick()
         writeCsv(*path);
 }
 
-void ValidationWindow::closeEvent(QCloseEvent* event)
-{
-    host_->childWindowClosing(this);
-    event->accept();
-}
-
 } // namespace limdet

@@ -60,9 +60,6 @@ public slots:
     // The study was saved under another name: the caption names it.
     void setStudyDocument(const QString& document);
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
 private:
     QWidget* buildLimitsPage();
     QWidget* buildCalibrationPage();

@@ -1,7 +1,8 @@
-// What a child window knows of the window that holds it: the open study,
-// its modified mark, the command events, the gate before a study command
-// and the rule of the last child window. The main window implements it; the
-// study, results, report and print windows see only this.
+// What a child window knows of the window that holds it: the open study and
+// its document, the command events and the gate before a study command. The
+// main window implements it; the study, results, report and print windows
+// see only this. It learns of their closing by watching them: they tell it
+// nothing.
 #pragma once
 
 #include "ui/command_states.h"
@@ -10,10 +11,10 @@
 #include <string>
 
 class QMenu;
-class QWidget;
 
 namespace limdet {
 
+class StudyDocument;
 class StudyView;
 
 class StudyHost {
@@ -24,16 +25,14 @@ public:
     // asked for a text; nullptr while no study window is open.
     virtual std::unique_ptr<StudyView> currentStudy() const = 0;
 
+    // The document of the open study; nullptr while no study window is open.
+    virtual StudyDocument* studyDocument() const = 0;
+
     // The decimal separator the numbers of the open study are read and
     // shown with, by every calculation of it (results, report, analysis,
-    // printing): the regional one for a study typed here; for a study
-    // opened from a file, the one its numbers are written with, decided
-    // once when it was opened. The regional one while no study is open.
+    // printing): its document's (StudyDocument::decimalSeparator); the
+    // regional one while no study is open.
     virtual std::string decimalSeparator() const = 0;
-
-    // The study has changes that were not saved (shown on the status bar).
-    virtual bool isModified() const = 0;
-    virtual void setModified(bool modified) = 0;
 
     // Sets the commands as the state table says after `event`.
     virtual void applyCommandEvent(CommandEvent event) = 0;
@@ -43,7 +42,8 @@ public:
     // and the focus is on the field to correct.
     virtual bool checkStudyComplete() = 0;
 
-    // Save as the closing question runs it: true when the study was written.
+    // Save as the File menu runs it, for the closing question: true when
+    // the study was written.
     virtual bool saveStudy() = 0;
 
     // The detection and quantification results of the open study.
@@ -52,13 +52,6 @@ public:
     // A menu outside the menu bar (the grid's popup) reports its hints and
     // highlights disabled items like the program's menus.
     virtual void watchMenu(QMenu* menu) = 0;
-
-    // Called by a results, report or analysis window as it closes: the last
-    // child window to close returns the commands to the state without a study.
-    virtual void childWindowClosing(const QWidget* closing) = 0;
-
-    // Called by the study window as it closes.
-    virtual void studyWindowClosing(const QWidget* closing) = 0;
 };
 
 } // namespace limdet

@@ -145,6 +145,7 @@ private slots:
     void aboutBoxAndSplashKeepTheirLightFaceOnADarkDesktop();
     void closeActsOnTheActiveChildOnly();
     void exitRunsEveryCloseQuery();
+    void childWindowsTellNothingWhenTheyGo();
     void tileStacksWindowsAndCascadeOverlaps();
     void cascadeBoundsEachWindowByTheClientArea();
     void errorGuardShowsTheTextWithAFullStop();
@@ -546,6 +547,49 @@ void MainWindowTest::exitRunsEveryCloseQuery()
     QVERIFY(!form.isVisible());
     QCOMPARE(study->closeQueries, 2);
     QCOMPARE(other->closeQueries, 1);
+}
+
+// The main window watches the child windows it adds: one that closes, or
+// is freed, without telling anyone still returns the commands to the state
+// without a study when it was the last, and the data-entry window going
+// takes the study commands with it.
+void MainWindowTest::childWindowsTellNothingWhenTheyGo()
+{
+    ScopedFakeInteraction fake;
+    MainWindow form;
+    form.show();
+    QMdiSubWindow* first = form.addChildWindow(new QWidget);
+    QMdiSubWindow* second = form.addChildWindow(new QWidget);
+    form.applyCommandEvent(CommandEvent::StudyOpened);
+    second->showMinimized(); // still open
+    QVERIFY(first->close());
+    QVERIFY(realEnabled(form, "mnuclose")); // one window left
+    QVERIFY(!realEnabled(form, "spdnuevo"));
+    QVERIFY(second->close());
+    for (const char* off : {"mnuclose", "spdclose", "WindowTileItem", "spdcascada", "WindowMenu"})
+        QVERIFY2(!realEnabled(form, off), off);
+    for (const char* on : {"FileNewItem", "spdnuevo", "FileOpenItem", "spdabrir"})
+        QVERIFY2(realEnabled(form, on), on);
+
+    // Freed without closing: gone all the same.
+    QMdiSubWindow* freed = form.addChildWindow(new QWidget);
+    form.applyCommandEvent(CommandEvent::StudyOpened);
+    delete freed;
+    QVERIFY(!realEnabled(form, "mnuclose"));
+    QVERIFY(realEnabled(form, "spdnuevo"));
+
+    // The data-entry window closing beside another window.
+    QMdiSubWindow* study = form.adoptDataEntryWindow(new QWidget);
+    form.addChildWindow(new QWidget);
+    form.applyCommandEvent(CommandEvent::StudyOpened);
+    form.applyCommandEvent(CommandEvent::ResponseTyped);
+    QVERIFY(study->close());
+    QVERIFY(!form.dataEntryWindow());
+    for (const char* off :
+         {"FileSaveItem", "spdguardar", "FileSaveAsItem", "PrintLasser", "spdprint", "mnudunet", "mnuinforme"})
+        QVERIFY2(!realEnabled(form, off), off);
+    for (const char* on : {"mnuclose", "spdnuevo", "spdabrir"})
+        QVERIFY2(realEnabled(form, on), on);
 }
 
 void MainWindowTest::tileStacksWindowsAndCascadeOverlaps()

@@ -96,6 +96,7 @@ private slots:
     void exitAsksTheStudyFirst();
     void studyCommandsWithoutAStudyDoNothing();
     void saveAsThenSaveWritesInPlace();
+    void failedSaveAsKeepsTheStudysFile();
     void openedStudiesHoldTheirFileByteForByte_data();
     void openedStudiesHoldTheirFileByteForByte();
     void openedStudyIsReadOnlyWithItsLabels();
@@ -557,6 +558,30 @@ void StudyWindowsTest::saveAsThenSaveWritesInPlace()
     main_->saveAs();
     QCOMPARE(f->windowTitle(), path);
     QCOMPARE(modifiedMark(*main_), QString("Modificado"));
+}
+
+// A Save As that fails leaves a saved study with its own file: the
+// caption, the name the dialog proposes next and the file Save writes to.
+void StudyWindowsTest::failedSaveAsKeepsTheStudysFile()
+{
+    StudyEntryWindow* f = newWorkedExample(*main_);
+    const QString path = dir_->filePath("estudio.w8b");
+    (*fake_)->fileAnswers = {path};
+    QVERIFY(main_->saveStudy());
+    f->responsesGrid->setCells(1, 9, QStringLiteral("0.308"));
+    main_->setModified(true);
+    (*fake_)->fileAnswers = {dir_->filePath("no/existe/otro.w8b")};
+    QVERIFY(!runGuarded(main_.get(), [this] { main_->saveAs(); }));
+    QCOMPARE((*fake_)->texts("error").size(), 1);
+    QCOMPARE(f->windowTitle(), path);
+    QCOMPARE(main_->currentFileName(), path);
+    QCOMPARE(modifiedMark(*main_), QString("Modificado"));
+
+    (*fake_)->shown.clear();
+    QVERIFY(runGuarded(main_.get(), [this] { main_->save(); }));
+    QVERIFY2((*fake_)->shown.empty(), qPrintable((*fake_)->texts("error").join('|')));
+    QVERIFY(readBytes(path).contains("0.308\r\n"));
+    QCOMPARE(modifiedMark(*main_), QString());
 }
 
 void StudyWindowsTest::openedStudiesHoldTheirFileByteForByte_data()

@@ -1,4 +1,4 @@
-#include "app/study_file_writer.h"
+#include "ui/study_file_writer.h"
 
 #include "core/errors.h"
 #include "core/study_file_disk.h"

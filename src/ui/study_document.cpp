@@ -1,0 +1,127 @@
+#include "ui/study_document.h"
+
+#include "core/regional_separator.h"
+#include "ui/busy_cursor.h"
+#include "ui/study_file_writer.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace limdet {
+
+FileDialogOptions studyFileDialog(const QString& title)
+{
+    FileDialogOptions options;
+    options.title = title;
+    options.filter = QCoreApplication::translate("StudyDocument", "Nolvir v.w. 3.0 (*.w8b)");
+    options.defaultSuffix = QStringLiteral("w8b");
+    return options;
+}
+
+StudyDocument::StudyDocument(StudyContents& contents, QObject* parent) : QObject(parent), contents_(contents) {}
+
+void StudyDocument::setOpened(const QString& path, const std::string& separator)
+{
+    origin_ = Origin::Opened;
+    openedSeparator_ = separator;
+    if (path != path_) {
+        path_ = path;
+        emit captionChanged(caption());
+    }
+    setReadOnly(true);
+}
+
+QString StudyDocument::caption() const { return isNew() ? QStringLiteral("Nuevo") : path_; }
+
+void StudyDocument::setReadOnly(bool readOnly)
+{
+    if (readOnly == readOnly_)
+        return;
+    readOnly_ = readOnly;
+    emit readOnlyChanged(readOnly);
+}
+
+std::string StudyDocument::decimalSeparator() const
+{
+    return openedSeparator_.empty() ? regionalDecimalSeparatorOfSystem() : openedSeparator_;
+}
+
+void StudyDocument::setModified(bool modified)
+{
+    if (modified == modified_)
+        return;
+    modified_ = modified;
+    emit modifiedChanged(modified);
+}
+
+// Only a study the analyst typed is written, once its counts are complete:
+// an opened study is read-only, and its file stays as it is.
+bool StudyDocument::mayWrite() { return !readOnly_ && contents_.readyToWrite(); }
+
+bool StudyDocument::save(QWidget* parent)
+{
+    if (!mayWrite())
+        return false;
+    if (isNew())
+        return askNameAndWrite(parent, caption());
+    write(path_);
+    return true;
+}
+
+bool StudyDocument::saveAs(QWidget* parent, const QString& proposedName)
+{
+    return mayWrite() && askNameAndWrite(parent, proposedName);
+}
+
+bool StudyDocument::askNameAndWrite(QWidget* parent, const QString& proposedName)
+{
+    FileDialogOptions options = studyFileDialog(tr("Guardar como"));
+    options.initialName = proposedName;
+    options.overwritePrompt = true;
+    const std::optional<QString> chosen = interaction().saveFileName(parent, options);
+    if (!chosen)
+        return false;
+    QString path = QDir::toNativeSeparators(QFileInfo(*chosen).absoluteFilePath());
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".w8b");
+    write(path);
+    return true;
+}
+
+void StudyDocument::write(const QString& path)
+{
+    {
+        BusyCursor busy;
+        // The whole file is made first: a count that does not convert or a
+        // text the code page cannot hold stops here, before the file is
+        // touched.
+        writeStudyFileReplacing(path, contents_.fileBytes());
+    }
+    setModified(false);
+    if (path != path_) {
+        path_ = path;
+        emit captionChanged(caption());
+    }
+}
+
+bool StudyDocument::maybeSave(QWidget* parent, const std::function<bool()>& saveStudy)
+{
+    // An opened study has nothing to save: closing it never writes its file.
+    if (readOnly_ || !modified_)
+        return true;
+    const std::optional<bool> yes =
+        interaction().askYesNo(parent, tr("Se realizaron cambios!\nQuiere guardar su información?"),
+                               tr("Guardar archivo?"), QMessageBox::Question, true);
+    // A box dismissed without an answer loses nothing: the window stays.
+    if (!yes)
+        return false;
+    if (!*yes) {
+        setModified(false);
+        return true;
+    }
+    // A study that was not written stays open instead of being lost.
+    return saveStudy();
+}
+
+} // namespace limdet
