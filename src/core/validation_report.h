@@ -35,8 +35,8 @@ std::string quantificationLimitText(const Din32645Limits& din, const std::string
 // analysis window shows them, and validationAnalysisLines ends with them.
 std::vector<std::string> analysisWarnings(const ValidationAnalysis& a, const std::string& decimalSeparator);
 
-// Every section of the analysis, numbers in the results' format; when
-// there are warnings, a last section "Advertencias" with them.
+// The analysis report's text (reportTextLines) of a study whose heading
+// has only its units.
 std::vector<std::string> validationAnalysisLines(const ValidationAnalysis& a, const std::string& units,
                                                  const std::string& decimalSeparator);
 
