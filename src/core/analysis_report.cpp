@@ -238,22 +238,35 @@ AnalysisReport buildAnalysisReport(ValidationAnalysis analysis, AnalysisHeading 
     return report;
 }
 
-const ReportTable* findTable(const AnalysisReport& report, const std::string& name)
+namespace {
+
+// The first block of type Block for which `match` holds.
+template <typename Block, typename Match>
+const Block* findBlock(const AnalysisReport& report, Match match)
 {
     for (const ReportSection& section : report.sections)
         for (const ReportBlock& block : section.blocks)
-            if (const auto* table = std::get_if<ReportTable>(&block); table && table->name == name)
-                return table;
+            if (const auto* found = std::get_if<Block>(&block); found && match(*found))
+                return found;
     return nullptr;
+}
+
+} // namespace
+
+const ReportTable* findTable(const AnalysisReport& report, const std::string& name)
+{
+    return findBlock<ReportTable>(report, [&](const ReportTable& table) { return table.name == name; });
 }
 
 const ReportParagraph* findParagraph(const AnalysisReport& report, const std::string& title)
 {
-    for (const ReportSection& section : report.sections)
-        for (const ReportBlock& block : section.blocks)
-            if (const auto* paragraph = std::get_if<ReportParagraph>(&block); paragraph && paragraph->title == title)
-                return paragraph;
-    return nullptr;
+    return findBlock<ReportParagraph>(report,
+                                      [&](const ReportParagraph& paragraph) { return paragraph.title == title; });
+}
+
+const ReportFigure* findFigure(const AnalysisReport& report, ReportFigure::Kind kind)
+{
+    return findBlock<ReportFigure>(report, [&](const ReportFigure& figure) { return figure.kind == kind; });
 }
 
 ReportMedium blockMedium(const ReportBlock& block)

@@ -109,11 +109,12 @@ struct AnalysisReport {
 AnalysisReport buildAnalysisReport(ValidationAnalysis analysis, AnalysisHeading heading,
                                    const std::string& decimalSeparator);
 
-// The table or paragraph named `name` (tables) or titled `title`
-// (paragraphs), for renderers with a place of their own for it; nullptr
-// when the report has none.
+// The table named `name`, the paragraph titled `title`, the figure of
+// `kind`, for renderers with a place of their own for it; nullptr when the
+// report has none.
 const ReportTable* findTable(const AnalysisReport& report, const std::string& name);
 const ReportParagraph* findParagraph(const AnalysisReport& report, const std::string& title);
+const ReportFigure* findFigure(const AnalysisReport& report, ReportFigure::Kind kind);
 
 ReportMedium blockMedium(const ReportBlock& block);
 // Whether a block of `medium` is shown on the screen, or in the documents.

@@ -95,13 +95,9 @@ const ReportTable& tableOf(const AnalysisReport& report, const std::string& name
 
 const ReportFigure& figureOf(const AnalysisReport& report, ReportFigure::Kind kind)
 {
-    for (const ReportSection& section : report.sections)
-        for (const ReportBlock& block : section.blocks)
-            if (const auto* figure = std::get_if<ReportFigure>(&block); figure && figure->kind == kind)
-                return *figure;
-    Q_ASSERT(false);
-    static const ReportFigure none;
-    return none;
+    const ReportFigure* figure = findFigure(report, kind);
+    Q_ASSERT(figure);
+    return *figure;
 }
 
 // Draws a figure of the report with the window's chart of it, at the
