@@ -90,11 +90,12 @@ TEST(AnalysisReport, TablesHoldTheAnalysisNumbersWithUnits)
     const ReportRow& last = points->rows.back();
     EXPECT_EQ(last.cells[3].text, "0,307");
     EXPECT_EQ(last.cells[5].value, report.analysis.points.back().residual);
-    for (const std::string& name : {"limits", "din32645", "bands", "points", "outliers"})
+    for (const char* name : {"limits", "din32645", "bands", "points", "outliers"})
         for (const ReportRow& row : findTable(report, name)->rows)
-            for (const ReportCell& cell : row.cells)
+            for (const ReportCell& cell : row.cells) {
                 if (cell.kind == ReportCell::Kind::Number)
                     EXPECT_EQ(cell.text, formatResult(cell.value, kDefaultPrecision, ",")) << name;
+            }
 }
 
 // A level with an outlier: its row in the points and in the outliers'
@@ -172,10 +173,11 @@ TEST(AnalysisReport, TextRendersEveryDocumentBlock)
         }
         for (const std::string& part : c.absent)
             EXPECT_EQ(joined(lines).find(part), std::string::npos) << c.name << ": " << part;
-        if (!c.report.warnings.empty())
+        if (!c.report.warnings.empty()) {
             EXPECT_EQ(std::vector<std::string>(lines.end() - static_cast<long>(c.report.warnings.size()), lines.end()),
                       c.report.warnings)
                 << c.name;
+        }
     }
 }
 
