@@ -93,8 +93,9 @@ TEST(AnalysisReport, TablesHoldTheAnalysisNumbersWithUnits)
     for (const char* name : {"limits", "din32645", "bands", "points", "outliers"})
         for (const ReportRow& row : findTable(report, name)->rows)
             for (const ReportCell& cell : row.cells) {
-                if (cell.kind == ReportCell::Kind::Number)
+                if (cell.kind == ReportCell::Kind::Number) {
                     EXPECT_EQ(cell.text, formatResult(cell.value, kDefaultPrecision, ",")) << name;
+                }
             }
 }
 
