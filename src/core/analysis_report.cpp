@@ -278,7 +278,13 @@ ReportMedium blockMedium(const ReportBlock& block)
     return ReportMedium::Everywhere;
 }
 
-bool shownOnScreen(ReportMedium medium) { return medium != ReportMedium::Documents; }
+std::vector<std::string> reportNotices(const AnalysisReport& report)
+{
+    std::vector<std::string> notices = report.warnings;
+    if (!report.heading.readingNotice.empty())
+        notices.push_back(report.heading.readingNotice);
+    return notices;
+}
 
 bool shownInDocuments(ReportMedium medium) { return medium != ReportMedium::Screen; }
 

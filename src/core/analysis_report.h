@@ -117,8 +117,11 @@ const ReportParagraph* findParagraph(const AnalysisReport& report, const std::st
 const ReportFigure* findFigure(const AnalysisReport& report, ReportFigure::Kind kind);
 
 ReportMedium blockMedium(const ReportBlock& block);
-// Whether a block of `medium` is shown on the screen, or in the documents.
-bool shownOnScreen(ReportMedium medium);
+// What the analyst should read before the numbers: the warnings, then the
+// reading notice when there is one.
+std::vector<std::string> reportNotices(const AnalysisReport& report);
+
+// Whether a block of `medium` is shown in the documents.
 bool shownInDocuments(ReportMedium medium);
 
 // A table or paragraph as lines of text (the title first); none for a

@@ -272,10 +272,8 @@ QWidget* ValidationWindow::buildLimitsPage()
     warningsLabel->setFrameShape(QFrame::StyledPanel);
     warningsLabel->setStyleSheet(QStringLiteral("QLabel { background: #fff4c2; color: black; padding: 4px; }"));
     QStringList warnings;
-    for (const std::string& warning : report_.warnings)
-        warnings << qs(warning);
-    if (!report_.heading.readingNotice.empty())
-        warnings << qs(report_.heading.readingNotice);
+    for (const std::string& notice : reportNotices(report_))
+        warnings << qs(notice);
     warningsLabel->setText(warnings.join('\n'));
     warningsLabel->setVisible(!warnings.isEmpty());
 

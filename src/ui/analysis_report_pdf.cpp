@@ -86,9 +86,7 @@ void paintHeading(PageWriter& page, const AnalysisReport& report, const QString&
           tr("Archivo del estudio: ") + qs(h.document), tr("Fecha de impresión: ") + printDate})
         page.line(line);
     page.gap(8);
-    std::vector<std::string> warnings = report.warnings;
-    if (!h.readingNotice.empty())
-        warnings.push_back(h.readingNotice);
+    const std::vector<std::string> warnings = reportNotices(report);
     if (warnings.empty())
         return;
     page.boldLine(tr("Advertencias"));
