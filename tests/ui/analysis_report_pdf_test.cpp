@@ -148,8 +148,12 @@ void AnalysisReportPdfTest::longTablesGoOnToTheNextPage()
     std::vector<limdet::testing::LevelData> levels;
     for (int i = 1; i <= 10; ++i) {
         limdet::testing::LevelData level{std::to_string(i), {}};
-        for (int j = 0; j < 10; ++j)
-            level.responses.push_back(std::to_string(0.1 * i + 0.001 * ((i * 7 + j * 3) % 11)));
+        // Thousandths written out, whatever the C library's locale.
+        for (int j = 0; j < 10; ++j) {
+            const int thousandths = 100 * i + (i * 7 + j * 3) % 11;
+            const std::string digits = std::to_string(1000 + thousandths % 1000).substr(1);
+            level.responses.push_back(std::to_string(thousandths / 1000) + "." + digits);
+        }
         levels.push_back(level);
     }
     const AnalysisReport large = report(makeStudy({"0.012", "0.010", "0.013"}, levels));
