@@ -53,9 +53,9 @@ ReportSection limitsSection(const ValidationAnalysis& a, const std::string& unit
     dinTable.title = "DIN 32645 (α = β = " + constant("0.01", sep) + ", k = 3)";
     dinTable.lines = ReportTable::Lines::Labelled;
     dinTable.columns = {{dinTable.title, "", ""}, {"Valor", units, ""}};
-    ReportCell quantification = numberCell(din.quantificationLimit, sep);
-    if (!din.quantificationLimit)
-        quantification = textCell(quantificationLimitText(din, sep));
+    // In words where the calibration does not give it.
+    const ReportCell quantification = din.quantificationLimit ? numberCell(*din.quantificationLimit, sep)
+                                                              : textCell(quantificationLimitText(din, sep));
     dinTable.rows = {
         {{textCell("Límite de decisión (método de calibración)"), numberCell(din.decisionLimit, sep)},
          "Límite de decisión"},
