@@ -8,12 +8,18 @@
 //     text, and its results page printed; every failure is one of the
 //     program's own errors with a message, and every print job that begins
 //     ends or is abandoned;
+//   - a study the calculation accepts goes through the validation analysis
+//     (which refuses only with a message) and its report is rendered as
+//     text, JSON and CSV: the text holds every point, the JSON is well
+//     formed, and every CSV row has as many fields as its table's header;
 //   - the writer writes the accepted study back, and the reader reads that
 //     as the same study (and writing it again gives the same bytes), or
 //     the writer refuses it with a reason.
 // Anything else aborts, which the fuzzer reports. Built for libFuzzer with
 // -DLIMDET_FUZZ=ON (clang) and, with fuzz/replay_main.cpp, as a plain
 // program that the test suite runs over fuzz/corpus.
+#include "core/analysis_json.h"
+#include "core/analysis_report.h"
 #include "core/completeness.h"
 #include "core/conversions.h"
 #include "core/cp1252.h"
@@ -24,14 +30,17 @@
 #include "core/result_format.h"
 #include "core/study.h"
 #include "core/study_file.h"
+#include "core/validation_analysis.h"
 #include "recording_canvas.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace {
@@ -157,6 +166,123 @@ void roundTrip(const StudyRecord& study)
     require(again == written, "writing a reread study gives other bytes");
 }
 
+// JSON as the renderer must write it: strings closed, braces and brackets
+// nested and closed, nothing after the object.
+bool wellFormedJson(const std::string& text)
+{
+    std::string open;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+            else if (static_cast<unsigned char>(c) < 0x20)
+                return false;
+            continue;
+        }
+        if (c == '"')
+            inString = true;
+        else if (c == '{' || c == '[')
+            open += c;
+        else if (c == '}' || c == ']') {
+            if (open.empty() || open.back() != (c == '}' ? '{' : '['))
+                return false;
+            open.pop_back();
+            if (open.empty() && text.find_first_not_of(" \n", i + 1) != std::string::npos)
+                return false;
+        }
+    }
+    return !inString && open.empty();
+}
+
+// The CSV's records, read as a spreadsheet reads them: fields split at the
+// separator outside quotes, records at "\r\n" outside quotes.
+std::vector<std::vector<std::string>> csvRecords(const std::string& csv, char separator)
+{
+    std::vector<std::vector<std::string>> records(1, std::vector<std::string>(1));
+    bool quoted = false;
+    for (std::size_t i = 0; i < csv.size(); ++i) {
+        const char c = csv[i];
+        if (quoted) {
+            if (c == '"' && i + 1 < csv.size() && csv[i + 1] == '"')
+                records.back().back() += csv[++i];
+            else if (c == '"')
+                quoted = false;
+            else
+                records.back().back() += c;
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == separator) {
+            records.back().emplace_back();
+        } else if (c == '\r' && i + 1 < csv.size() && csv[i + 1] == '\n') {
+            records.emplace_back(1);
+            ++i;
+        } else {
+            records.back().back() += c;
+        }
+    }
+    require(!quoted, "CSV: a quoted field left open");
+    require(records.back() == std::vector<std::string>(1), "CSV: the last record without its line end");
+    records.pop_back();
+    return records;
+}
+
+// The validation analysis of a study the calculation accepted, and each
+// rendering of its report.
+void analysis(const StudyRecord& study, const std::string& separator)
+{
+    ValidationAnalysis analysed;
+    if (!refusedOrDone("validation analysis", [&] { analysed = AnalyseValidation(study, separator); }))
+        return;
+    AnalysisHeading heading;
+    heading.method = study.text(StudyField::MethodName);
+    heading.analyst = study.text(StudyField::AnalystName);
+    heading.date = study.text(StudyField::AnalysisDate);
+    heading.units = study.text(StudyField::QuantityUnits);
+    heading.property = study.text(StudyField::PropertyName);
+    const std::size_t points = analysed.points.size();
+    const AnalysisReport report = buildAnalysisReport(std::move(analysed), heading, separator);
+
+    const std::vector<std::string> text = reportTextLines(report);
+    const ReportTable* table = findTable(report, "points");
+    require(table && table->rows.size() == points, "the report's points are not the analysis' points");
+    for (const ReportRow& row : table->rows) {
+        std::string line;
+        for (const ReportCell& cell : row.cells)
+            line += (line.empty() ? "" : "; ") + cell.text;
+        require(std::find(text.begin(), text.end(), line) != text.end(), "the text leaves out a point");
+    }
+
+    require(wellFormedJson("{" + analysisJsonMembers(report) + "}"), "the analysis JSON is not well formed");
+
+    const std::string csv = reportCsv(report);
+    require(csv.rfind("\xEF\xBB\xBF", 0) == 0, "the CSV has no byte-order mark");
+    // Each table: its title, its header, its rows, a blank record between.
+    const auto records = csvRecords(csv.substr(3), csvFieldSeparator(separator));
+    std::size_t at = 0;
+    for (const ReportSection& section : report.sections)
+        for (const ReportBlock& block : section.blocks) {
+            const auto* t = std::get_if<ReportTable>(&block);
+            if (!t || !shownInDocuments(t->medium))
+                continue;
+            if (at > 0) {
+                require(at < records.size() && records[at] == std::vector<std::string>(1), "CSV: no blank record");
+                ++at;
+            }
+            require(at + 2 + t->rows.size() <= records.size(), "CSV: a table cut short");
+            require(records[at] == std::vector<std::string>{t->title}, "CSV: a table without its title");
+            const std::size_t fields = records[at + 1].size();
+            require(fields == t->columns.size(), "CSV: a header of other than the table's columns");
+            for (std::size_t r = 0; r < t->rows.size(); ++r)
+                require(records[at + 2 + r].size() == fields, "CSV: a row of other than the header's fields");
+            at += 2 + t->rows.size();
+        }
+    require(at == records.size(), "CSV: records beyond the tables");
+}
+
 void downstream(const StudyRecord& study)
 {
     if (checkStudyCounts(study, LevelGridTest::Include))
@@ -205,6 +331,8 @@ void downstream(const StudyRecord& study)
         LaserPrintout printout;
         refusedOrDone("laser results page", [&] { printout.LaserResultsPage(canvas, study, result, separator); });
         checkJobs(canvas, "laser results page");
+
+        analysis(study, separator);
     }
 }
 

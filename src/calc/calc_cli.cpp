@@ -1,6 +1,7 @@
 #include "calc/calc_cli.h"
 
-#include "calc/analysis_json.h"
+#include "core/analysis_json.h"
+#include "core/analysis_report.h"
 #include "core/completeness.h"
 #include "core/cp1252.h"
 #include "core/detection.h"
@@ -128,40 +129,6 @@ std::string json(const JsonFields& fields)
     return text + "}\n";
 }
 
-// A file name as a JSON string. Names are bytes; a byte that is not part
-// of well-formed UTF-8 becomes U+FFFD, so the line stays valid JSON.
-std::string jsonString(const std::string& bytes)
-{
-    std::string text = "\"";
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        const auto c = static_cast<unsigned char>(bytes[i]);
-        if (c < 0x80) {
-            if (c == '"' || c == '\\') {
-                text += '\\';
-                text += static_cast<char>(c);
-            } else if (c < 0x20) {
-                char escape[8];
-                std::snprintf(escape, sizeof escape, "\\u%04x", c);
-                text += escape;
-            } else {
-                text += static_cast<char>(c);
-            }
-            ++i;
-            continue;
-        }
-        const std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-        if (length > 1 && i + length <= bytes.size() && isValidUtf8(bytes.substr(i, length))) {
-            text.append(bytes, i, length);
-            i += length;
-        } else {
-            text += "\xEF\xBF\xBD";
-            ++i;
-        }
-    }
-    return text + "\"";
-}
-
 // One file among several: one line, the file first.
 std::string jsonLine(const std::string& path, const JsonFields& fields)
 {
@@ -169,14 +136,6 @@ std::string jsonLine(const std::string& path, const JsonFields& fields)
     for (const auto& [name, value] : fields)
         text += std::string(", \"") + name + "\": " + value;
     return text + "}\n";
-}
-
-std::string jsonStrings(const std::vector<std::string>& texts)
-{
-    std::string text = "[";
-    for (std::size_t i = 0; i < texts.size(); ++i)
-        text += (i ? ", " : "") + jsonString(texts[i]);
-    return text + "]";
 }
 
 std::string joinLines(const std::vector<std::string>& lines)
@@ -279,18 +238,26 @@ FileOutput calcFile(const std::string& path, const Options& options, bool severa
         output.text = several ? jsonLine(path, fields) : json(fields);
         break;
     }
-    case Output::Analysis: {
-        const ValidationAnalysis analysis = AnalyseValidation(study, reading);
-        output.text = joinLines(validationAnalysisLines(analysis, units, shown));
-        noted(analysisWarnings(analysis, shown));
-        break;
-    }
+    case Output::Analysis:
     case Output::AnalysisJson: {
-        const ValidationAnalysis analysis = AnalyseValidation(study, reading);
-        noted(analysisWarnings(analysis, shown));
-        std::string members = analysisJsonMembers(analysis);
-        for (const auto& [name, value] : extra)
-            members += std::string(", \"") + name + "\": " + value;
+        AnalysisHeading heading;
+        heading.method = study.text(StudyField::MethodName);
+        heading.analyst = study.text(StudyField::AnalystName);
+        heading.date = study.text(StudyField::AnalysisDate);
+        heading.units = units;
+        heading.property = study.text(StudyField::PropertyName);
+        heading.document = path;
+        if (reading != shown) {
+            heading.fileSeparator = reading;
+            heading.readingNotice = output.notices.front();
+        }
+        const AnalysisReport report = buildAnalysisReport(AnalyseValidation(study, reading), heading, shown);
+        output.notices.insert(output.notices.end(), report.warnings.begin(), report.warnings.end());
+        if (options.output == Output::Analysis) {
+            output.text = joinLines(reportTextLines(report));
+            break;
+        }
+        const std::string members = analysisJsonMembers(report);
         output.text = several ? "{\"file\": " + jsonString(path) + ", " + members + "}\n" : "{" + members + "}\n";
         break;
     }

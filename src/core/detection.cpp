@@ -414,6 +414,10 @@ void ComputeDetection(const StudyView& study, const std::string& sep, DetectionR
         details->dataPoints = n;
         details->t = t;
         details->residualSquaresRounding = static_cast<double>(sseRounding);
+        details->blanks = std::move(blanks);
+        details->xs = std::move(xs);
+        details->ys = std::move(ys);
+        details->replicates = std::move(countsSoFar);
     }
 }
 

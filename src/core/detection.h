@@ -6,6 +6,7 @@
 #include "core/study.h"
 
 #include <string>
+#include <vector>
 
 namespace limdet {
 
@@ -34,6 +35,11 @@ struct DetectionDetails {
     // The worst-case rounding error of line 5's residual sum of squares as
     // it was computed (one-pass or centred; see detection.cpp).
     double residualSquaresRounding = 0;
+    // The values as converted, in the order read: the blanks, every data
+    // point's added quantity and response, and each level's replicate
+    // count; whoever needs them again need not convert the texts again.
+    std::vector<double> blanks, xs, ys;
+    std::vector<int> replicates;
 };
 
 // Reads and converts the study in the fixed order (blank count, blanks,

@@ -89,39 +89,33 @@ struct StudyData {
     std::vector<double> levelResolutions;
 };
 
-// The study's values, read as the calculation reads them: the same cells
-// in the same order with the same conversions (a level's added quantity
-// after its first response, none for a level without replicates). Called
-// after ComputeDetection has accepted the same texts, so nothing here can
-// refuse what it took.
-StudyData readStudy(const StudyView& study, const std::string& sep)
+// The study's values as the calculation converted them, with the
+// resolution each was written with, taken from the same cells' texts (a
+// level's responses at the data rows the calculation consumed for it).
+StudyData studyData(const StudyView& study, const std::string& sep, DetectionDetails& converted)
 {
     StudyData data;
-    const int blankCount = toWholeNumber(study.text(StudyField::BlankCount));
-    for (int k = 1; k <= blankCount; ++k) {
-        const std::string text = study.cell(StudyGrid::Blanks, 1, k);
-        data.blanks.push_back(toReal(text, sep));
-        data.blankResolution = finer(data.blankResolution, resolutionOfText(text, sep));
-    }
-    const int levelCount = toWholeNumber(study.text(StudyField::LevelCount));
-    for (int i = 1; i <= levelCount; ++i) {
-        const int replicates = toWholeNumber(replicateCountText(study, i));
-        double x = 0, resolution = 0;
+    data.blanks = std::move(converted.blanks);
+    for (std::size_t k = 0; k < data.blanks.size(); ++k)
+        data.blankResolution = finer(data.blankResolution,
+                                     resolutionOfText(study.cell(StudyGrid::Blanks, 1, static_cast<int>(k) + 1), sep));
+    int rowOffset = 0;
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < converted.replicates.size(); ++i) {
+        const int replicates = converted.replicates[i];
+        double resolution = 0;
         std::vector<double> responses;
-        for (int j = 1; j <= replicates; ++j) {
+        for (int j = 1; j <= replicates; ++j, ++next) {
             PointAnalysis point;
-            point.level = i;
+            point.level = static_cast<int>(i) + 1;
             point.replicate = j;
-            // The rows as the calculation consumes them, level after level.
-            const std::string text = study.cell(StudyGrid::Data, 1, static_cast<int>(dataRowOf(study, i, j)));
-            point.y = toReal(text, sep);
-            resolution = finer(resolution, resolutionOfText(text, sep));
-            if (j == 1)
-                x = toReal(study.cell(StudyGrid::Levels, i, 1), sep);
-            point.x = x;
+            point.x = converted.xs[next];
+            point.y = converted.ys[next];
+            resolution = finer(resolution, resolutionOfText(study.cell(StudyGrid::Data, 1, rowOffset + j), sep));
             responses.push_back(point.y);
             data.points.push_back(point);
         }
+        rowOffset += replicates;
         data.levelResponses.push_back(std::move(responses));
         data.levelResolutions.push_back(resolution);
     }
@@ -351,7 +345,7 @@ ValidationAnalysis AnalyseValidation(const StudyView& study, const std::string& 
     }
     a.dataPoints = details.dataPoints;
     a.t = details.t;
-    StudyData data = readStudy(study, sep);
+    StudyData data = studyData(study, sep, details);
     const DetectionResult& d = a.detection;
     const Ext b = d.slope;
     const int N = a.dataPoints;

@@ -1,5 +1,7 @@
 #include "core/validation_report.h"
 
+#include "core/analysis_report.h"
+
 #include "core/result_format.h"
 #include "core/result_notes.h"
 
@@ -8,11 +10,6 @@ namespace limdet {
 namespace {
 
 std::string number(double value, const std::string& sep) { return formatResult(value, kDefaultPrecision, sep); }
-
-std::string withUnits(double value, const std::string& units, const std::string& sep)
-{
-    return number(value, sep) + (units.empty() ? "" : " " + units);
-}
 
 } // namespace
 
@@ -96,45 +93,9 @@ std::vector<std::string> analysisWarnings(const ValidationAnalysis& a, const std
 std::vector<std::string> validationAnalysisLines(const ValidationAnalysis& a, const std::string& units,
                                                  const std::string& sep)
 {
-    std::vector<std::string> lines;
-    lines.push_back("Límites de detección (3" + sep + "3 σ / b) y de cuantificación (10 σ / b)");
-    for (const SigmaApproach& approach : sigmaApproaches())
-        lines.push_back(std::string(approach.name) + ": LD = " + withUnits(a.lod.*approach.limit, units, sep) +
-                        ", LC = " + withUnits(a.loq.*approach.limit, units, sep));
-    lines.push_back("");
-    lines.push_back("DIN 32645 (α = β = 0" + sep + "01, k = 3)");
-    lines.push_back("Límite de decisión: " + withUnits(a.din32645.decisionLimit, units, sep));
-    lines.push_back("Límite de detección: " + withUnits(a.din32645.detectionLimit, units, sep));
-    lines.push_back("Límite de cuantificación: " + quantificationLimitText(a.din32645, sep) +
-                    (a.din32645.quantificationLimit && !units.empty() ? " " + units : ""));
-    lines.push_back("Límite de decisión por los blancos: " + withUnits(a.din32645.blankDecisionLimit, units, sep));
-    lines.push_back("");
-    lines.push_back("Linealidad");
-    lines.push_back(lackOfFitVerdict(a, sep));
-    lines.push_back(mandelVerdict(a, sep));
-    lines.push_back("");
-    lines.push_back("Valores atípicos");
-    lines.push_back(grubbsVerdict(a.grubbsBlanks, "blancos", sep));
-    for (std::size_t i = 0; i < a.grubbsLevels.size(); ++i)
-        lines.push_back(grubbsVerdict(a.grubbsLevels[i], "nivel " + std::to_string(i + 1), sep));
-    lines.push_back("");
-    lines.push_back("Puntos: nivel; réplica; x; y; ajustado; residuo; estandarizado; calculado; recuperación %");
-    for (const PointAnalysis& p : a.points)
-        lines.push_back(std::to_string(p.level) + "; " + std::to_string(p.replicate) + "; " + number(p.x, sep) + "; " +
-                        number(p.y, sep) + "; " + number(p.fitted, sep) + "; " + number(p.residual, sep) + "; " +
-                        number(p.standardized, sep) + "; " + number(p.backCalculated, sep) + "; " +
-                        (p.recovery ? number(*p.recovery, sep) : "—"));
-    lines.push_back("");
-    lines.push_back("Bandas al 95 % (semiamplitud): x; confianza; predicción");
-    for (const BandPoint& b : a.bands)
-        lines.push_back(number(b.x, sep) + "; " + number(b.confidence, sep) + "; " + number(b.prediction, sep));
-    const std::vector<std::string> warnings = analysisWarnings(a, sep);
-    if (!warnings.empty()) {
-        lines.push_back("");
-        lines.push_back("Advertencias");
-        lines.insert(lines.end(), warnings.begin(), warnings.end());
-    }
-    return lines;
+    AnalysisHeading heading;
+    heading.units = units;
+    return reportTextLines(buildAnalysisReport(a, std::move(heading), sep));
 }
 
 } // namespace limdet

@@ -1,7 +1,7 @@
 // The validation analysis in words: the names of the three approaches as an
 // auditor knows them, the verdicts of the linearity and outlier tests in a
-// plain sentence, and the whole analysis as lines of text (the text output
-// of limdet-calc and the pages of the analysis window).
+// plain sentence, and the warnings; the analysis report
+// (core/analysis_report.h) is made of them.
 #pragma once
 
 #include "core/validation_analysis.h"
@@ -32,11 +32,13 @@ std::string quantificationLimitText(const Din32645Limits& din, const std::string
 // meaning; DIN 32645 takes the slope's size) and blanks without scatter at
 // the data's resolution (the limits and the decision limit by the blanks
 // cannot be determined; the residual and intercept approaches can). The
-// analysis window shows them, and validationAnalysisLines ends with them.
+// analysis report carries them: the window and the first page show them
+// first, its text ends with them.
 std::vector<std::string> analysisWarnings(const ValidationAnalysis& a, const std::string& decimalSeparator);
 
-// Every section of the analysis, numbers in the results' format; when
-// there are warnings, a last section "Advertencias" with them.
+// The analysis report's text (reportTextLines) of a study whose heading
+// has only its units: what the main window compares to tell whether an
+// open analysis window still shows the study as it is.
 std::vector<std::string> validationAnalysisLines(const ValidationAnalysis& a, const std::string& units,
                                                  const std::string& decimalSeparator);
 

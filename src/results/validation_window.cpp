@@ -3,13 +3,13 @@
 #include "core/result_format.h"
 #include "core/validation_report.h"
 #include "results/text_lines.h"
+#include "ui/analysis_report_pdf.h"
 #include "ui/fonts.h"
 #include "ui/help_context.h"
 #include "ui/interaction.h"
 #include "ui/replacing_file_writer.h"
 #include "ui/study_host.h"
 
-#include <QBuffer>
 #include <QChart>
 #include <QChartView>
 #include <QCloseEvent>
@@ -24,7 +24,6 @@
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
@@ -54,13 +53,73 @@ QTableWidget* makeTable(QWidget* parent, const char* name, const QStringList& he
     return table;
 }
 
-void setCell(QTableWidget* table, int row, int column, const QString& text)
-{
-    table->setItem(row, column, new QTableWidgetItem(text));
-}
-
 // A highlighted row: the value a test flags.
 const QColor kFlagged(255, 214, 214);
+
+QString qs(const std::string& text) { return QString::fromStdString(text); }
+
+// " (mg)", or nothing without units.
+QString inParentheses(const std::string& units)
+{
+    return units.empty() ? QString() : QStringLiteral(" (") + qs(units) + ')';
+}
+
+// The report's table `table`, its flagged rows highlighted.
+QTableWidget* reportTable(QWidget* parent, const char* name, const ReportTable& table)
+{
+    QStringList headers;
+    for (const ReportColumn& column : table.columns)
+        headers << qs(column.header) + inParentheses(column.unit);
+    QTableWidget* widget = makeTable(parent, name, headers, static_cast<int>(table.rows.size()));
+    for (int row = 0; row < widget->rowCount(); ++row) {
+        const ReportRow& cells = table.rows[static_cast<std::size_t>(row)];
+        for (int column = 0; column < widget->columnCount() && column < static_cast<int>(cells.cells.size());
+             ++column) {
+            auto* item = new QTableWidgetItem(qs(cells.cells[static_cast<std::size_t>(column)].text));
+            if (cells.flagged)
+                item->setBackground(kFlagged);
+            widget->setItem(row, column, item);
+        }
+    }
+    return widget;
+}
+
+// The report's table or paragraph the window has a place for; the report
+// always builds them.
+const ReportTable& tableOf(const AnalysisReport& report, const std::string& name)
+{
+    const ReportTable* table = findTable(report, name);
+    Q_ASSERT(table);
+    return *table;
+}
+
+const ReportFigure& figureOf(const AnalysisReport& report, ReportFigure::Kind kind)
+{
+    const ReportFigure* figure = findFigure(report, kind);
+    Q_ASSERT(figure);
+    return *figure;
+}
+
+// Draws a figure of the report with the window's chart of it, at the
+// page's proportions and in the page's own resolution, so lines stay
+// vectors in a PDF file.
+ReportFigurePainter chartPainter(QChart* calibration, QChart* residuals)
+{
+    return [calibration, residuals](QPainter& painter, const ReportFigure& figure, const QRectF& target) {
+        QChart* chart = figure.kind == ReportFigure::Kind::Calibration ? calibration : residuals;
+        const QRectF old = chart->geometry();
+        const double scale = target.width() / 720.0;
+        chart->resize(QSizeF(720.0, target.height() / scale));
+        chart->scene()->render(&painter, target, chart->geometry());
+        chart->setGeometry(old);
+    };
+}
+
+AnalysisHeading coreHeading(const ValidationStudyHeading& h)
+{
+    return {h.method.toStdString(),   h.analyst.toStdString(),  h.date.toStdString(), h.units.toStdString(),
+            h.property.toStdString(), h.document.toStdString(), std::string(),        h.readingNotice.toStdString()};
+}
 
 QLineSeries* lineSeries(const QString& name, const QPen& pen)
 {
@@ -140,29 +199,28 @@ void attach(QChart* chart, QAbstractSeries* series, QValueAxis* x, QValueAxis* y
     series->attachAxis(y);
 }
 
-QString pdfTitle(const QString& section)
-{
-    return QCoreApplication::translate("ValidationWindow", "Análisis de validación — ") + section;
-}
-
 } // namespace
 
 ValidationWindow::ValidationWindow(StudyHost* host, ValidationAnalysis analysis, ValidationStudyHeading heading,
                                    std::string decimalSeparator, QWidget* parent)
-    : QWidget(parent), host_(host), analysis_(std::move(analysis)), heading_(std::move(heading)),
-      separator_(std::move(decimalSeparator))
+    : ValidationWindow(host, buildAnalysisReport(std::move(analysis), coreHeading(heading), decimalSeparator), parent)
+{
+}
+
+ValidationWindow::ValidationWindow(StudyHost* host, AnalysisReport report, QWidget* parent)
+    : QWidget(parent), host_(host), report_(std::move(report))
 {
     setObjectName(QStringLiteral("Fvalidacion"));
     setHelpContext(this, 12);
-    setStudyDocument(heading_.document);
+    setStudyDocument(qs(report_.heading.document));
     setFont(sansFont(13));
 
+    // A page for each section of the report, in its order.
     sections = new QTabWidget(this);
     sections->setObjectName(QStringLiteral("secciones"));
-    sections->addTab(buildLimitsPage(), tr("Límites"));
-    sections->addTab(buildCalibrationPage(), tr("Calibración"));
-    sections->addTab(buildResidualsPage(), tr("Residuos"));
-    sections->addTab(buildLinearityPage(), tr("Linealidad y valores atípicos"));
+    QWidget* const pages[] = {buildLimitsPage(), buildCalibrationPage(), buildResidualsPage(), buildLinearityPage()};
+    for (std::size_t i = 0; i < std::size(pages) && i < report_.sections.size(); ++i)
+        sections->addTab(pages[i], qs(report_.sections[i].title));
 
     exportPdfButton = new QPushButton(tr("Exportar PDF…"), this);
     exportPdfButton->setObjectName(QStringLiteral("btnpdf"));
@@ -186,44 +244,12 @@ ValidationWindow::ValidationWindow(StudyHost* host, ValidationAnalysis analysis,
     setMinimumSize(800, 560);
 }
 
-QString ValidationWindow::number(double value) const
-{
-    return QString::fromStdString(formatResult(value, kDefaultPrecision, separator_));
-}
-
-QString ValidationWindow::constant(const char* digits) const
-{
-    return QString::fromLatin1(digits).replace(QLatin1Char('.'), QString::fromStdString(separator_));
-}
-
-QStringList ValidationWindow::analysisWarningTexts() const
-{
-    QStringList texts;
-    for (const std::string& warning : analysisWarnings(analysis_, separator_))
-        texts << QString::fromStdString(warning);
-    if (!heading_.readingNotice.isEmpty())
-        texts << heading_.readingNotice;
-    return texts;
-}
-
-QString ValidationWindow::unitsInParentheses() const
-{
-    return heading_.units.isEmpty() ? QString() : QStringLiteral(" (") + heading_.units + ')';
-}
-
-QString ValidationWindow::limitsHeading() const
-{
-    return tr("Límites de detección (%1 σ / b) y de cuantificación (10 σ / b)").arg(constant("3.3"));
-}
-
-QString ValidationWindow::dinHeading() const { return tr("DIN 32645 (α = β = %1, k = 3)").arg(constant("0.01")); }
-
 void ValidationWindow::setStudyDocument(const QString& document)
 {
-    heading_.document = document;
+    report_.heading.document = document.toStdString();
     QStringList caption{tr("Análisis de validación")};
-    if (!heading_.method.isEmpty())
-        caption << heading_.method;
+    if (!report_.heading.method.empty())
+        caption << qs(report_.heading.method);
     if (!document.isEmpty())
         caption << QFileInfo(document).fileName(); // "Nuevo" for a study not saved yet
     setWindowTitle(caption.join(QStringLiteral(" — ")));
@@ -232,45 +258,28 @@ void ValidationWindow::setStudyDocument(const QString& document)
 QWidget* ValidationWindow::buildLimitsPage()
 {
     auto* page = new QWidget;
-    const QString units = unitsInParentheses();
-    limitsTable =
-        makeTable(page, "tablalimites",
-                  {tr("Enfoque (σ)"), tr("Límite de detección") + units, tr("Límite de cuantificación") + units},
-                  static_cast<int>(sigmaApproaches().size()));
-    int row = 0;
-    for (const SigmaApproach& approach : sigmaApproaches()) {
-        setCell(limitsTable, row, 0, QString::fromUtf8(approach.name));
-        setCell(limitsTable, row, 1, number(analysis_.lod.*approach.limit));
-        setCell(limitsTable, row, 2, number(analysis_.loq.*approach.limit));
-        ++row;
-    }
-
-    const Din32645Limits& din = analysis_.din32645;
-    dinTable = makeTable(page, "tabladin", {dinHeading(), tr("Valor") + units}, 4);
-    setCell(dinTable, 0, 0, tr("Límite de decisión (método de calibración)"));
-    setCell(dinTable, 0, 1, number(din.decisionLimit));
-    setCell(dinTable, 1, 0, tr("Límite de detección (método de calibración)"));
-    setCell(dinTable, 1, 1, number(din.detectionLimit));
-    setCell(dinTable, 2, 0, tr("Límite de cuantificación (método de calibración)"));
-    setCell(dinTable, 2, 1, QString::fromStdString(quantificationLimitText(din, separator_)));
-    setCell(dinTable, 3, 0, tr("Límite de decisión (método de los blancos)"));
-    setCell(dinTable, 3, 1, number(din.blankDecisionLimit));
+    const ReportTable& limits = tableOf(report_, "limits");
+    limitsTable = reportTable(page, "tablalimites", limits);
+    dinTable = reportTable(page, "tabladin", tableOf(report_, "din32645"));
 
     // What the numbers do not say themselves (a falling line, blanks
-    // without scatter), first, as plain text.
+    // without scatter, a file read with the other separator), first, as
+    // plain text.
     warningsLabel = new QLabel(page);
     warningsLabel->setObjectName(QStringLiteral("advertencias"));
     warningsLabel->setTextFormat(Qt::PlainText);
     warningsLabel->setWordWrap(true);
     warningsLabel->setFrameShape(QFrame::StyledPanel);
     warningsLabel->setStyleSheet(QStringLiteral("QLabel { background: #fff4c2; color: black; padding: 4px; }"));
-    const QStringList warnings = analysisWarningTexts();
+    QStringList warnings;
+    for (const std::string& notice : reportNotices(report_))
+        warnings << qs(notice);
     warningsLabel->setText(warnings.join('\n'));
     warningsLabel->setVisible(!warnings.isEmpty());
 
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(warningsLabel);
-    layout->addWidget(new QLabel(limitsHeading() + ':', page));
+    layout->addWidget(new QLabel(qs(limits.title) + ':', page));
     layout->addWidget(limitsTable, 1);
     layout->addWidget(dinTable, 1);
     return page;
@@ -284,9 +293,10 @@ QWidget* ValidationWindow::buildCalibrationPage()
     for (const SigmaApproach& approach : sigmaApproaches())
         approachChoice->addItem(QString::fromUtf8(approach.name));
 
-    calibrationChart = makeChart("graficacalibracion", tr("Curva de calibración con bandas al 95 %"), separator_);
-    auto* xAxis = axis(tr("Cantidad adicionada") + unitsInParentheses());
-    auto* yAxis = axis(heading_.property.isEmpty() ? tr("Respuesta") : heading_.property);
+    const ReportFigure& figure = figureOf(report_, ReportFigure::Kind::Calibration);
+    calibrationChart = makeChart("graficacalibracion", qs(figure.title), report_.decimalSeparator);
+    auto* xAxis = axis(qs(figure.xTitle));
+    auto* yAxis = axis(qs(figure.yTitle));
     calibrationChart->addAxis(xAxis, Qt::AlignBottom);
     calibrationChart->addAxis(yAxis, Qt::AlignLeft);
 
@@ -295,14 +305,14 @@ QWidget* ValidationWindow::buildCalibrationPage()
     points->setObjectName(QStringLiteral("datos"));
     points->setMarkerSize(8);
     double xMin = 0, xMax = 0;
-    for (const PointAnalysis& p : analysis_.points) {
+    for (const PointAnalysis& p : report_.analysis.points) {
         points->append(p.x, p.y);
         xMin = std::min(xMin, p.x);
         xMax = std::max(xMax, p.x);
     }
     // Every limit the plot may mark lies inside it.
     for (const SigmaApproach& approach : sigmaApproaches())
-        for (double limit : {analysis_.lod.*approach.limit, analysis_.loq.*approach.limit})
+        for (double limit : {report_.analysis.lod.*approach.limit, report_.analysis.loq.*approach.limit})
             if (std::isfinite(limit)) {
                 xMin = std::min(xMin, limit);
                 xMax = std::max(xMax, limit);
@@ -312,7 +322,7 @@ QWidget* ValidationWindow::buildCalibrationPage()
     xMin = xAxis->min();
     xMax = xAxis->max();
 
-    const DetectionResult& d = analysis_.detection;
+    const DetectionResult& d = report_.analysis.detection;
     auto* line = lineSeries(tr("Recta"), QPen(Qt::darkBlue, 2));
     line->setObjectName(QStringLiteral("recta"));
     auto* confidenceUpper = lineSeries(tr("Confianza 95 %"), QPen(Qt::darkGreen, 1, Qt::DashLine));
@@ -328,7 +338,7 @@ QWidget* ValidationWindow::buildCalibrationPage()
     for (int i = 0; i <= kSteps; ++i) {
         const double x = xMin + (xMax - xMin) * i / kSteps;
         const double y = d.intercept + d.slope * x;
-        const BandPoint band = bandAt(analysis_, x);
+        const BandPoint band = bandAt(report_.analysis, x);
         line->append(x, y);
         confidenceUpper->append(x, y + band.confidence);
         confidenceLower->append(x, y - band.confidence);
@@ -337,7 +347,7 @@ QWidget* ValidationWindow::buildCalibrationPage()
         yMin = std::min(yMin, y - band.prediction);
         yMax = std::max(yMax, y + band.prediction);
     }
-    for (const PointAnalysis& p : analysis_.points) {
+    for (const PointAnalysis& p : report_.analysis.points) {
         yMin = std::min(yMin, p.y);
         yMax = std::max(yMax, p.y);
     }
@@ -381,7 +391,7 @@ void ValidationWindow::markLimits()
     const SigmaApproach& approach = sigmaApproaches()[std::max(0, approachChoice->currentIndex())];
     const QString approachName =
         QString::fromUtf8(approach.name).replace(QStringLiteral("Desviación estándar"), QStringLiteral("σ"));
-    const QString unit = heading_.units.isEmpty() ? QString() : ' ' + heading_.units.toHtmlEscaped();
+    const QString unit = report_.heading.units.empty() ? QString() : ' ' + qs(report_.heading.units).toHtmlEscaped();
     auto* yAxis = qobject_cast<QValueAxis*>(calibrationChart->axes(Qt::Vertical).value(0));
     const double bottom = yAxis ? yAxis->min() : 0;
     const double height = yAxis ? (yAxis->max() - yAxis->min()) / 5 : 1;
@@ -389,7 +399,8 @@ void ValidationWindow::markLimits()
         const char* series;
         const char* symbol;
         double limit;
-    } marks[] = {{"marcald", "LD", analysis_.lod.*approach.limit}, {"marcalc", "LC", analysis_.loq.*approach.limit}};
+    } marks[] = {{"marcald", "LD", report_.analysis.lod.*approach.limit},
+                 {"marcalc", "LC", report_.analysis.loq.*approach.limit}};
     for (const auto& m : marks) {
         for (QAbstractSeries* series : calibrationChart->series()) {
             if (series->objectName() != QLatin1String(m.series))
@@ -399,7 +410,9 @@ void ValidationWindow::markLimits()
             if (std::isfinite(m.limit))
                 mark->append({QPointF(m.limit, bottom), QPointF(m.limit, bottom + height)});
             mark->setName(QStringLiteral("%1 = %2%3<br>(%4)")
-                              .arg(QLatin1String(m.symbol), number(m.limit), unit, approachName.toHtmlEscaped()));
+                              .arg(QLatin1String(m.symbol),
+                                   qs(formatResult(m.limit, kDefaultPrecision, report_.decimalSeparator)), unit,
+                                   approachName.toHtmlEscaped()));
         }
     }
 }
@@ -407,17 +420,18 @@ void ValidationWindow::markLimits()
 QWidget* ValidationWindow::buildResidualsPage()
 {
     auto* page = new QWidget;
-    residualChart = makeChart("graficaresiduos", tr("Residuos contra cantidad adicionada"), separator_);
+    const ReportFigure& figure = figureOf(report_, ReportFigure::Kind::Residuals);
+    residualChart = makeChart("graficaresiduos", qs(figure.title), report_.decimalSeparator);
     residualChart->legend()->hide();
-    auto* xAxis = axis(tr("Cantidad adicionada") + unitsInParentheses());
-    auto* yAxis = axis(tr("Residuo"));
+    auto* xAxis = axis(qs(figure.xTitle));
+    auto* yAxis = axis(qs(figure.yTitle));
     residualChart->addAxis(xAxis, Qt::AlignBottom);
     residualChart->addAxis(yAxis, Qt::AlignLeft);
     auto* residuals = new QScatterSeries;
     residuals->setObjectName(QStringLiteral("residuos"));
     residuals->setMarkerSize(8);
     double xMin = 0, xMax = 0, extent = 0, responses = 0;
-    for (const PointAnalysis& p : analysis_.points) {
+    for (const PointAnalysis& p : report_.analysis.points) {
         residuals->append(p.x, p.residual);
         xMin = std::min(xMin, p.x);
         xMax = std::max(xMax, p.x);
@@ -436,29 +450,7 @@ QWidget* ValidationWindow::buildResidualsPage()
     attach(residualChart, zero, xAxis, yAxis);
     attach(residualChart, residuals, xAxis, yAxis);
 
-    pointsTable = makeTable(page, "tablapuntos",
-                            {tr("Nivel"), tr("Réplica"), QStringLiteral("x"), QStringLiteral("y"), tr("Ajustado"),
-                             tr("Residuo"), tr("Estandarizado"), tr("Calculado"), tr("Recuperación %")},
-                            static_cast<int>(analysis_.points.size()));
-    int row = 0;
-    for (const PointAnalysis& p : analysis_.points) {
-        const QStringList cells = {QString::number(p.level),
-                                   QString::number(p.replicate),
-                                   number(p.x),
-                                   number(p.y),
-                                   number(p.fitted),
-                                   number(p.residual),
-                                   number(p.standardized),
-                                   number(p.backCalculated),
-                                   p.recovery ? number(*p.recovery) : QStringLiteral("—")};
-        for (int column = 0; column < cells.size(); ++column)
-            setCell(pointsTable, row, column, cells[column]);
-        const auto& grubbs = analysis_.grubbsLevels[static_cast<std::size_t>(p.level - 1)];
-        if (grubbs && grubbs->outlier && grubbs->index == p.replicate)
-            for (int column = 0; column < cells.size(); ++column)
-                pointsTable->item(row, column)->setBackground(kFlagged);
-        ++row;
-    }
+    pointsTable = reportTable(page, "tablapuntos", tableOf(report_, "points"));
 
     auto* view = new QChartView(residualChart, page);
     view->setObjectName(QStringLiteral("vistaresiduos"));
@@ -475,188 +467,39 @@ QWidget* ValidationWindow::buildLinearityPage()
     linearityText = new QPlainTextEdit(page);
     linearityText->setObjectName(QStringLiteral("textolinealidad"));
     linearityText->setReadOnly(true);
-    linearityText->setPlainText(QString::fromStdString(lackOfFitVerdict(analysis_, separator_)) + "\n\n" +
-                                QString::fromStdString(mandelVerdict(analysis_, separator_)));
+    QStringList verdicts;
+    if (const ReportParagraph* linearity = findParagraph(report_, "Linealidad"))
+        for (const std::string& line : linearity->lines)
+            verdicts << qs(line);
+    linearityText->setPlainText(verdicts.join(QStringLiteral("\n\n")));
 
-    const std::size_t levels = analysis_.grubbsLevels.size();
-    outliersTable =
-        makeTable(page, "tablaatipicos", {tr("Grupo"), tr("Valores"), tr("G"), tr("G crítico (95 %)"), tr("Resultado")},
-                  static_cast<int>(levels + 1));
-    std::vector<std::vector<double>> groups(levels);
-    for (const PointAnalysis& p : analysis_.points)
-        groups[static_cast<std::size_t>(p.level - 1)].push_back(p.y);
-    const auto fill = [&](int row, const QString& group, const std::vector<double>& values,
-                          const std::optional<GrubbsTest>& test) {
-        QStringList shown;
-        for (std::size_t i = 0; i < values.size(); ++i) {
-            const bool flagged = test && test->outlier && test->index == static_cast<int>(i) + 1;
-            shown << (flagged ? QStringLiteral("[") + number(values[i]) + ']' : number(values[i]));
-        }
-        setCell(outliersTable, row, 0, group);
-        setCell(outliersTable, row, 1, shown.join(QStringLiteral("  ")));
-        setCell(outliersTable, row, 2, test ? number(test->G) : QStringLiteral("—"));
-        setCell(outliersTable, row, 3, test ? number(test->Gcrit) : QStringLiteral("—"));
-        setCell(outliersTable, row, 4,
-                !test                ? tr("No aplica")
-                : test->outlier      ? tr("Valor %1 atípico").arg(test->index)
-                : test->inconclusive ? tr("No concluyente: valores iguales a la resolución de los datos")
-                                     : tr("Sin atípicos"));
-        if (test && test->outlier)
-            for (int column = 0; column < outliersTable->columnCount(); ++column)
-                outliersTable->item(row, column)->setBackground(kFlagged);
-    };
-    fill(0, tr("Blancos"), analysis_.blanks, analysis_.grubbsBlanks);
-    for (std::size_t i = 0; i < levels; ++i)
-        fill(static_cast<int>(i) + 1, tr("Nivel %1").arg(i + 1), groups[i], analysis_.grubbsLevels[i]);
+    const ReportTable& outliers = tableOf(report_, "outliers");
+    outliersTable = reportTable(page, "tablaatipicos", outliers);
 
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(linearityText, 1);
-    layout->addWidget(new QLabel(tr("Prueba de Grubbs (bilateral, α = %1): señala valores, no los "
-                                    "elimina ni cambia ningún resultado.")
-                                     .arg(constant("0.05")),
-                                 page));
+    layout->addWidget(new QLabel(qs(outliers.title), page));
     layout->addWidget(outliersTable, 1);
     return page;
 }
 
 void ValidationWindow::paintPages(QPagedPaintDevice& device) const
 {
-    QPainter painter(&device);
-    const QRect page = painter.viewport();
-    const double dpi = device.logicalDpiY();
-    const auto pointsToPixels = [dpi](double points) { return static_cast<int>(points * dpi / 72.0); };
-    QFont body = sansFont(12);
-    body.setPointSizeF(9.5);
-    QFont title = sansFont(12, true);
-    title.setPointSizeF(13);
-    const int margin = pointsToPixels(40);
-    const QRect area = page.adjusted(margin, margin, -margin, -margin);
-    int y = area.top();
-
-    const auto newPage = [&] {
-        device.newPage();
-        y = area.top();
-    };
-    const auto text = [&](const QString& line, const QFont& font) {
-        painter.setFont(font);
-        const QRect bounds =
-            painter.boundingRect(QRect(area.left(), y, area.width(), area.height()), Qt::TextWordWrap, line);
-        if (y + bounds.height() > area.bottom())
-            newPage();
-        painter.drawText(QRect(area.left(), y, area.width(), bounds.height()), Qt::TextWordWrap, line);
-        y += std::max(bounds.height(), QFontMetrics(font, &device).lineSpacing());
-    };
-    const auto chart = [&](QChart* c) {
-        const QRectF target(area.left(), y, area.width(), area.height() * 0.55);
-        const QRectF old = c->geometry();
-        // The chart is drawn at the page's proportions, in the page's own
-        // resolution, so lines stay vectors in a PDF file.
-        const double scale = target.width() / 720.0;
-        c->resize(QSizeF(720.0, target.height() / scale));
-        c->scene()->render(&painter, target, c->geometry());
-        c->setGeometry(old);
-        y += static_cast<int>(target.height()) + pointsToPixels(8);
-    };
-
-    const std::vector<std::string> all = validationAnalysisLines(analysis_, heading_.units.toStdString(), separator_);
-    // Sections of the text lines, separated by blank lines: limits | DIN |
-    // linearity | outliers | points | bands | warnings (when there are any,
-    // printed on the first page instead).
-    std::vector<std::vector<QString>> blocks(1);
-    for (const std::string& line : all) {
-        if (line.empty())
-            blocks.emplace_back();
-        else
-            blocks.back().push_back(QString::fromStdString(line));
-    }
-
-    text(pdfTitle(tr("Límites")), title);
-    for (const QString& line :
-         {tr("Método: ") + heading_.method, tr("Analista: ") + heading_.analyst,
-          tr("Fecha del análisis: ") + heading_.date, tr("Propiedad medida: ") + heading_.property,
-          tr("Unidades: ") + heading_.units, tr("Archivo del estudio: ") + heading_.document,
-          QStringLiteral("Fecha de impresión: ") + QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))})
-        text(line, body);
-    y += pointsToPixels(8);
-    if (const QStringList warnings = analysisWarningTexts(); !warnings.isEmpty()) {
-        QFont bold = body;
-        bold.setBold(true);
-        text(tr("Advertencias"), bold);
-        for (const QString& warning : warnings)
-            text(warning, body);
-        y += pointsToPixels(6);
-    }
-    for (std::size_t b = 0; b < 2 && b < blocks.size(); ++b) {
-        for (const QString& line : blocks[b])
-            text(line, body);
-        y += pointsToPixels(6);
-    }
-
-    newPage();
-    text(pdfTitle(tr("Calibración")), title);
-    chart(calibrationChart);
-    if (blocks.size() > 5)
-        for (const QString& line : blocks[5])
-            text(line, body);
-
-    newPage();
-    text(pdfTitle(tr("Residuos")), title);
-    chart(residualChart);
-    if (blocks.size() > 4)
-        for (const QString& line : blocks[4])
-            text(line, body);
-
-    newPage();
-    text(pdfTitle(tr("Linealidad y valores atípicos")), title);
-    for (std::size_t b = 2; b < 4 && b < blocks.size(); ++b) {
-        for (const QString& line : blocks[b])
-            text(line, body);
-        y += pointsToPixels(6);
-    }
+    paintAnalysisReport(device, report_, chartPainter(calibrationChart, residualChart),
+                        QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
 }
 
 bool ValidationWindow::writePdf(const QString& path)
 {
     // Drawn in memory first, then saved whole: a failed write leaves any
     // earlier file of that name as it was.
-    QBuffer pdf;
-    pdf.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&pdf);
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        writer.setResolution(600);
-        writer.setTitle(tr("Análisis de validación"));
-        writer.setCreator(QStringLiteral("limdet"));
-        paintPages(writer);
-    }
-    return writeExport(QStringLiteral("PDF"), path, pdf.data());
+    return writeExport(QStringLiteral("PDF"), path,
+                       analysisReportPdf(report_, chartPainter(calibrationChart, residualChart)));
 }
-
-QChar ValidationWindow::csvFieldSeparator() const { return separator_ == "," ? QLatin1Char(';') : QLatin1Char(','); }
 
 bool ValidationWindow::writeCsv(const QString& path)
 {
-    const QChar field = csvFieldSeparator();
-    const auto full = [this](double value) { return QString::fromStdString(formatResult(value, 15, separator_)); };
-    QString csv;
-    csv += QStringList{tr("Nivel"),   tr("Réplica"),       QStringLiteral("x"), QStringLiteral("y"), tr("Ajustado"),
-                       tr("Residuo"), tr("Estandarizado"), tr("Calculado"),     tr("Recuperación %")}
-               .join(field) +
-           QStringLiteral("\r\n");
-    for (const PointAnalysis& p : analysis_.points)
-        csv += QStringList{QString::number(p.level),
-                           QString::number(p.replicate),
-                           full(p.x),
-                           full(p.y),
-                           full(p.fitted),
-                           full(p.residual),
-                           full(p.standardized),
-                           full(p.backCalculated),
-                           p.recovery ? full(*p.recovery) : QString()}
-                   .join(field) +
-               QStringLiteral("\r\n");
-    // UTF-8 with a byte-order mark, which spreadsheets take for UTF-8.
-    return writeExport(QStringLiteral("CSV"), path, "\xEF\xBB\xBF" + csv.toUtf8());
+    return writeExport(QStringLiteral("CSV"), path, QByteArray::fromStdString(reportCsv(report_)));
 }
 
 bool ValidationWindow::writeExport(const QString& kind, const QString& path, const QByteArray& bytes)
@@ -692,8 +535,9 @@ void ValidationWindow::exportCsvClick()
 {
     FileDialogOptions options;
     options.title = tr("Exportar CSV");
-    options.filter = csvFieldSeparator() == ';' ? tr("Valores separados por punto y coma (*.csv)")
-                                                : tr("Valores separados por comas (*.csv)");
+    options.filter = csvFieldSeparator(report_.decimalSeparator) == ';'
+                         ? tr("Valores separados por punto y coma (*.csv)")
+                         : tr("Valores separados por comas (*.csv)");
     options.defaultSuffix = QStringLiteral("csv");
     options.overwritePrompt = true;
     if (const std::optional<QString> path = interaction().saveFileName(this, options))

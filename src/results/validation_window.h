@@ -4,6 +4,7 @@
 // window it shows the study as it was when the command ran.
 #pragma once
 
+#include "core/analysis_report.h"
 #include "core/validation_analysis.h"
 #include "ui/analysis_window_factory.h"
 
@@ -29,6 +30,8 @@ class ValidationWindow : public QWidget {
 public:
     ValidationWindow(StudyHost* host, ValidationAnalysis analysis, ValidationStudyHeading heading,
                      std::string decimalSeparator, QWidget* parent = nullptr);
+    // The window of a report already built.
+    ValidationWindow(StudyHost* host, AnalysisReport report, QWidget* parent = nullptr);
 
     QTabWidget* sections;
     QLabel* warningsLabel; // the analysis' warnings; hidden when there are none
@@ -44,7 +47,7 @@ public:
     QPushButton* printButton;
     QPushButton* exportCsvButton;
 
-    const ValidationAnalysis& analysis() const { return analysis_; }
+    const ValidationAnalysis& analysis() const { return report_.analysis; }
 
     // The pages of every section on `device` (a PDF file or a printer).
     void paintPages(QPagedPaintDevice& device) const;
@@ -66,26 +69,14 @@ private:
     QWidget* buildResidualsPage();
     QWidget* buildLinearityPage();
     void markLimits();
-    // A constant of a fixed text (the 3.3 of "3.3 σ / b") written with the
-    // analyst's decimal separator.
-    QString constant(const char* digits) const;
-    QString limitsHeading() const;
-    // ";" where the decimal separator is the comma, as spreadsheets of such
-    // regional settings read CSV files; "," otherwise.
-    QChar csvFieldSeparator() const;
-    QStringList analysisWarningTexts() const;
-    // " (mg)", or nothing without units.
-    QString unitsInParentheses() const;
-    QString dinHeading() const;
     // Writes an export through the replacing writer; false after telling
     // the analyst why not.
     bool writeExport(const QString& kind, const QString& path, const QByteArray& bytes);
-    QString number(double value) const;
 
     StudyHost* host_;
-    ValidationAnalysis analysis_;
-    ValidationStudyHeading heading_;
-    std::string separator_;
+    // Built once, when the window is made: every tab, the PDF pages and the
+    // CSV file render it.
+    AnalysisReport report_;
 };
 
 } // namespace limdet

@@ -309,6 +309,11 @@ TEST(LimdetCalcAnalysis, TextNamesEveryApproachAndSection)
 {
     const CalcOutcome run = runCalc({"--analysis", kWorked}, ".");
     ASSERT_EQ(run.exitCode, 0) << run.err;
+    // The sections in the order of the window's tabs and the PDF's pages.
+    std::string expected;
+    for (const std::string& line : limdet::testing::fixtureLines("worked_example.analysis.txt"))
+        expected += line + "\n";
+    EXPECT_EQ(run.out, expected);
     for (const char* expected :
          {"Desviación estándar de los blancos: LD = 0.0520042", "Desviación estándar residual de la regresión",
           "Desviación estándar de la ordenada al origen", "DIN 32645", "Falta de ajuste: F = 0.439024",

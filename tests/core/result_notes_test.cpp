@@ -52,7 +52,7 @@ TEST(AnalysisWarnings, SameCasesEndTheAnalysisText)
 {
     const ValidationAnalysis worked = AnalyseValidation(workedExample(), ".");
     EXPECT_TRUE(analysisWarnings(worked, ".").empty());
-    EXPECT_NE(validationAnalysisLines(worked, "mg", ".").back().rfind("3; ", 0), std::string::npos);
+    EXPECT_NE(validationAnalysisLines(worked, "mg", ".").back().rfind("Grubbs, nivel 3: ", 0), std::string::npos);
 
     const ValidationAnalysis both = AnalyseValidation(makeStudy({"0.5", "0.5"}, kFalling), ".");
     const std::vector<std::string> warnings = analysisWarnings(both, ",");

@@ -450,10 +450,26 @@ void ValidationWindowTest::csvFollowsTheDecimalSeparator()
         QCOMPARE((*fake_)->shown.back().fileOptions.filter,
                  separator == "." ? QString("Valores separados por comas (*.csv)")
                                   : QString("Valores separados por punto y coma (*.csv)"));
-        const QStringList lines = QString::fromUtf8(readBytes(path)).split("\r\n", Qt::SkipEmptyParts);
-        QCOMPARE(lines.size(), 10);
-        QVERIFY(lines[0].startsWith(QString("\uFEFFNivel") + field + "Réplica"));
-        const QStringList last = lines[9].split(field);
+        // Every table of the pages, each headed by its title, a blank line
+        // between them; the points last, the numbers at full precision.
+        const QByteArray bytes = readBytes(path);
+        QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+        const QStringList tables = QString::fromUtf8(bytes.mid(3)).split("\r\n\r\n");
+        QCOMPARE(tables.size(), 4);
+        const QString decimal = QString::fromStdString(separator);
+        QVERIFY2(tables[0].startsWith("Límites de detección (3" + decimal + "3 σ / b)"), qPrintable(tables[0]));
+        QVERIFY2(tables[0].contains("\r\nDesviación estándar de los blancos" + field + "0" + decimal + "052004"),
+                 qPrintable(tables[0]));
+        // A title holding the field separator is quoted, as spreadsheets read it.
+        QVERIFY2(tables[1].startsWith(separator == "." ? "\"DIN 32645 (α = β = 0.01, k = 3)\"\r\n"
+                                                       : "DIN 32645 (α = β = 0,01, k = 3)\r\n"),
+                 qPrintable(tables[1]));
+        QVERIFY(tables[2].startsWith("Bandas al 95 % (semiamplitud)\r\nx" + field + "Confianza"));
+        const QStringList lines = tables[3].split("\r\n", Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 11);
+        QCOMPARE(lines[0], QString("Puntos"));
+        QVERIFY(lines[1].startsWith(QString("Nivel") + field + "Réplica"));
+        const QStringList last = lines[10].split(field);
         QCOMPARE(last.size(), 9);
         QCOMPARE(last[3], QString::fromStdString(separator == "." ? "0.307" : "0,307"));
     }

@@ -1,7 +1,11 @@
-#include "calc/analysis_json.h"
+#include "core/analysis_json.h"
+
+#include "core/analysis_report.h"
+#include "core/cp1252.h"
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 
 namespace limdet {
 
@@ -63,6 +67,46 @@ std::string shortestJsonNumber(double value)
     return std::string(buffer, result.ptr);
 }
 
+std::string jsonString(const std::string& bytes)
+{
+    std::string text = "\"";
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        if (c < 0x80) {
+            if (c == '"' || c == '\\') {
+                text += '\\';
+                text += static_cast<char>(c);
+            } else if (c < 0x20) {
+                char escape[8];
+                std::snprintf(escape, sizeof escape, "\\u%04x", c);
+                text += escape;
+            } else {
+                text += static_cast<char>(c);
+            }
+            ++i;
+            continue;
+        }
+        const std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        if (length > 1 && i + length <= bytes.size() && isValidUtf8(bytes.substr(i, length))) {
+            text.append(bytes, i, length);
+            i += length;
+        } else {
+            text += "\xEF\xBF\xBD";
+            ++i;
+        }
+    }
+    return text + "\"";
+}
+
+std::string jsonStrings(const std::vector<std::string>& texts)
+{
+    std::string text = "[";
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        text += (i ? ", " : "") + jsonString(texts[i]);
+    return text + "]";
+}
+
 std::string analysisJsonMembers(const ValidationAnalysis& a)
 {
     const Din32645Limits& din = a.din32645;
@@ -102,6 +146,16 @@ std::string analysisJsonMembers(const ValidationAnalysis& a)
                 return object(
                     {{"x", number(b.x)}, {"confidence", number(b.confidence)}, {"prediction", number(b.prediction)}});
             });
+    return text;
+}
+
+std::string analysisJsonMembers(const AnalysisReport& report)
+{
+    std::string text = analysisJsonMembers(report.analysis);
+    if (!report.heading.fileSeparator.empty())
+        text += ", \"decimalSeparator\": " + jsonString(report.heading.fileSeparator);
+    if (!report.warnings.empty())
+        text += ", \"warnings\": " + jsonStrings(report.warnings);
     return text;
 }
 

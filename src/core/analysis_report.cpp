@@ -1,0 +1,365 @@
+#include "core/analysis_report.h"
+
+#include "core/result_format.h"
+#include "core/validation_report.h"
+
+#include <utility>
+
+namespace limdet {
+
+namespace {
+
+const char* const kMissing = "—";
+
+// Numbers in the results' format, as every window shows them.
+ReportCell numberCell(double value, const std::string& sep)
+{
+    return {ReportCell::Kind::Number, formatResult(value, kDefaultPrecision, sep), value};
+}
+
+ReportCell numberCell(const std::optional<double>& value, const std::string& sep)
+{
+    return value ? numberCell(*value, sep) : ReportCell{ReportCell::Kind::Missing, kMissing};
+}
+
+ReportCell textCell(std::string text) { return {ReportCell::Kind::Text, std::move(text)}; }
+
+// A constant of a fixed text (the 3.3 of "3.3 σ / b") with the separator.
+std::string constant(std::string digits, const std::string& sep)
+{
+    std::string text;
+    for (char c : digits)
+        text += c == '.' ? sep : std::string(1, c);
+    return text;
+}
+
+std::string inParentheses(const std::string& units) { return units.empty() ? "" : " (" + units + ")"; }
+
+ReportSection limitsSection(const ValidationAnalysis& a, const std::string& units, const std::string& sep)
+{
+    ReportTable limits;
+    limits.name = "limits";
+    limits.title = "Límites de detección (" + constant("3.3", sep) + " σ / b) y de cuantificación (10 σ / b)";
+    limits.lines = ReportTable::Lines::Labelled;
+    limits.columns = {
+        {"Enfoque (σ)", "", ""}, {"Límite de detección", units, "LD"}, {"Límite de cuantificación", units, "LC"}};
+    for (const SigmaApproach& approach : sigmaApproaches())
+        limits.rows.push_back({{textCell(approach.name), numberCell(a.lod.*approach.limit, sep),
+                                numberCell(a.loq.*approach.limit, sep)}});
+
+    const Din32645Limits& din = a.din32645;
+    ReportTable dinTable;
+    dinTable.name = "din32645";
+    dinTable.title = "DIN 32645 (α = β = " + constant("0.01", sep) + ", k = 3)";
+    dinTable.lines = ReportTable::Lines::Labelled;
+    dinTable.columns = {{dinTable.title, "", ""}, {"Valor", units, ""}};
+    // In words where the calibration does not give it.
+    const ReportCell quantification = din.quantificationLimit ? numberCell(*din.quantificationLimit, sep)
+                                                              : textCell(quantificationLimitText(din, sep));
+    dinTable.rows = {
+        {{textCell("Límite de decisión (método de calibración)"), numberCell(din.decisionLimit, sep)},
+         "Límite de decisión"},
+        {{textCell("Límite de detección (método de calibración)"), numberCell(din.detectionLimit, sep)},
+         "Límite de detección"},
+        {{textCell("Límite de cuantificación (método de calibración)"), quantification}, "Límite de cuantificación"},
+        {{textCell("Límite de decisión (método de los blancos)"), numberCell(din.blankDecisionLimit, sep)},
+         "Límite de decisión por los blancos"},
+    };
+    return {"Límites", {std::move(limits), std::move(dinTable)}};
+}
+
+ReportSection calibrationSection(const ValidationAnalysis& a, const AnalysisHeading& heading, const std::string& sep)
+{
+    ReportFigure figure{ReportFigure::Kind::Calibration, "Curva de calibración con bandas al 95 %",
+                        "Cantidad adicionada" + inParentheses(heading.units),
+                        heading.property.empty() ? "Respuesta" : heading.property};
+    // The plot draws the bands along the line; the documents list them.
+    ReportTable bands;
+    bands.name = "bands";
+    bands.title = "Bandas al 95 % (semiamplitud)";
+    bands.columns = {{"x", "", ""}, {"Confianza", "", ""}, {"Predicción", "", ""}};
+    bands.medium = ReportMedium::Documents;
+    for (const BandPoint& b : a.bands)
+        bands.rows.push_back({{numberCell(b.x, sep), numberCell(b.confidence, sep), numberCell(b.prediction, sep)}});
+    return {"Calibración", {std::move(figure), std::move(bands)}};
+}
+
+bool flaggedOutlier(const std::optional<GrubbsTest>& test, int position)
+{
+    return test && test->outlier && test->index == position;
+}
+
+ReportSection residualsSection(const ValidationAnalysis& a, const AnalysisHeading& heading, const std::string& sep)
+{
+    ReportFigure figure{ReportFigure::Kind::Residuals, "Residuos contra cantidad adicionada",
+                        "Cantidad adicionada" + inParentheses(heading.units), "Residuo"};
+    ReportTable points;
+    points.name = "points";
+    points.title = "Puntos";
+    points.columns = {{"Nivel", "", ""},
+                      {"Réplica", "", ""},
+                      {"x", "", ""},
+                      {"y", "", ""},
+                      {"Ajustado", "", ""},
+                      {"Residuo", "", ""},
+                      {"Estandarizado", "", ""},
+                      {"Calculado", "", ""},
+                      {"Recuperación %", "", ""}};
+    for (const PointAnalysis& p : a.points) {
+        ReportRow row{{textCell(std::to_string(p.level)), textCell(std::to_string(p.replicate)), numberCell(p.x, sep),
+                       numberCell(p.y, sep), numberCell(p.fitted, sep), numberCell(p.residual, sep),
+                       numberCell(p.standardized, sep), numberCell(p.backCalculated, sep),
+                       numberCell(p.recovery, sep)}};
+        row.flagged = flaggedOutlier(a.grubbsLevels[static_cast<std::size_t>(p.level - 1)], p.replicate);
+        points.rows.push_back(std::move(row));
+    }
+    return {"Residuos", {std::move(figure), std::move(points)}};
+}
+
+ReportSection linearitySection(const ValidationAnalysis& a, const std::string& sep)
+{
+    ReportParagraph linearity{"Linealidad", {lackOfFitVerdict(a, sep), mandelVerdict(a, sep)}};
+    ReportParagraph verdicts{
+        "Valores atípicos", {grubbsVerdict(a.grubbsBlanks, "blancos", sep)}, ReportMedium::Documents};
+    for (std::size_t i = 0; i < a.grubbsLevels.size(); ++i)
+        verdicts.lines.push_back(grubbsVerdict(a.grubbsLevels[i], "nivel " + std::to_string(i + 1), sep));
+
+    // The window's table: each group's values, the farthest in brackets
+    // when it is an outlier.
+    ReportTable outliers;
+    outliers.name = "outliers";
+    outliers.title = "Prueba de Grubbs (bilateral, α = " + constant("0.05", sep) +
+                     "): señala valores, no los elimina ni cambia ningún resultado.";
+    outliers.columns = {
+        {"Grupo", "", ""}, {"Valores", "", ""}, {"G", "", ""}, {"G crítico (95 %)", "", ""}, {"Resultado", "", ""}};
+    outliers.medium = ReportMedium::Screen;
+    std::vector<std::vector<double>> groups(a.grubbsLevels.size());
+    for (const PointAnalysis& p : a.points)
+        groups[static_cast<std::size_t>(p.level - 1)].push_back(p.y);
+    const auto add = [&](std::string group, const std::vector<double>& values, const std::optional<GrubbsTest>& test) {
+        std::string shown;
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            const std::string value = formatResult(values[i], kDefaultPrecision, sep);
+            shown += (i ? "  " : "") + (flaggedOutlier(test, static_cast<int>(i) + 1) ? "[" + value + "]" : value);
+        }
+        const std::string result = !test                ? "No aplica"
+                                   : test->outlier      ? "Valor " + std::to_string(test->index) + " atípico"
+                                   : test->inconclusive ? "No concluyente: valores iguales a la resolución de los datos"
+                                                        : "Sin atípicos";
+        const auto statistic = [&](double GrubbsTest::*member) {
+            return test ? numberCell((*test).*member, sep) : ReportCell{ReportCell::Kind::Missing, kMissing};
+        };
+        ReportRow row{{textCell(std::move(group)), textCell(shown), statistic(&GrubbsTest::G),
+                       statistic(&GrubbsTest::Gcrit), textCell(result)}};
+        row.flagged = test && test->outlier;
+        outliers.rows.push_back(std::move(row));
+    };
+    add("Blancos", a.blanks, a.grubbsBlanks);
+    for (std::size_t i = 0; i < groups.size(); ++i)
+        add("Nivel " + std::to_string(i + 1), groups[i], a.grubbsLevels[i]);
+    return {"Linealidad y valores atípicos", {std::move(linearity), std::move(verdicts), std::move(outliers)}};
+}
+
+// "Recuperación %" → "recuperación %": column names inside a line of text.
+std::string inLine(std::string header)
+{
+    if (!header.empty() && header[0] >= 'A' && header[0] <= 'Z')
+        header[0] = static_cast<char>(header[0] - 'A' + 'a');
+    return header;
+}
+
+std::string join(const std::vector<std::string>& parts, const std::string& separator)
+{
+    std::string text;
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        text += (i ? separator : "") + parts[i];
+    return text;
+}
+
+std::vector<std::string> tableLines(const ReportTable& table)
+{
+    std::vector<std::string> lines;
+    if (table.lines == ReportTable::Lines::Listing) {
+        std::vector<std::string> headers;
+        for (const ReportColumn& column : table.columns)
+            headers.push_back(inLine(column.header));
+        lines.push_back(table.title + ": " + join(headers, "; "));
+        for (const ReportRow& row : table.rows) {
+            std::vector<std::string> cells;
+            for (const ReportCell& cell : row.cells)
+                cells.push_back(cell.text);
+            lines.push_back(join(cells, "; "));
+        }
+        return lines;
+    }
+    lines.push_back(table.title);
+    for (const ReportRow& row : table.rows) {
+        std::vector<std::string> values;
+        for (std::size_t c = 1; c < row.cells.size() && c < table.columns.size(); ++c) {
+            const ReportColumn& column = table.columns[c];
+            const ReportCell& cell = row.cells[c];
+            std::string value = row.cells.size() > 2 && !column.symbol.empty() ? column.symbol + " = " : "";
+            value += cell.text;
+            if (cell.kind == ReportCell::Kind::Number && !column.unit.empty())
+                value += " " + column.unit;
+            values.push_back(value);
+        }
+        const std::string& label = row.lineLabel.empty() ? row.cells.at(0).text : row.lineLabel;
+        lines.push_back(label + ": " + join(values, ", "));
+    }
+    return lines;
+}
+
+// A field of the CSV, quoted where a spreadsheet would split it.
+std::string csvField(const std::string& text, char separator)
+{
+    if (text.find_first_of(std::string(1, separator) + "\"\r\n") == std::string::npos)
+        return text;
+    std::string quoted = "\"";
+    for (char c : text)
+        quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return quoted + "\"";
+}
+
+} // namespace
+
+AnalysisReport buildAnalysisReport(ValidationAnalysis analysis, AnalysisHeading heading,
+                                   const std::string& decimalSeparator)
+{
+    AnalysisReport report;
+    report.decimalSeparator = decimalSeparator;
+    report.warnings = analysisWarnings(analysis, decimalSeparator);
+    report.sections.push_back(limitsSection(analysis, heading.units, decimalSeparator));
+    report.sections.push_back(calibrationSection(analysis, heading, decimalSeparator));
+    report.sections.push_back(residualsSection(analysis, heading, decimalSeparator));
+    report.sections.push_back(linearitySection(analysis, decimalSeparator));
+    report.heading = std::move(heading);
+    report.analysis = std::move(analysis);
+    return report;
+}
+
+namespace {
+
+// The first block of type Block for which `match` holds.
+template <typename Block, typename Match>
+const Block* findBlock(const AnalysisReport& report, Match match)
+{
+    for (const ReportSection& section : report.sections)
+        for (const ReportBlock& block : section.blocks)
+            if (const auto* found = std::get_if<Block>(&block); found && match(*found))
+                return found;
+    return nullptr;
+}
+
+} // namespace
+
+const ReportTable* findTable(const AnalysisReport& report, const std::string& name)
+{
+    return findBlock<ReportTable>(report, [&](const ReportTable& table) { return table.name == name; });
+}
+
+const ReportParagraph* findParagraph(const AnalysisReport& report, const std::string& title)
+{
+    return findBlock<ReportParagraph>(report,
+                                      [&](const ReportParagraph& paragraph) { return paragraph.title == title; });
+}
+
+const ReportFigure* findFigure(const AnalysisReport& report, ReportFigure::Kind kind)
+{
+    return findBlock<ReportFigure>(report, [&](const ReportFigure& figure) { return figure.kind == kind; });
+}
+
+ReportMedium blockMedium(const ReportBlock& block)
+{
+    if (const auto* table = std::get_if<ReportTable>(&block))
+        return table->medium;
+    if (const auto* paragraph = std::get_if<ReportParagraph>(&block))
+        return paragraph->medium;
+    return ReportMedium::Everywhere;
+}
+
+std::vector<std::string> reportNotices(const AnalysisReport& report)
+{
+    std::vector<std::string> notices = report.warnings;
+    if (!report.heading.readingNotice.empty())
+        notices.push_back(report.heading.readingNotice);
+    return notices;
+}
+
+bool shownInDocuments(ReportMedium medium) { return medium != ReportMedium::Screen; }
+
+std::vector<std::string> blockLines(const ReportBlock& block)
+{
+    if (const auto* table = std::get_if<ReportTable>(&block))
+        return tableLines(*table);
+    if (const auto* paragraph = std::get_if<ReportParagraph>(&block)) {
+        std::vector<std::string> lines{paragraph->title};
+        lines.insert(lines.end(), paragraph->lines.begin(), paragraph->lines.end());
+        return lines;
+    }
+    return {};
+}
+
+std::vector<std::string> reportTextLines(const AnalysisReport& report)
+{
+    std::vector<std::string> lines;
+    const auto add = [&lines](const std::vector<std::string>& block) {
+        if (block.empty())
+            return;
+        if (!lines.empty())
+            lines.push_back("");
+        lines.insert(lines.end(), block.begin(), block.end());
+    };
+    for (const ReportSection& section : report.sections)
+        for (const ReportBlock& block : section.blocks)
+            if (shownInDocuments(blockMedium(block)))
+                add(blockLines(block));
+    if (!report.warnings.empty()) {
+        std::vector<std::string> warnings{"Advertencias"};
+        warnings.insert(warnings.end(), report.warnings.begin(), report.warnings.end());
+        add(warnings);
+    }
+    return lines;
+}
+
+char csvFieldSeparator(const std::string& decimalSeparator) { return decimalSeparator == "," ? ';' : ','; }
+
+std::string reportCsv(const AnalysisReport& report)
+{
+    const std::string& sep = report.decimalSeparator;
+    const char field = csvFieldSeparator(sep);
+    const auto line = [field](const std::vector<std::string>& fields) {
+        std::string text;
+        for (std::size_t i = 0; i < fields.size(); ++i)
+            text += (i ? std::string(1, field) : "") + csvField(fields[i], field);
+        return text + "\r\n";
+    };
+    // UTF-8 with a byte-order mark, which spreadsheets take for UTF-8.
+    std::string csv = "\xEF\xBB\xBF";
+    bool first = true;
+    for (const ReportSection& section : report.sections)
+        for (const ReportBlock& block : section.blocks) {
+            const auto* table = std::get_if<ReportTable>(&block);
+            if (!table || !shownInDocuments(table->medium))
+                continue;
+            if (!first)
+                csv += "\r\n";
+            first = false;
+            csv += line({table->title});
+            std::vector<std::string> headers;
+            for (const ReportColumn& column : table->columns)
+                headers.push_back(column.header + inParentheses(column.unit));
+            csv += line(headers);
+            for (const ReportRow& row : table->rows) {
+                std::vector<std::string> cells;
+                for (const ReportCell& cell : row.cells)
+                    cells.push_back(cell.kind == ReportCell::Kind::Number    ? formatResult(cell.value, 15, sep)
+                                    : cell.kind == ReportCell::Kind::Missing ? std::string()
+                                                                             : cell.text);
+                csv += line(cells);
+            }
+        }
+    return csv;
+}
+
+} // namespace limdet
