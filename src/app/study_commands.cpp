@@ -153,18 +153,24 @@ void StudyCommands::showValidationAnalysis()
     if (!host_.checkStudyComplete())
         return;
     const std::unique_ptr<StudyView> study = host_.currentStudy();
-    const auto text = [&study](StudyField field) { return QString::fromStdString(study->text(field)); };
     // Read with the separator the study's numbers use, shown with the analyst's.
     const std::string reading = host_.decimalSeparator();
-    ValidationAnalysis analysis = AnalyseValidation(*study, reading);
     const std::string separator = regionalDecimalSeparatorOfSystem();
-    ValidationStudyHeading heading{text(StudyField::MethodName),   text(StudyField::AnalystName),
-                                   text(StudyField::AnalysisDate), text(StudyField::QuantityUnits),
-                                   text(StudyField::PropertyName), text(StudyField::DocumentName)};
-    if (reading != separator)
-        heading.readingNotice = QString::fromStdString(separatorNotice(reading, separator));
-    QStringList shown{heading.method, heading.analyst, heading.date, heading.units, heading.property};
-    for (const std::string& line : validationAnalysisLines(analysis, heading.units.toStdString(), separator))
+    AnalysisHeading heading{study->text(StudyField::MethodName),   study->text(StudyField::AnalystName),
+                            study->text(StudyField::AnalysisDate), study->text(StudyField::QuantityUnits),
+                            study->text(StudyField::PropertyName), study->text(StudyField::DocumentName)};
+    if (reading != separator) {
+        heading.fileSeparator = reading;
+        heading.readingNotice = separatorNotice(reading, separator);
+    }
+    // Built once for the command: the window shows it and the check below
+    // compares its text with what an open window shows.
+    AnalysisReport report = buildAnalysisReport(AnalyseValidation(*study, reading), std::move(heading), separator);
+    QStringList shown;
+    for (const std::string& text : {report.heading.method, report.heading.analyst, report.heading.date,
+                                    report.heading.units, report.heading.property})
+        shown << QString::fromStdString(text);
+    for (const std::string& line : reportTextLines(report))
         shown << QString::fromStdString(line);
     const char* const kShownStudy = "shownStudy";
     for (QMdiSubWindow* sub : frame_.area->subWindowList()) {
@@ -179,7 +185,7 @@ void StudyCommands::showValidationAnalysis()
         }
         sub->close();
     }
-    QWidget* window = makeValidationWindow(frame_.window, &host_, std::move(analysis), std::move(heading), separator);
+    QWidget* window = makeValidationWindow(frame_.window, &host_, std::move(report));
     if (!window)
         return;
     window->setProperty(kShownStudy, shown);

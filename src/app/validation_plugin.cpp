@@ -57,8 +57,7 @@ QStringList validationPluginLocations(const QString& programDir)
                                 QStringLiteral(LIMDET_VALIDATION_PLUGIN));
 }
 
-QWidget* makeValidationWindow(QWidget* parent, StudyHost* host, ValidationAnalysis analysis,
-                              ValidationStudyHeading heading, std::string decimalSeparator)
+QWidget* makeValidationWindow(QWidget* parent, StudyHost* host, AnalysisReport report)
 {
     QString error;
     const AnalysisWindowFactory* factory = loadPlugin(&error);
@@ -68,7 +67,7 @@ QWidget* makeValidationWindow(QWidget* parent, StudyHost* host, ValidationAnalys
                                     .arg(QStringLiteral(LIMDET_VALIDATION_PLUGIN), error));
         return nullptr;
     }
-    return factory->makeWindow(host, std::move(analysis), std::move(heading), std::move(decimalSeparator));
+    return factory->makeWindow(host, std::move(report));
 }
 
 } // namespace limdet

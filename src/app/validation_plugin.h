@@ -14,8 +14,7 @@ namespace limdet {
 
 // The window, not yet shown; nullptr after telling the analyst (over
 // `parent`) that the plugin could not be loaded.
-QWidget* makeValidationWindow(QWidget* parent, StudyHost* host, ValidationAnalysis analysis,
-                              ValidationStudyHeading heading, std::string decimalSeparator);
+QWidget* makeValidationWindow(QWidget* parent, StudyHost* host, AnalysisReport report);
 
 // Where the plugin is looked for, in order: the install folder relative to
 // the program's folder (bin -> lib/limdet), then the program's folder (the

@@ -12,10 +12,9 @@ class ValidationWindowPlugin : public QObject, public AnalysisWindowFactory {
     Q_PLUGIN_METADATA(IID LIMDET_ANALYSIS_WINDOW_FACTORY_IID)
     Q_INTERFACES(limdet::AnalysisWindowFactory)
 public:
-    QWidget* makeWindow(StudyHost* host, ValidationAnalysis analysis, ValidationStudyHeading heading,
-                        std::string decimalSeparator) const override
+    QWidget* makeWindow(StudyHost* host, AnalysisReport report) const override
     {
-        return new ValidationWindow(host, std::move(analysis), std::move(heading), std::move(decimalSeparator));
+        return new ValidationWindow(host, std::move(report));
     }
 };
 

@@ -115,12 +115,6 @@ ReportFigurePainter chartPainter(QChart* calibration, QChart* residuals)
     };
 }
 
-AnalysisHeading coreHeading(const ValidationStudyHeading& h)
-{
-    return {h.method.toStdString(),   h.analyst.toStdString(),  h.date.toStdString(), h.units.toStdString(),
-            h.property.toStdString(), h.document.toStdString(), std::string(),        h.readingNotice.toStdString()};
-}
-
 QLineSeries* lineSeries(const QString& name, const QPen& pen)
 {
     auto* series = new QLineSeries;
@@ -200,12 +194,6 @@ void attach(QChart* chart, QAbstractSeries* series, QValueAxis* x, QValueAxis* y
 }
 
 } // namespace
-
-ValidationWindow::ValidationWindow(StudyHost* host, ValidationAnalysis analysis, ValidationStudyHeading heading,
-                                   std::string decimalSeparator, QWidget* parent)
-    : ValidationWindow(host, buildAnalysisReport(std::move(analysis), coreHeading(heading), decimalSeparator), parent)
-{
-}
 
 ValidationWindow::ValidationWindow(StudyHost* host, AnalysisReport report, QWidget* parent)
     : QWidget(parent), host_(host), report_(std::move(report))

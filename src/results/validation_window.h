@@ -28,9 +28,6 @@ class StudyHost;
 class ValidationWindow : public QWidget {
     Q_OBJECT
 public:
-    ValidationWindow(StudyHost* host, ValidationAnalysis analysis, ValidationStudyHeading heading,
-                     std::string decimalSeparator, QWidget* parent = nullptr);
-    // The window of a report already built.
     ValidationWindow(StudyHost* host, AnalysisReport report, QWidget* parent = nullptr);
 
     QTabWidget* sections;

@@ -4,12 +4,9 @@
 // stands on the same floors as the program, loaded once for both.
 #pragma once
 
-#include "core/validation_analysis.h"
+#include "core/analysis_report.h"
 
-#include <QString>
 #include <QtPlugin>
-
-#include <string>
 
 class QWidget;
 
@@ -17,27 +14,12 @@ namespace limdet {
 
 class StudyHost;
 
-// The study's general data printed at the head of the pages.
-struct ValidationStudyHeading {
-    QString method;
-    QString analyst;
-    QString date;
-    QString units;
-    QString property;
-    QString document; // the study window's caption: its file's path, or "Nuevo"
-    // How an opened study's numbers were read when its file uses another
-    // decimal separator than the analyst's; empty otherwise.
-    QString readingNotice = {};
-};
-
 class AnalysisWindowFactory {
 public:
     virtual ~AnalysisWindowFactory() = default;
 
-    // The window "Análisis de validación" of `analysis`, not yet shown; its
-    // numbers are written with `decimalSeparator`.
-    virtual QWidget* makeWindow(StudyHost* host, ValidationAnalysis analysis, ValidationStudyHeading heading,
-                                std::string decimalSeparator) const = 0;
+    // The window "Análisis de validación" showing `report`, not yet shown.
+    virtual QWidget* makeWindow(StudyHost* host, AnalysisReport report) const = 0;
 };
 
 } // namespace limdet

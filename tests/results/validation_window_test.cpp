@@ -165,11 +165,12 @@ private:
     }
 
     void openWindow(const StudyRecord& study, const std::string& separator = ".",
-                    const ValidationStudyHeading& heading = {"Valoración de cafeína", "Ana", "17/12/2026", "mg",
-                                                             "Absorbancia", "/datos/cafeina.w8b"})
+                    const AnalysisHeading& heading = {"Valoración de cafeína", "Ana", "17/12/2026", "mg", "Absorbancia",
+                                                      "/datos/cafeina.w8b"})
     {
         analysis_ = AnalyseValidation(study, separator);
-        windowOwner_.reset(makeValidationWindow(main_.get(), main_.get(), analysis_, heading, separator));
+        windowOwner_.reset(
+            makeValidationWindow(main_.get(), main_.get(), buildAnalysisReport(analysis_, heading, separator)));
         QVERIFY(windowOwner_);
         window_.emplace(windowOwner_.get());
         QVERIFY(window_->complete());
