@@ -46,8 +46,12 @@ const QString kNewDocument = QStringLiteral("Nuevo");
 
 StudyCommands::StudyCommands(StudyHost& host, StudyFrame frame) : host_(host), frame_(std::move(frame)) {}
 
-void StudyCommands::newStudy() { showStudyWindow(new StudyEntryWindow(&host_, frame_.window), CommandEvent::NewStudy); }
+void StudyCommands::newStudy() { showStudyWindow(new StudyEntryWindow(&host_), CommandEvent::NewStudy); }
 
+// A child window is made without a parent and given to the client area
+// whole: made inside the main window, its controls would keep their place in
+// the main window's focus chain, and activating its frame would leave the
+// keyboard on the frame instead of on its first control.
 void StudyCommands::addResultWindow(QWidget* window, const QSize& clientSize)
 {
     QMdiSubWindow* sub = frame_.addChildWindow(window);
@@ -87,7 +91,7 @@ void StudyCommands::openStudy()
     // the PC that typed them; a file that mixes both is refused here.
     const std::string separator = separatorOfStudy(study, regionalDecimalSeparatorOfSystem());
 
-    auto* form = new StudyEntryWindow(&host_, frame_.window);
+    auto* form = new StudyEntryWindow(&host_);
     // The caption is the file's path, as the decoded study names it.
     form->showOpenedStudy(study, path, separator);
     currentFileName_ = path;
@@ -134,7 +138,7 @@ void StudyCommands::showResults()
     const std::string reading = host_.decimalSeparator();
     const std::string shown = regionalDecimalSeparatorOfSystem();
     ComputeDetection(*study, reading, result_);
-    auto* window = new ResultsWindow(frame_.window);
+    auto* window = new ResultsWindow;
     addResultWindow(window, QSize(540, 291));
     // The notes on results that mean less than they seem go below the 20 lines.
     std::vector<std::string> lines = resultsWindowLines(result_, study->text(StudyField::QuantityUnits), shown);
@@ -203,7 +207,7 @@ void StudyCommands::showReport()
     if (!host_.checkStudyComplete())
         return;
     const std::unique_ptr<StudyView> study = host_.currentStudy();
-    auto* window = new ReportWindow(frame_.window);
+    auto* window = new ReportWindow;
     addResultWindow(window, QSize(640, 420));
     // A count that does not convert or a calculation fault leaves the
     // window with the lines written so far.

@@ -91,6 +91,8 @@ private slots:
     void reportClickedTwiceClosesOnce();
     void reportKeysScrollOrClose_data();
     void reportKeysScrollOrClose();
+    void newWindowTakesTheKeyboard_data();
+    void newWindowTakesTheKeyboard();
     void ctrlF4OnTheReportClosesItAlone_data();
     void ctrlF4OnTheReportClosesItAlone();
     void exitAsksTheStudyFirst();
@@ -450,6 +452,40 @@ void StudyWindowsTest::reportKeysScrollOrClose()
     else
         QCOMPARE(bar->value(), middle);
     QCOMPARE(windowsOf<ReportWindow>(*main_).size(), 1);
+}
+
+// A window opened from the menu has the keyboard on its first control, not
+// on its frame: the report's text takes the analyst's next key and closes.
+// (The results window has no control that takes keys.)
+void StudyWindowsTest::newWindowTakesTheKeyboard_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("window");
+    QTest::newRow("report") << "mnuinforme"
+                            << "frminforme";
+    QTest::newRow("analysis") << "mnuvalidacion"
+                              << "Fvalidacion";
+    QTest::newRow("new study") << "FileNewItem"
+                               << "Finforma";
+}
+
+void StudyWindowsTest::newWindowTakesTheKeyboard()
+{
+    QFETCH(QString, item);
+    QFETCH(QString, window);
+    main_->show();
+    QVERIFY(QTest::qWaitForWindowActive(main_.get()));
+    QVERIFY(openWorkedExample(*main_, *fake_, dir_->filePath("cafeina.w8b")));
+    main_->findChild<QAction*>(item)->trigger();
+    QWidget* opened = main_->mdiArea()->activeSubWindow()->widget();
+    QCOMPARE(opened->objectName(), window);
+    QWidget* focus = QApplication::focusWidget();
+    QVERIFY2(focus && opened->isAncestorOf(focus), focus ? focus->metaObject()->className() : "nothing");
+    if (window == "frminforme") {
+        const QPointer<QWidget> report = opened;
+        QTest::keyClick(focus, Qt::Key_X);
+        QTRY_VERIFY(report.isNull());
+    }
 }
 
 void StudyWindowsTest::ctrlF4OnTheReportClosesItAlone_data()
