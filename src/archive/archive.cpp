@@ -4,6 +4,7 @@
 #include "archive/passwords.h"
 #include "archive/schema.h"
 #include "archive/sql_statement.h"
+#include "archive/version_rows.h"
 
 #include <QCoreApplication>
 #include <QSysInfo>
@@ -455,50 +456,45 @@ void Archive::createAccount(const QString& userId, const QString& fullName, Role
     });
 }
 
-void Archive::unlockAccount(const QString& userId)
+void Archive::administerAccount(const QString& userId, const QString& failureText, const QString& assignments,
+                                const QVariantList& values, const QString& action)
 {
     const Account admin = requireAdministrator();
-    requireAccount(userId);
-    write(tr("No se desbloqueó la cuenta %1.").arg(userId), [&] {
-        setAccountFlags(userId, QStringLiteral("locked = 0, failed_attempts = 0"), {});
+    write(failureText, [&] {
+        setAccountFlags(userId, assignments, values);
         TrailEntry entry;
-        entry.action = QStringLiteral("account.unlocked");
+        entry.action = action;
         entry.parameters = serialiseParameters({{QStringLiteral("account"), userId}});
         append(entry, admin);
         return 0;
     });
+}
+
+void Archive::unlockAccount(const QString& userId)
+{
+    requireAdministrator();
+    requireAccount(userId);
+    administerAccount(userId, tr("No se desbloqueó la cuenta %1.").arg(userId),
+                      QStringLiteral("locked = 0, failed_attempts = 0"), {}, QStringLiteral("account.unlocked"));
 }
 
 void Archive::resetPassword(const QString& userId, const QString& newPassword)
 {
-    const Account admin = requireAdministrator();
+    requireAdministrator();
     requireAccount(userId);
     checkNewPassword(newPassword);
-    const QString hash = hashPassword(newPassword);
-    write(tr("No se cambió la contraseña de %1.").arg(userId), [&] {
-        setAccountFlags(userId, QStringLiteral("password_hash = ?, must_change_password = 1"), {hash});
-        TrailEntry entry;
-        entry.action = QStringLiteral("account.password_reset");
-        entry.parameters = serialiseParameters({{QStringLiteral("account"), userId}});
-        append(entry, admin);
-        return 0;
-    });
+    administerAccount(userId, tr("No se cambió la contraseña de %1.").arg(userId),
+                      QStringLiteral("password_hash = ?, must_change_password = 1"), {hashPassword(newPassword)},
+                      QStringLiteral("account.password_reset"));
 }
 
 void Archive::deactivateAccount(const QString& userId)
 {
-    const Account admin = requireAdministrator();
-    requireAccount(userId);
-    if (userId == admin.userId)
+    if (userId == requireAdministrator().userId)
         throw ArchiveError(tr("Un administrador no puede desactivar su propia cuenta."));
-    write(tr("No se desactivó la cuenta %1.").arg(userId), [&] {
-        setAccountFlags(userId, QStringLiteral("active = 0"), {});
-        TrailEntry entry;
-        entry.action = QStringLiteral("account.deactivated");
-        entry.parameters = serialiseParameters({{QStringLiteral("account"), userId}});
-        append(entry, admin);
-        return 0;
-    });
+    requireAccount(userId);
+    administerAccount(userId, tr("No se desactivó la cuenta %1.").arg(userId), QStringLiteral("active = 0"), {},
+                      QStringLiteral("account.deactivated"));
 }
 
 SavedVersion Archive::saveVersion(const std::optional<qint64>& study, const QByteArray& content, const Reason& reason,
@@ -600,31 +596,16 @@ ArchivedVersion Archive::version(qint64 study, qint64 number) const
     const QSqlDatabase db = connection_->database();
     ArchivedVersion version;
     try {
-        SqlStatement query(db, QStringLiteral("SELECT id, content, sha256, user_id, saved_utc, utc_offset_seconds, "
-                                              "workstation, reason_code, reason_text FROM versions "
-                                              "WHERE study_id = ? AND number = ?"));
+        SqlStatement query(
+            db, QStringLiteral("SELECT %1 FROM versions WHERE study_id = ? AND number = ?").arg(versionColumns()));
         query.bind(study).bind(number).exec();
         if (!query.next())
             throw ArchiveError(
                 tr("No existe la versión %2 del estudio %1 en el archivo del laboratorio.").arg(study).arg(number));
-        const qint64 id = query.integer(0);
-        version.study = study;
-        version.number = number;
-        version.content = query.value(1).toByteArray();
-        version.sha256 = query.text(2);
-        version.userId = query.text(3);
-        version.savedUtc = query.text(4);
-        version.utcOffsetSeconds = query.integer(5);
-        version.workstation = query.text(6);
-        version.reasonCode = query.optionalText(7);
-        version.reasonText = query.optionalText(8);
+        qint64 id = 0;
+        std::tie(id, version) = readVersionRow(query);
         query.finish();
-        SqlStatement changes(db, QStringLiteral("SELECT kind, field, old_value, new_value FROM version_changes "
-                                                "WHERE version_id = ? ORDER BY position"));
-        changes.bind(id).exec();
-        while (changes.next())
-            version.changes.push_back(
-                {versionChangeKind(changes.text(0)), changes.text(1), changes.text(2), changes.text(3)});
+        version.changes = readVersionChanges(db, id)[id];
     } catch (const SqlFailure& failure) {
         throw ArchiveError(
             tr("No se pudo leer la versión %2 del estudio %1: %3.").arg(study).arg(number).arg(failure.message()));

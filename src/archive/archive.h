@@ -131,6 +131,9 @@ private:
     auto write(const QString& failureText, Body body);
     qint64 append(TrailEntry entry, const std::optional<Account>& by);
     void setAccountFlags(const QString& userId, const QString& assignments, const QVariantList& values);
+    // An administrator's change of an account, with its trail entry.
+    void administerAccount(const QString& userId, const QString& failureText, const QString& assignments,
+                           const QVariantList& values, const QString& action);
 
     std::unique_ptr<ArchiveConnection> connection_;
     ArchiveClock clock_;

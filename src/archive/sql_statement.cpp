@@ -59,20 +59,14 @@ QString SqlStatement::text(int column) const { return query_.value(column).toStr
 
 std::optional<QString> SqlStatement::optionalText(int column) const
 {
-    const QVariant value = query_.value(column);
-    if (value.isNull())
-        return std::nullopt;
-    return value.toString();
+    return query_.isNull(column) ? std::nullopt : std::optional<QString>(text(column));
 }
 
 qint64 SqlStatement::integer(int column) const { return query_.value(column).toLongLong(); }
 
 std::optional<qint64> SqlStatement::optionalInteger(int column) const
 {
-    const QVariant value = query_.value(column);
-    if (value.isNull())
-        return std::nullopt;
-    return value.toLongLong();
+    return query_.isNull(column) ? std::nullopt : std::optional<qint64>(integer(column));
 }
 
 } // namespace limdet

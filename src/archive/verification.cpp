@@ -3,6 +3,7 @@
 #include "archive/archive.h"
 #include "archive/archive_error.h"
 #include "archive/sql_statement.h"
+#include "archive/version_rows.h"
 
 #include <QCoreApplication>
 
@@ -49,29 +50,6 @@ void readTrail(const QSqlDatabase& database, const std::function<bool(const Trai
     }
 }
 
-QString versionRecordHash(const ArchivedVersion& version)
-{
-    QByteArray bytes;
-    appendCanonicalField(bytes, QByteArray("limdet-version-1"));
-    appendCanonicalInteger(bytes, version.study);
-    appendCanonicalInteger(bytes, version.number);
-    appendCanonicalText(bytes, version.sha256);
-    appendCanonicalText(bytes, version.userId);
-    appendCanonicalText(bytes, version.savedUtc);
-    appendCanonicalInteger(bytes, version.utcOffsetSeconds);
-    appendCanonicalText(bytes, version.workstation);
-    appendCanonicalText(bytes, version.reasonCode);
-    appendCanonicalText(bytes, version.reasonText);
-    appendCanonicalInteger(bytes, static_cast<qint64>(version.changes.size()));
-    for (const VersionChange& change : version.changes) {
-        appendCanonicalInteger(bytes, static_cast<qint64>(change.kind));
-        appendCanonicalText(bytes, change.field);
-        appendCanonicalText(bytes, change.oldValue);
-        appendCanonicalText(bytes, change.newValue);
-    }
-    return sha256Hex(bytes);
-}
-
 ArchiveVerdict verifyArchive(const QSqlDatabase& database)
 {
     ArchiveVerdict verdict;
@@ -112,30 +90,11 @@ ArchiveVerdict verifyArchive(const QSqlDatabase& database)
             return verdict;
 
         // Every change first: PostgreSQL reads one query at a time.
-        std::map<qint64, std::vector<VersionChange>> changesOf;
-        SqlStatement changes(database, QStringLiteral("SELECT version_id, kind, field, old_value, new_value FROM "
-                                                      "version_changes ORDER BY version_id, position"));
-        changes.exec();
-        while (changes.next())
-            changesOf[changes.integer(0)].push_back(
-                {versionChangeKind(changes.text(1)), changes.text(2), changes.text(3), changes.text(4)});
-        SqlStatement versions(database, QStringLiteral("SELECT id, study_id, number, content, sha256, user_id, "
-                                                       "saved_utc, utc_offset_seconds, workstation, reason_code, "
-                                                       "reason_text FROM versions ORDER BY id"));
+        const auto changesOf = readVersionChanges(database, std::nullopt);
+        SqlStatement versions(database, QStringLiteral("SELECT %1 FROM versions ORDER BY id").arg(versionColumns()));
         versions.exec();
         while (versions.next()) {
-            ArchivedVersion version;
-            const qint64 id = versions.integer(0);
-            version.study = versions.integer(1);
-            version.number = versions.integer(2);
-            version.content = versions.value(3).toByteArray();
-            version.sha256 = versions.text(4);
-            version.userId = versions.text(5);
-            version.savedUtc = versions.text(6);
-            version.utcOffsetSeconds = versions.integer(7);
-            version.workstation = versions.text(8);
-            version.reasonCode = versions.optionalText(9);
-            version.reasonText = versions.optionalText(10);
+            auto [id, version] = readVersionRow(versions);
             if (auto found = changesOf.find(id); found != changesOf.end())
                 version.changes = found->second;
             ++verdict.versionsChecked;

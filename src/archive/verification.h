@@ -33,9 +33,4 @@ ArchiveVerdict verifyArchive(const QSqlDatabase& database);
 // the reader returns false. Throws SqlFailure.
 void readTrail(const QSqlDatabase& database, const std::function<bool(const TrailEntry&)>& reader);
 
-// SHA-256 of the canonical bytes of a version's record and its changes,
-// which its trail entry holds as parameter "record".
-struct ArchivedVersion;
-QString versionRecordHash(const ArchivedVersion& version);
-
 } // namespace limdet

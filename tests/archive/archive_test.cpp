@@ -32,6 +32,7 @@ using limdet::testing::ScratchFolder;
 namespace {
 
 enum class Driver { Sqlite, Postgres };
+void PrintTo(Driver driver, std::ostream* out) { *out << (driver == Driver::Sqlite ? "SQLite" : "PostgreSQL"); }
 
 QString postgresFolder() { return QStringLiteral(LIMDET_TEST_PG_FOLDER); }
 
