@@ -22,6 +22,10 @@ const char* driverName(ArchiveLocation::Kind kind)
     return kind == ArchiveLocation::Kind::LocalFile ? "QSQLITE" : "QPSQL";
 }
 
+// The PostgreSQL advisory lock a writer of the trail holds: "limdet"
+// in ASCII.
+constexpr qint64 trailLockKey = 0x6c696d646574;
+
 QString newConnectionName()
 {
     static std::atomic<int> count{0};
@@ -183,7 +187,9 @@ void ArchiveConnection::beginWrite()
         return;
     }
     SqlStatement(database(), QStringLiteral("BEGIN")).exec();
-    SqlStatement(database(), QStringLiteral("LOCK TABLE trail IN SHARE ROW EXCLUSIVE MODE")).exec();
+    // A lock of the transaction, which needs no privilege on the trail
+    // (the program's role may not update it): the number is the archive's own.
+    SqlStatement(database(), QStringLiteral("SELECT pg_advisory_xact_lock(?)")).bind(trailLockKey).exec();
 }
 
 void ArchiveConnection::beginSchemaChange()

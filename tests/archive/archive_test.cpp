@@ -9,6 +9,7 @@
 #include "scratch_files.h"
 
 #include <QDateTime>
+#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -92,12 +93,13 @@ private:
     QString name_;
 };
 
-std::unique_ptr<RawConnection> postgresConnection(const QString& database)
+std::unique_ptr<RawConnection> postgresConnection(const QString& database,
+                                                  const QString& role = QStringLiteral("limdet"))
 {
     return std::make_unique<RawConnection>(QStringLiteral("QPSQL"), [&](QSqlDatabase& db) {
         db.setHostName(postgresFolder());
         db.setDatabaseName(database);
-        db.setUserName(QStringLiteral("limdet"));
+        db.setUserName(role);
     });
 }
 
@@ -125,10 +127,10 @@ public:
     }
     const ArchiveLocation& location() const { return location_; }
     // A connection to the same database that bypasses the archive.
-    std::unique_ptr<RawConnection> raw() const
+    std::unique_ptr<RawConnection> raw(const QString& role = QStringLiteral("limdet")) const
     {
         if (driver_ == Driver::Postgres)
-            return postgresConnection(database_);
+            return postgresConnection(database_, role);
         return std::make_unique<RawConnection>(QStringLiteral("QSQLITE"),
                                                [&](QSqlDatabase& db) { db.setDatabaseName(location_.file); });
     }
@@ -593,6 +595,53 @@ TEST(ArchiveOnServer, AServerThatGoesAwayLosesNothing)
     EXPECT_EQ(messageOf([&] { reopened->version(first.study, 2); }),
               QStringLiteral("No existe la versión 2 del estudio %1 en el archivo del laboratorio.").arg(first.study));
     EXPECT_TRUE(reopened->verify().intact);
+}
+
+// The privileges a DBA gives the program's role: it works the archive, but
+// cannot change what is recorded even where the triggers are gone.
+TEST(ArchiveOnServer, TheProgramsRoleAddsRecordsButNeverChangesThem)
+{
+    ScratchPlace place(Driver::Postgres);
+    Archive::create(place.location(), "admin", "Administradora", adminPassword);
+    QProcess psql;
+    psql.start(QStringLiteral("psql"), {"-q", "-v", "ON_ERROR_STOP=1", "-h", postgresFolder(), "-U", "limdet", "-d",
+                                        place.location().database, "-f", LIMDET_PRIVILEGES_SQL});
+    ASSERT_TRUE(psql.waitForFinished(60000));
+    ASSERT_EQ(psql.exitCode(), 0) << psql.readAllStandardError().toStdString();
+
+    ArchiveLocation asProgram = place.location();
+    asProgram.user = QStringLiteral("limdet_app");
+    auto archive = Archive::open(asProgram);
+    archive->signIn("admin", adminPassword);
+    archive->createAccount("ana", "Ana", Role::Analyst, "inicial-123");
+    archive->signOut();
+    EXPECT_THROW(archive->signIn("ana", "equivocada"), ArchiveError);
+    archive->signIn("ana", "inicial-123");
+    archive->changeOwnPassword("inicial-123", analystPassword);
+    const SavedVersion first = archive->saveVersion(std::nullopt, "uno", {}, {});
+    archive->saveVersion(first.study, "dos", {QStringLiteral("review"), {}},
+                         {{VersionChange::Kind::Text, "a", "b", "c"}});
+    EXPECT_TRUE(archive->verify().intact);
+
+    auto owner = place.raw();
+    for (const char* table : {"trail", "versions", "version_changes", "studies", "accounts"})
+        ASSERT_TRUE(owner->run(QStringLiteral("DROP TRIGGER %1_refuse_changes ON %1").arg(table))) << table;
+    auto program = place.raw(QStringLiteral("limdet_app"));
+    for (const char* statement : {
+             "UPDATE trail SET action = 'x'",
+             "DELETE FROM trail",
+             "TRUNCATE trail CASCADE",
+             "UPDATE versions SET content = NULL",
+             "DELETE FROM version_changes",
+             "DELETE FROM studies",
+             "UPDATE accounts SET role = 'administrator'",
+             "UPDATE accounts SET user_id = 'x'",
+             "DELETE FROM accounts",
+             "DROP TABLE trail",
+         })
+        EXPECT_FALSE(program->run(QString::fromLatin1(statement))) << statement;
+    EXPECT_TRUE(program->run(QStringLiteral("UPDATE accounts SET failed_attempts = 0")));
+    EXPECT_TRUE(archive->verify().intact);
 }
 
 // The canonical form of an entry is fixed: the hash of this entry after
