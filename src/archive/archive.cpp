@@ -330,16 +330,22 @@ void Archive::signIn(const QString& userId, const QString& password)
         throw ArchiveError(lockedText.arg(userId));
     }
     if (!passwordMatches(hash, password)) {
-        const bool locks = found->failedAttempts + 1 >= attemptsBeforeLock;
-        write(failureText, [&] {
-            setAccountFlags(userId, QStringLiteral("failed_attempts = failed_attempts + 1, locked = ?"),
-                            {locks ? 1 : 0});
+        // Counted inside the transaction, so that attempts from two places
+        // at once count twice.
+        const bool locks = write(failureText, [&] {
+            setAccountFlags(userId, QStringLiteral("failed_attempts = failed_attempts + 1"), {});
+            SqlStatement counted(connection_->database(),
+                                 QStringLiteral("SELECT failed_attempts FROM accounts WHERE user_id = ?"));
+            counted.bind(userId).exec();
+            const bool reached = counted.next() && counted.integer(0) >= attemptsBeforeLock;
+            counted.finish();
             TrailEntry entry;
             entry.action = QStringLiteral("session.refused");
             entry.parameters = serialiseParameters(
                 {{QStringLiteral("account"), userId}, {QStringLiteral("why"), QStringLiteral("wrong_password")}});
             append(entry, found);
-            if (locks) {
+            if (reached) {
+                setAccountFlags(userId, QStringLiteral("locked = 1"), {});
                 TrailEntry locked;
                 locked.action = QStringLiteral("account.locked");
                 locked.parameters =
@@ -347,7 +353,7 @@ void Archive::signIn(const QString& userId, const QString& password)
                                          {QStringLiteral("failed_attempts"), QString::number(attemptsBeforeLock)}});
                 append(locked, found);
             }
-            return 0;
+            return reached;
         });
         throw ArchiveError(locks ? wrong + QLatin1Char(' ') + lockedText.arg(userId) : wrong);
     }

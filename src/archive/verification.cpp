@@ -88,6 +88,12 @@ ArchiveVerdict verifyArchive(const QSqlDatabase& database)
         });
         if (!verdict.intact)
             return verdict;
+        // Every archive begins with its creation: an empty trail was emptied.
+        if (verdict.entriesChecked == 0) {
+            verdict.intact = false;
+            verdict.problem = tr("el registro de auditoría está vacío");
+            return verdict;
+        }
 
         // Every change first: PostgreSQL reads one query at a time.
         const auto changesOf = readVersionChanges(database, std::nullopt);

@@ -391,8 +391,9 @@ TEST_P(ArchiveTest, TheDatabaseRefusesToChangeOrRemoveWhatIsRecorded)
              "DELETE FROM accounts WHERE user_id = 'ana'",
          })
         EXPECT_FALSE(raw->run(QString::fromLatin1(statement))) << statement;
-    if (GetParam() == Driver::Postgres)
+    if (GetParam() == Driver::Postgres) {
         EXPECT_FALSE(raw->run(QStringLiteral("TRUNCATE trail CASCADE")));
+    }
     EXPECT_TRUE(archive->verify().intact);
     EXPECT_EQ(archive->version(1, 1).content, QByteArray("estudio"));
 }
@@ -514,6 +515,12 @@ TEST_P(ArchiveTest, RemovedEntriesAndChangedVersionsAreFound)
     EXPECT_TRUE(verdict.text().contains(
         QStringLiteral("Primer fallo: entrada %1: falta la entrada %2").arg(middle + 1).arg(middle)))
         << verdict.text().toStdString();
+
+    // A trail emptied whole.
+    ASSERT_TRUE(raw->run(QStringLiteral("DELETE FROM trail")));
+    verdict = archive->verify();
+    EXPECT_FALSE(verdict.intact);
+    EXPECT_EQ(verdict.problem, QStringLiteral("el registro de auditoría está vacío"));
 }
 
 TEST_P(ArchiveTest, AClockEarlierThanTheLastEntryIsRecorded)
