@@ -18,9 +18,11 @@ if [ -z "$bindir" ]; then
     exit 1
 fi
 
+# Run from the server's folder: the folder the tests run in may be closed to
+# "nobody" (a clone under /root), and PostgreSQL's programs need their own.
 as_server() {
     if [ "$(id -u)" -eq 0 ]; then
-        runuser -u nobody -- "$@"
+        (cd "$folder" 2>/dev/null || cd /; runuser -u nobody -- "$@")
     else
         "$@"
     fi
