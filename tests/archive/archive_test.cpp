@@ -297,6 +297,12 @@ TEST_P(ArchiveTest, OnlyAdministratorsManageAccountsAndTheyNeverSaveStudies)
                                          QStringLiteral("inicial-123"));
               }),
               QStringLiteral("Ya existe la cuenta ana: un identificador de usuario no se usa dos veces."));
+    // A user ID and a name that look like SQL are only texts.
+    const QString oddId = QStringLiteral("o'brien\"; DROP TABLE accounts; --");
+    archive->createAccount(oddId, awkwardName, Role::Reviewer, QStringLiteral("inicial-123"));
+    EXPECT_EQ(archive->account(oddId)->fullName, awkwardName);
+    EXPECT_EQ(archive->account(oddId)->role, Role::Reviewer);
+    EXPECT_EQ(parameter(archive->trail().back().parameters, QStringLiteral("account")), oddId);
     // A reset password must be changed before anything else.
     archive->resetPassword(QStringLiteral("ana"), QStringLiteral("temporal-99"));
     archive->signOut();
@@ -331,11 +337,7 @@ TEST_P(ArchiveTest, VersionsKeepTheirExactBytesChangesAndReason)
     EXPECT_EQ(messageOf([&] {
                   archive->saveVersion(first.study + 1, "otro", {QStringLiteral("review"), {}}, {});
               }),
-              QStringLiteral("No se guardó la versión en el archivo del laboratorio. No existe el estudio %1 en el "
-                             "archivo del laboratorio.")
-                      .arg(first.study + 1)
-                      .left(0) +
-                  QStringLiteral("No existe el estudio %1 en el archivo del laboratorio.").arg(first.study + 1));
+              QStringLiteral("No existe el estudio %1 en el archivo del laboratorio.").arg(first.study + 1));
     EXPECT_EQ(archive->trail().size(), entriesBefore);
 
     const QString everyCharacter = cp1252Characters(0x01);
