@@ -10,9 +10,11 @@
 
 #include <QDateTime>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTimeZone>
 #include <QVariant>
 
@@ -87,6 +89,8 @@ public:
         EXPECT_TRUE(query.exec()) << query.lastError().text().toStdString();
         return query.next() ? query.value(0) : QVariant();
     }
+
+    const QString& name() const { return name_; }
 
 private:
     static inline std::atomic<int> count_{0};
@@ -558,6 +562,42 @@ TEST_P(ArchiveTest, ArchivesThatCannotBeUsedAreRefusedInSpanish)
         limdet::testing::writeFileBytes(place.location().file.toStdString(), "no soy una base de datos");
     EXPECT_EQ(messageOf([&] { Archive::open(place.location()); }),
               QStringLiteral("%1 no es un archivo del laboratorio de limdet.").arg(place.location().description()));
+}
+
+TEST_P(ArchiveTest, BothDatabasesHoldTheSameTablesAndColumns)
+{
+    createArchive();
+    const std::vector<std::pair<QString, QStringList>> tables{
+        {"schema_version", {"version", "applied_utc"}},
+        {"accounts",
+         {"id", "user_id", "full_name", "role", "password_hash", "active", "locked", "failed_attempts",
+          "must_change_password", "created_utc"}},
+        {"studies", {"id", "created_utc", "created_by"}},
+        {"versions",
+         {"id", "study_id", "number", "content", "sha256", "user_id", "saved_utc", "utc_offset_seconds", "workstation",
+          "reason_code", "reason_text"}},
+        {"version_changes", {"version_id", "position", "kind", "field", "old_value", "new_value"}},
+        {"trail",
+         {"sequence", "utc", "utc_offset_seconds", "user_id", "full_name", "role", "action", "parameters", "study_id",
+          "version_number", "reason_code", "reason_text", "previous_hash", "hash"}},
+    };
+    auto raw = place.raw();
+    QStringList names;
+    for (const auto& [table, columns] : tables) {
+        names << table;
+        QStringList found;
+        QSqlQuery query(QSqlDatabase::database(raw->name(), false));
+        ASSERT_TRUE(query.exec(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(table))) << table.toStdString();
+        for (int i = 0; i < query.record().count(); ++i)
+            found << query.record().fieldName(i);
+        EXPECT_EQ(found, columns) << table.toStdString();
+    }
+    // SQLite's own tables aside (sqlite_sequence keeps its generated keys).
+    QStringList present =
+        QSqlDatabase::database(raw->name(), false).tables().filter(QRegularExpression("^(?!sqlite_)"));
+    present.sort();
+    names.sort();
+    EXPECT_EQ(present, names);
 }
 
 TEST_P(ArchiveTest, ASchemaNewerThanTheProgramIsRefused)
