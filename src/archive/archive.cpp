@@ -7,6 +7,7 @@
 #include "archive/version_rows.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QSysInfo>
 #include <QTimeZone>
 
@@ -155,30 +156,41 @@ std::unique_ptr<Archive> Archive::create(const ArchiveLocation& location, const 
     auto connection = std::make_unique<ArchiveConnection>(location, ArchiveConnection::Mode::New);
     std::unique_ptr<Archive> archive(new Archive(std::move(connection), std::move(clock)));
     const Stamp stamp = archive->now();
-    createSchema(*archive->connection_, stamp.utc);
     const QString hash = hashPassword(adminPassword);
-    archive->write(tr("No se pudo crear el primer administrador."), [&] {
-        SqlStatement(archive->connection_->database(),
-                     QStringLiteral("INSERT INTO accounts (user_id, full_name, role, password_hash, created_utc) "
-                                    "VALUES (?, ?, ?, ?, ?)"))
-            .bind(adminId)
-            .bind(adminFullName)
-            .bind(roleCode(Role::Administrator))
-            .bind(hash)
-            .bind(stamp.utc)
-            .exec();
-        Account admin{adminId, adminFullName, Role::Administrator};
-        TrailEntry created;
-        created.action = QStringLiteral("archive.created");
-        created.parameters = serialiseParameters({{QStringLiteral("schema"), QString::number(currentSchemaVersion())}});
-        archive->append(created, admin);
-        TrailEntry account;
-        account.action = QStringLiteral("account.created");
-        account.parameters = serialiseParameters(
-            {{QStringLiteral("account"), adminId}, {QStringLiteral("role"), roleCode(Role::Administrator)}});
-        archive->append(account, admin);
-        return 0;
-    });
+    try {
+        // The tables, the first administrator and the first entries are one
+        // transaction: a creation that fails leaves nothing behind.
+        archive->write(tr("No se pudo crear el archivo del laboratorio en %1.").arg(location.description()), [&] {
+            createSchema(*archive->connection_, stamp.utc);
+            SqlStatement(archive->connection_->database(),
+                         QStringLiteral("INSERT INTO accounts (user_id, full_name, role, password_hash, created_utc) "
+                                        "VALUES (?, ?, ?, ?, ?)"))
+                .bind(adminId)
+                .bind(adminFullName)
+                .bind(roleCode(Role::Administrator))
+                .bind(hash)
+                .bind(stamp.utc)
+                .exec();
+            const Account admin{adminId, adminFullName, Role::Administrator};
+            TrailEntry created;
+            created.action = QStringLiteral("archive.created");
+            created.parameters =
+                serialiseParameters({{QStringLiteral("schema"), QString::number(currentSchemaVersion())}});
+            archive->append(created, admin);
+            TrailEntry account;
+            account.action = QStringLiteral("account.created");
+            account.parameters = serialiseParameters(
+                {{QStringLiteral("account"), adminId}, {QStringLiteral("role"), roleCode(Role::Administrator)}});
+            archive->append(account, admin);
+            return 0;
+        });
+    } catch (...) {
+        archive.reset();
+        // The file did not exist before (ArchiveConnection::Mode::New).
+        if (location.kind == ArchiveLocation::Kind::LocalFile)
+            QFile::remove(location.file);
+        throw;
+    }
     return archive;
 }
 

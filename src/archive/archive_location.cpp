@@ -192,13 +192,6 @@ void ArchiveConnection::beginWrite()
     SqlStatement(database(), QStringLiteral("SELECT pg_advisory_xact_lock(?)")).bind(trailLockKey).exec();
 }
 
-void ArchiveConnection::beginSchemaChange()
-{
-    SqlStatement(database(), dialect_.kind() == ArchiveLocation::Kind::LocalFile ? QStringLiteral("BEGIN IMMEDIATE")
-                                                                                 : QStringLiteral("BEGIN"))
-        .exec();
-}
-
 void ArchiveConnection::commit() { SqlStatement(database(), QStringLiteral("COMMIT")).exec(); }
 
 void ArchiveConnection::rollback()

@@ -63,10 +63,8 @@ public:
     const ArchiveLocation& location() const { return location_; }
 
     // A write transaction: the whole archive's trail is taken for this
-    // writer until commit or rollback.
+    // writer until commit or rollback (also before the trail exists).
     void beginWrite();
-    // A transaction that changes the schema (the trail may not exist yet).
-    void beginSchemaChange();
     void commit();
     void rollback();
 

@@ -94,26 +94,16 @@ const std::vector<std::function<QStringList(const SqlDialect&)>>& migrations()
     return all;
 }
 
-void applyMigrations(ArchiveConnection& connection, int from, const QString& utcNow)
+// One migration's statements and its row of schema_version, in the caller's transaction.
+void applyMigration(ArchiveConnection& connection, int number, const QString& utcNow)
 {
-    for (int number = from + 1; number <= currentSchemaVersion(); ++number) {
-        connection.beginSchemaChange();
-        try {
-            for (const QString& statement : migrations()[number - 1](connection.dialect()))
-                SqlStatement(connection.database(), statement).exec();
-            SqlStatement(connection.database(),
-                         QStringLiteral("INSERT INTO schema_version (version, applied_utc) VALUES (?, ?)"))
-                .bind(number)
-                .bind(utcNow)
-                .exec();
-            connection.commit();
-        } catch (const ArchiveError& error) {
-            connection.rollback();
-            throw ArchiveError(tr("No se pudo preparar la versión %1 del esquema de %2; no se cambió nada (%3).")
-                                   .arg(number)
-                                   .arg(connection.location().description(), error.message()));
-        }
-    }
+    for (const QString& statement : migrations()[number - 1](connection.dialect()))
+        SqlStatement(connection.database(), statement).exec();
+    SqlStatement(connection.database(),
+                 QStringLiteral("INSERT INTO schema_version (version, applied_utc) VALUES (?, ?)"))
+        .bind(number)
+        .bind(utcNow)
+        .exec();
 }
 
 } // namespace
@@ -128,7 +118,8 @@ void createSchema(ArchiveConnection& connection, const QString& utcNow)
     SqlStatement(connection.database(),
                  QStringLiteral("CREATE TABLE schema_version (version INTEGER PRIMARY KEY, applied_utc TEXT NOT NULL)"))
         .exec();
-    applyMigrations(connection, 0, utcNow);
+    for (int number = 1; number <= currentSchemaVersion(); ++number)
+        applyMigration(connection, number, utcNow);
 }
 
 int upgradeSchema(ArchiveConnection& connection, const QString& utcNow)
@@ -151,7 +142,18 @@ int upgradeSchema(ArchiveConnection& connection, const QString& utcNow)
                                .arg(connection.location().description())
                                .arg(version)
                                .arg(currentSchemaVersion()));
-    applyMigrations(connection, version, utcNow);
+    for (int number = version + 1; number <= currentSchemaVersion(); ++number) {
+        connection.beginWrite();
+        try {
+            applyMigration(connection, number, utcNow);
+            connection.commit();
+        } catch (const ArchiveError& error) {
+            connection.rollback();
+            throw ArchiveError(tr("No se pudo preparar la versión %1 del esquema de %2; no se cambió nada (%3).")
+                                   .arg(number)
+                                   .arg(connection.location().description(), error.message()));
+        }
+    }
     return version;
 }
 

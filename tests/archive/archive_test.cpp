@@ -646,6 +646,27 @@ TEST(ArchiveOnServer, AServerThatGoesAwayLosesNothing)
     EXPECT_TRUE(reopened->verify().intact);
 }
 
+// A creation the server refuses part of leaves an empty database, where
+// the archive can be made once the cause is gone.
+TEST(ArchiveOnServer, ACreationThatFailsLeavesNothing)
+{
+    ScratchPlace place(Driver::Postgres);
+    auto raw = place.raw();
+    // A function of the name the archive's triggers call is not a table, but
+    // it makes the creation fail part-way.
+    ASSERT_TRUE(raw->run(QStringLiteral("CREATE FUNCTION limdet_refuse_change() RETURNS integer LANGUAGE sql AS "
+                                        "'SELECT 1'")));
+    const QString message = messageOf([&] { Archive::create(place.location(), "admin", "Admin", adminPassword); });
+    EXPECT_TRUE(message.startsWith(QStringLiteral("No se pudo crear el archivo del laboratorio en %1. No se cambió "
+                                                  "nada: la base de datos respondió:")
+                                       .arg(place.location().description())))
+        << message.toStdString();
+    EXPECT_EQ(QSqlDatabase::database(raw->name(), false).tables(), QStringList());
+
+    ASSERT_TRUE(raw->run(QStringLiteral("DROP FUNCTION limdet_refuse_change()")));
+    EXPECT_TRUE(Archive::create(place.location(), "admin", "Admin", adminPassword)->verify().intact);
+}
+
 // The privileges a DBA gives the program's role: it works the archive, but
 // cannot change what is recorded even where the triggers are gone.
 TEST(ArchiveOnServer, TheProgramsRoleAddsRecordsButNeverChangesThem)
