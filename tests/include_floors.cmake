@@ -1,17 +1,19 @@
 # Fails when a source file includes a header from a floor above its own:
 #   core <- ui <- entry, results, print, help <- app   (calc: core only)
+#   core <- archive <- app, calc                       (not yet the windows)
 # and when core includes Qt. Run as: cmake -DSOURCE_DIR=<src> -P include_floors.cmake
 set(allowed_core core)
-set(allowed_calc core calc)
+set(allowed_calc core archive calc)
+set(allowed_archive core archive)
 set(allowed_ui core ui)
 set(allowed_entry core ui entry)
 set(allowed_results core ui results)
 set(allowed_print core ui print)
 set(allowed_help core ui help)
-set(allowed_app core ui entry results print help app)
+set(allowed_app core ui entry results print help archive app)
 
 set(faults "")
-foreach(floor core calc ui entry results print help app)
+foreach(floor core calc archive ui entry results print help app)
     file(GLOB sources "${SOURCE_DIR}/${floor}/*.h" "${SOURCE_DIR}/${floor}/*.cpp")
     foreach(source ${sources})
         file(STRINGS "${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")

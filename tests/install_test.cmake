@@ -23,6 +23,7 @@ set(expected
     lib/limdet/liblimdet_results.so
     lib/limdet/liblimdet_print.so
     lib/limdet/liblimdet_help.so
+    lib/limdet/liblimdet_archive.so
     share/applications/limdet.desktop
     share/icons/hicolor/scalable/apps/limdet.svg)
 foreach(file IN LISTS expected)

@@ -1,0 +1,34 @@
+-- The privileges of limdet's lab archive on PostgreSQL.
+--
+-- The database administrator runs this once the archive has been created
+-- (limdet creates the tables as the role that will own them) and again
+-- after each upgrade of its schema, as that owner or a superuser:
+--
+--     psql -v ON_ERROR_STOP=1 -d ARCHIVE_DATABASE -f postgresql_privileges.sql
+--     psql -d ARCHIVE_DATABASE -c '\password limdet_app'
+--
+-- limdet then connects as limdet_app, which may read everything and add
+-- rows, but never change nor remove what is recorded: the trail, the
+-- versions and their changes, the studies and the accounts. Of an account it
+-- may change only the password and the sign-in flags (active, locked, failed
+-- attempts, must change the password). The archive's triggers refuse the same
+-- changes to every role, the owner's too; the SHA-256 chain shows what a role
+-- able to drop them would change.
+
+DO $$
+BEGIN
+    IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = 'limdet_app') THEN
+        CREATE ROLE limdet_app LOGIN;
+    END IF;
+END
+$$;
+
+REVOKE ALL ON ALL TABLES IN SCHEMA public FROM PUBLIC, limdet_app;
+REVOKE ALL ON ALL SEQUENCES IN SCHEMA public FROM PUBLIC, limdet_app;
+REVOKE CREATE ON SCHEMA public FROM PUBLIC;
+GRANT USAGE ON SCHEMA public TO limdet_app;
+
+GRANT SELECT ON schema_version TO limdet_app;
+GRANT SELECT, INSERT ON accounts, studies, versions, version_changes, trail TO limdet_app;
+GRANT UPDATE (password_hash, active, locked, failed_attempts, must_change_password) ON accounts TO limdet_app;
+GRANT USAGE ON ALL SEQUENCES IN SCHEMA public TO limdet_app;

@@ -1,0 +1,654 @@
+#include "archive/archive.h"
+
+#include "archive/archive_error.h"
+#include "archive/passwords.h"
+#include "archive/schema.h"
+#include "archive/sql_statement.h"
+#include "archive/version_rows.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSysInfo>
+#include <QTimeZone>
+
+#include <sodium.h>
+
+namespace limdet {
+
+namespace {
+
+QString tr(const char* text) { return QCoreApplication::translate("Archive", text); }
+
+constexpr int attemptsBeforeLock = 5;
+
+const QString utcFormat = QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ");
+
+QString kindCode(VersionChange::Kind kind)
+{
+    switch (kind) {
+    case VersionChange::Kind::Text:
+        return QStringLiteral("text");
+    case VersionChange::Kind::Count:
+        return QStringLiteral("count");
+    case VersionChange::Kind::Cell:
+        return QStringLiteral("cell");
+    }
+    return {};
+}
+
+} // namespace
+
+VersionChange::Kind versionChangeKind(const QString& code)
+{
+    if (code == QLatin1String("count"))
+        return VersionChange::Kind::Count;
+    if (code == QLatin1String("cell"))
+        return VersionChange::Kind::Cell;
+    return VersionChange::Kind::Text;
+}
+
+namespace {
+
+QString checkedUserId(const QString& userId)
+{
+    const QString trimmed = userId.trimmed();
+    if (trimmed.isEmpty() || trimmed != userId || userId.size() > 64)
+        throw ArchiveError(tr("El identificador de usuario no puede estar vacío, empezar ni terminar con espacios ni "
+                              "pasar de 64 caracteres."));
+    return userId;
+}
+
+void checkNewPassword(const QString& password)
+{
+    const QString problem = newPasswordProblem(password);
+    if (!problem.isEmpty())
+        throw ArchiveError(problem);
+}
+
+} // namespace
+
+QString roleCode(Role role)
+{
+    switch (role) {
+    case Role::Analyst:
+        return QStringLiteral("analyst");
+    case Role::Reviewer:
+        return QStringLiteral("reviewer");
+    case Role::Administrator:
+        return QStringLiteral("administrator");
+    }
+    return {};
+}
+
+std::optional<Role> roleFromCode(const QString& code)
+{
+    for (Role role : {Role::Analyst, Role::Reviewer, Role::Administrator})
+        if (roleCode(role) == code)
+            return role;
+    return std::nullopt;
+}
+
+const std::vector<ReasonChoice>& reasonChoices()
+{
+    static const std::vector<ReasonChoice> choices{
+        {QStringLiteral("transcription"), tr("Corrección de un error de transcripción")},
+        {QStringLiteral("new_data"), tr("Datos nuevos o repetición de una medida")},
+        {QStringLiteral("review"), tr("Cambio pedido en la revisión")},
+        {QStringLiteral("other"), tr("Otro motivo (explíquelo)")},
+    };
+    return choices;
+}
+
+bool VersionChange::operator==(const VersionChange& other) const
+{
+    return kind == other.kind && field == other.field && oldValue == other.oldValue && newValue == other.newValue;
+}
+
+struct Archive::Stamp {
+    QDateTime local;
+    QString utc;
+    qint64 offsetSeconds;
+};
+
+Archive::Archive(std::unique_ptr<ArchiveConnection> connection, ArchiveClock clock)
+    : connection_(std::move(connection)), clock_(clock ? std::move(clock) : [] { return QDateTime::currentDateTime(); })
+{
+}
+
+Archive::~Archive() = default;
+
+Archive::Stamp Archive::now() const
+{
+    const QDateTime local = clock_();
+    return {local, local.toUTC().toString(utcFormat), local.offsetFromUtc()};
+}
+
+template <typename Body>
+auto Archive::write(const QString& failureText, Body body)
+{
+    try {
+        connection_->beginWrite();
+    } catch (const SqlFailure& failure) {
+        throw ArchiveError(tr("%1 No se cambió nada: %2.").arg(failureText, failure.message()));
+    }
+    try {
+        auto result = body();
+        connection_->commit();
+        return result;
+    } catch (const SqlFailure& failure) {
+        connection_->rollback();
+        throw ArchiveError(tr("%1 No se cambió nada: %2.").arg(failureText, failure.message()));
+    } catch (...) {
+        connection_->rollback();
+        throw;
+    }
+}
+
+std::unique_ptr<Archive> Archive::create(const ArchiveLocation& location, const QString& adminId,
+                                         const QString& adminFullName, const QString& adminPassword, ArchiveClock clock)
+{
+    if (sodium_init() < 0)
+        throw ArchiveError(tr("No se pudo iniciar la biblioteca criptográfica (libsodium)."));
+    checkedUserId(adminId);
+    if (adminFullName.trimmed().isEmpty())
+        throw ArchiveError(tr("Escriba el nombre completo del administrador."));
+    checkNewPassword(adminPassword);
+    auto connection = std::make_unique<ArchiveConnection>(location, ArchiveConnection::Mode::New);
+    std::unique_ptr<Archive> archive(new Archive(std::move(connection), std::move(clock)));
+    const Stamp stamp = archive->now();
+    const QString hash = hashPassword(adminPassword);
+    try {
+        // The tables, the first administrator and the first entries are one
+        // transaction: a creation that fails leaves nothing behind.
+        archive->write(tr("No se pudo crear el archivo del laboratorio en %1.").arg(location.description()), [&] {
+            createSchema(*archive->connection_, stamp.utc);
+            SqlStatement(archive->connection_->database(),
+                         QStringLiteral("INSERT INTO accounts (user_id, full_name, role, password_hash, created_utc) "
+                                        "VALUES (?, ?, ?, ?, ?)"))
+                .bind(adminId)
+                .bind(adminFullName)
+                .bind(roleCode(Role::Administrator))
+                .bind(hash)
+                .bind(stamp.utc)
+                .exec();
+            const Account admin{adminId, adminFullName, Role::Administrator};
+            TrailEntry created;
+            created.action = QStringLiteral("archive.created");
+            created.parameters =
+                serialiseParameters({{QStringLiteral("schema"), QString::number(currentSchemaVersion())}});
+            archive->append(created, admin);
+            TrailEntry account;
+            account.action = QStringLiteral("account.created");
+            account.parameters = serialiseParameters(
+                {{QStringLiteral("account"), adminId}, {QStringLiteral("role"), roleCode(Role::Administrator)}});
+            archive->append(account, admin);
+            return 0;
+        });
+    } catch (...) {
+        archive.reset();
+        // The file did not exist before (ArchiveConnection::Mode::New).
+        if (location.kind == ArchiveLocation::Kind::LocalFile)
+            QFile::remove(location.file);
+        throw;
+    }
+    return archive;
+}
+
+std::unique_ptr<Archive> Archive::open(const ArchiveLocation& location, ArchiveClock clock)
+{
+    if (sodium_init() < 0)
+        throw ArchiveError(tr("No se pudo iniciar la biblioteca criptográfica (libsodium)."));
+    auto connection = std::make_unique<ArchiveConnection>(location, ArchiveConnection::Mode::Existing);
+    std::unique_ptr<Archive> archive(new Archive(std::move(connection), std::move(clock)));
+    upgradeSchema(*archive->connection_, archive->now().utc);
+    return archive;
+}
+
+qint64 Archive::append(TrailEntry entry, const std::optional<Account>& by)
+{
+    const Stamp stamp = now();
+    SqlStatement last(connection_->database(),
+                      QStringLiteral("SELECT sequence, hash, utc FROM trail ORDER BY sequence DESC LIMIT 1"));
+    last.exec();
+    qint64 sequence = 1;
+    QString previousHash = chainStart();
+    QString lastUtc;
+    if (last.next()) {
+        sequence = last.integer(0) + 1;
+        previousHash = last.text(1);
+        lastUtc = last.text(2);
+    }
+    last.finish();
+    const QDateTime lastTime = QDateTime::fromString(lastUtc, Qt::ISODateWithMs);
+    if (lastTime.isValid() && stamp.local.toUTC() < lastTime && entry.action != QLatin1String("clock.went_back")) {
+        // The clock of this PC is behind the last entry: recorded first.
+        TrailEntry warning;
+        warning.action = QStringLiteral("clock.went_back");
+        warning.parameters =
+            serialiseParameters({{QStringLiteral("last_utc"), lastUtc}, {QStringLiteral("clock_utc"), stamp.utc}});
+        append(warning, by);
+        return append(entry, by);
+    }
+    entry.sequence = sequence;
+    entry.utc = stamp.utc;
+    entry.utcOffsetSeconds = stamp.offsetSeconds;
+    if (by) {
+        entry.userId = by->userId;
+        entry.fullName = by->fullName;
+        entry.role = roleCode(by->role);
+    }
+    entry.previousHash = previousHash;
+    entry.hash = chainHash(previousHash, entry);
+    SqlStatement(connection_->database(),
+                 QStringLiteral("INSERT INTO trail (sequence, utc, utc_offset_seconds, user_id, full_name, role, "
+                                "action, parameters, study_id, version_number, reason_code, reason_text, "
+                                "previous_hash, hash) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"))
+        .bind(entry.sequence)
+        .bind(entry.utc)
+        .bind(entry.utcOffsetSeconds)
+        .bind(entry.userId)
+        .bind(entry.fullName)
+        .bind(entry.role)
+        .bind(entry.action)
+        .bind(entry.parameters)
+        .bindInteger(entry.study)
+        .bindInteger(entry.version)
+        .bindText(entry.reasonCode)
+        .bindText(entry.reasonText)
+        .bind(entry.previousHash)
+        .bind(entry.hash)
+        .exec();
+    return entry.sequence;
+}
+
+std::optional<Account> Archive::account(const QString& userId) const
+{
+    SqlStatement query(connection_->database(),
+                       QStringLiteral("SELECT user_id, full_name, role, active, locked, failed_attempts, "
+                                      "must_change_password FROM accounts WHERE user_id = ?"));
+    try {
+        query.bind(userId).exec();
+    } catch (const SqlFailure& failure) {
+        throw ArchiveError(tr("No se pudo leer la cuenta %1: %2.").arg(userId, failure.message()));
+    }
+    if (!query.next())
+        return std::nullopt;
+    Account account;
+    account.userId = query.text(0);
+    account.fullName = query.text(1);
+    account.role = roleFromCode(query.text(2)).value_or(Role::Analyst);
+    account.active = query.integer(3) != 0;
+    account.locked = query.integer(4) != 0;
+    account.failedAttempts = static_cast<int>(query.integer(5));
+    account.mustChangePassword = query.integer(6) != 0;
+    return account;
+}
+
+Account Archive::requireAccount(const QString& userId) const
+{
+    auto found = account(userId);
+    if (!found)
+        throw ArchiveError(tr("No existe la cuenta %1.").arg(userId));
+    return *found;
+}
+
+void Archive::setAccountFlags(const QString& userId, const QString& assignments, const QVariantList& values)
+{
+    SqlStatement update(connection_->database(),
+                        QStringLiteral("UPDATE accounts SET %1 WHERE user_id = ?").arg(assignments));
+    for (const QVariant& value : values)
+        update.bind(value);
+    update.bind(userId).exec();
+}
+
+void Archive::signIn(const QString& userId, const QString& password)
+{
+    user_.reset();
+    const QString wrong = tr("Usuario o contraseña incorrectos.");
+    const QString failureText = tr("No se pudo iniciar la sesión.");
+    SqlStatement stored(connection_->database(),
+                        QStringLiteral("SELECT password_hash FROM accounts WHERE user_id = ?"));
+    std::optional<Account> found;
+    QString hash;
+    try {
+        stored.bind(userId).exec();
+        if (stored.next())
+            hash = stored.text(0);
+        stored.finish();
+        found = account(userId);
+    } catch (const SqlFailure& failure) {
+        throw ArchiveError(tr("%1 %2.").arg(failureText, failure.message()));
+    }
+    auto record = [&](const QString& action, const QString& why) {
+        write(failureText, [&] {
+            TrailEntry entry;
+            entry.action = action;
+            entry.parameters = serialiseParameters({{QStringLiteral("account"), userId}, {QStringLiteral("why"), why}});
+            append(entry, found);
+            return 0;
+        });
+    };
+    if (!found) {
+        record(QStringLiteral("session.refused"), QStringLiteral("unknown_account"));
+        throw ArchiveError(wrong);
+    }
+    if (!found->active) {
+        record(QStringLiteral("session.refused"), QStringLiteral("inactive"));
+        throw ArchiveError(tr("La cuenta %1 está desactivada.").arg(userId));
+    }
+    const QString lockedText = tr("La cuenta %1 está bloqueada; solo un administrador puede desbloquearla.");
+    if (found->locked) {
+        record(QStringLiteral("session.refused"), QStringLiteral("locked"));
+        throw ArchiveError(lockedText.arg(userId));
+    }
+    if (!passwordMatches(hash, password)) {
+        // Counted inside the transaction, so that attempts from two places
+        // at once count twice.
+        const bool locks = write(failureText, [&] {
+            setAccountFlags(userId, QStringLiteral("failed_attempts = failed_attempts + 1"), {});
+            SqlStatement counted(connection_->database(),
+                                 QStringLiteral("SELECT failed_attempts FROM accounts WHERE user_id = ?"));
+            counted.bind(userId).exec();
+            const bool reached = counted.next() && counted.integer(0) >= attemptsBeforeLock;
+            counted.finish();
+            TrailEntry entry;
+            entry.action = QStringLiteral("session.refused");
+            entry.parameters = serialiseParameters(
+                {{QStringLiteral("account"), userId}, {QStringLiteral("why"), QStringLiteral("wrong_password")}});
+            append(entry, found);
+            if (reached) {
+                setAccountFlags(userId, QStringLiteral("locked = 1"), {});
+                TrailEntry locked;
+                locked.action = QStringLiteral("account.locked");
+                locked.parameters =
+                    serialiseParameters({{QStringLiteral("account"), userId},
+                                         {QStringLiteral("failed_attempts"), QString::number(attemptsBeforeLock)}});
+                append(locked, found);
+            }
+            return reached;
+        });
+        throw ArchiveError(locks ? wrong + QLatin1Char(' ') + lockedText.arg(userId) : wrong);
+    }
+    write(failureText, [&] {
+        setAccountFlags(userId, QStringLiteral("failed_attempts = 0"), {});
+        TrailEntry entry;
+        entry.action = QStringLiteral("session.signed_in");
+        entry.parameters = serialiseParameters({{QStringLiteral("workstation"), QSysInfo::machineHostName()}});
+        append(entry, found);
+        return 0;
+    });
+    found->failedAttempts = 0;
+    user_ = found;
+}
+
+void Archive::signOut()
+{
+    if (!user_)
+        return;
+    write(tr("No se pudo cerrar la sesión."), [&] {
+        TrailEntry entry;
+        entry.action = QStringLiteral("session.signed_out");
+        append(entry, user_);
+        return 0;
+    });
+    user_.reset();
+}
+
+std::optional<Account> Archive::currentUser() const { return user_; }
+
+const Account& Archive::requireSignedIn() const
+{
+    if (!user_)
+        throw ArchiveError(tr("Inicie una sesión en el archivo del laboratorio."));
+    if (user_->mustChangePassword)
+        throw ArchiveError(tr("Cambie su contraseña antes de continuar."));
+    return *user_;
+}
+
+const Account& Archive::requireAdministrator() const
+{
+    const Account& user = requireSignedIn();
+    if (user.role != Role::Administrator)
+        throw ArchiveError(tr("Solo un administrador puede gestionar las cuentas."));
+    return user;
+}
+
+void Archive::changeOwnPassword(const QString& currentPassword, const QString& newPassword)
+{
+    if (!user_)
+        throw ArchiveError(tr("Inicie una sesión en el archivo del laboratorio."));
+    SqlStatement stored(connection_->database(),
+                        QStringLiteral("SELECT password_hash FROM accounts WHERE user_id = ?"));
+    try {
+        stored.bind(user_->userId).exec();
+    } catch (const SqlFailure& failure) {
+        throw ArchiveError(tr("No se cambió la contraseña: %1.").arg(failure.message()));
+    }
+    const QString hash = stored.next() ? stored.text(0) : QString();
+    stored.finish();
+    if (!passwordMatches(hash, currentPassword))
+        throw ArchiveError(tr("La contraseña actual no es correcta; no se cambió la contraseña."));
+    if (newPassword == currentPassword)
+        throw ArchiveError(tr("La contraseña nueva debe ser distinta de la actual."));
+    checkNewPassword(newPassword);
+    const QString newHash = hashPassword(newPassword);
+    write(tr("No se cambió la contraseña."), [&] {
+        setAccountFlags(user_->userId, QStringLiteral("password_hash = ?, must_change_password = 0"), {newHash});
+        TrailEntry entry;
+        entry.action = QStringLiteral("account.password_changed");
+        entry.parameters = serialiseParameters({{QStringLiteral("account"), user_->userId}});
+        append(entry, user_);
+        return 0;
+    });
+    user_->mustChangePassword = false;
+}
+
+void Archive::createAccount(const QString& userId, const QString& fullName, Role role, const QString& initialPassword)
+{
+    const Account admin = requireAdministrator();
+    checkedUserId(userId);
+    if (fullName.trimmed().isEmpty())
+        throw ArchiveError(tr("Escriba el nombre completo de la cuenta %1.").arg(userId));
+    checkNewPassword(initialPassword);
+    if (account(userId))
+        throw ArchiveError(tr("Ya existe la cuenta %1: un identificador de usuario no se usa dos veces.").arg(userId));
+    const QString hash = hashPassword(initialPassword);
+    const Stamp stamp = now();
+    write(tr("No se creó la cuenta %1.").arg(userId), [&] {
+        SqlStatement(connection_->database(),
+                     QStringLiteral("INSERT INTO accounts (user_id, full_name, role, password_hash, "
+                                    "must_change_password, created_utc) VALUES (?, ?, ?, ?, 1, ?)"))
+            .bind(userId)
+            .bind(fullName)
+            .bind(roleCode(role))
+            .bind(hash)
+            .bind(stamp.utc)
+            .exec();
+        TrailEntry entry;
+        entry.action = QStringLiteral("account.created");
+        entry.parameters = serialiseParameters({{QStringLiteral("account"), userId},
+                                                {QStringLiteral("full_name"), fullName},
+                                                {QStringLiteral("role"), roleCode(role)}});
+        append(entry, admin);
+        return 0;
+    });
+}
+
+void Archive::administerAccount(const QString& userId, const QString& failureText, const QString& assignments,
+                                const QVariantList& values, const QString& action)
+{
+    const Account admin = requireAdministrator();
+    write(failureText, [&] {
+        setAccountFlags(userId, assignments, values);
+        TrailEntry entry;
+        entry.action = action;
+        entry.parameters = serialiseParameters({{QStringLiteral("account"), userId}});
+        append(entry, admin);
+        return 0;
+    });
+}
+
+void Archive::unlockAccount(const QString& userId)
+{
+    requireAdministrator();
+    requireAccount(userId);
+    administerAccount(userId, tr("No se desbloqueó la cuenta %1.").arg(userId),
+                      QStringLiteral("locked = 0, failed_attempts = 0"), {}, QStringLiteral("account.unlocked"));
+}
+
+void Archive::resetPassword(const QString& userId, const QString& newPassword)
+{
+    requireAdministrator();
+    requireAccount(userId);
+    checkNewPassword(newPassword);
+    administerAccount(userId, tr("No se cambió la contraseña de %1.").arg(userId),
+                      QStringLiteral("password_hash = ?, must_change_password = 1"), {hashPassword(newPassword)},
+                      QStringLiteral("account.password_reset"));
+}
+
+void Archive::deactivateAccount(const QString& userId)
+{
+    if (userId == requireAdministrator().userId)
+        throw ArchiveError(tr("Un administrador no puede desactivar su propia cuenta."));
+    requireAccount(userId);
+    administerAccount(userId, tr("No se desactivó la cuenta %1.").arg(userId), QStringLiteral("active = 0"), {},
+                      QStringLiteral("account.deactivated"));
+}
+
+SavedVersion Archive::saveVersion(const std::optional<qint64>& study, const QByteArray& content, const Reason& reason,
+                                  const std::vector<VersionChange>& changes)
+{
+    const Account user = requireSignedIn();
+    if (user.role == Role::Administrator)
+        throw ArchiveError(tr("Un administrador gestiona las cuentas, pero no guarda ni cambia estudios."));
+    if (content.isEmpty())
+        throw ArchiveError(tr("El estudio está vacío; no se guardó ninguna versión."));
+    std::optional<QString> reasonCode;
+    std::optional<QString> reasonText;
+    if (study || !reason.code.isEmpty()) {
+        bool known = false;
+        for (const ReasonChoice& choice : reasonChoices())
+            known = known || choice.code == reason.code;
+        if (!known)
+            throw ArchiveError(tr("Indique el motivo del cambio: es obligatorio en cada versión después de la "
+                                  "primera. No se guardó la versión."));
+        if (reason.code == QLatin1String("other") && reason.text.trimmed().isEmpty())
+            throw ArchiveError(tr("Explique el motivo del cambio. No se guardó la versión."));
+        reasonCode = reason.code;
+        reasonText = reason.text;
+    }
+    const Stamp stamp = now();
+    ArchivedVersion record;
+    record.content = content;
+    record.sha256 = sha256Hex(content);
+    record.userId = user.userId;
+    record.savedUtc = stamp.utc;
+    record.utcOffsetSeconds = stamp.offsetSeconds;
+    record.workstation = QSysInfo::machineHostName();
+    record.reasonCode = reasonCode;
+    record.reasonText = reasonText;
+    record.changes = changes;
+    return write(tr("No se guardó la versión en el archivo del laboratorio."), [&] {
+        const QSqlDatabase db = connection_->database();
+        if (study) {
+            SqlStatement last(db, QStringLiteral("SELECT MAX(number) FROM versions WHERE study_id = ?"));
+            last.bind(*study).exec();
+            const auto number = last.next() ? last.optionalInteger(0) : std::nullopt;
+            if (!number)
+                throw ArchiveError(tr("No existe el estudio %1 en el archivo del laboratorio.").arg(*study));
+            record.study = *study;
+            record.number = *number + 1;
+        } else {
+            SqlStatement created(db, QStringLiteral("INSERT INTO studies (created_utc, created_by) VALUES (?, ?) "
+                                                    "RETURNING id"));
+            created.bind(stamp.utc).bind(user.userId).exec();
+            created.next();
+            record.study = created.integer(0);
+            record.number = 1;
+        }
+        SqlStatement inserted(db, QStringLiteral("INSERT INTO versions (study_id, number, content, sha256, user_id, "
+                                                 "saved_utc, utc_offset_seconds, workstation, reason_code, "
+                                                 "reason_text) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id"));
+        inserted.bind(record.study)
+            .bind(record.number)
+            .bind(record.content)
+            .bind(record.sha256)
+            .bind(record.userId)
+            .bind(record.savedUtc)
+            .bind(record.utcOffsetSeconds)
+            .bind(record.workstation)
+            .bindText(record.reasonCode)
+            .bindText(record.reasonText)
+            .exec();
+        inserted.next();
+        const qint64 versionId = inserted.integer(0);
+        qint64 position = 0;
+        for (const VersionChange& change : changes)
+            SqlStatement(db, QStringLiteral("INSERT INTO version_changes (version_id, position, kind, field, "
+                                            "old_value, new_value) VALUES (?, ?, ?, ?, ?, ?)"))
+                .bind(versionId)
+                .bind(++position)
+                .bind(kindCode(change.kind))
+                .bind(change.field)
+                .bind(change.oldValue)
+                .bind(change.newValue)
+                .exec();
+        TrailEntry entry;
+        entry.action = QStringLiteral("version.saved");
+        entry.parameters = serialiseParameters({{QStringLiteral("bytes"), QString::number(content.size())},
+                                                {QStringLiteral("changes"), QString::number(changes.size())},
+                                                {QStringLiteral("record"), versionRecordHash(record)},
+                                                {QStringLiteral("sha256"), record.sha256},
+                                                {QStringLiteral("workstation"), record.workstation}});
+        entry.study = record.study;
+        entry.version = record.number;
+        entry.reasonCode = reasonCode;
+        entry.reasonText = reasonText;
+        const qint64 sequence = append(entry, user);
+        return SavedVersion{record.study, record.number, record.sha256, sequence};
+    });
+}
+
+ArchivedVersion Archive::version(qint64 study, qint64 number) const
+{
+    const QSqlDatabase db = connection_->database();
+    ArchivedVersion version;
+    try {
+        SqlStatement query(
+            db, QStringLiteral("SELECT %1 FROM versions WHERE study_id = ? AND number = ?").arg(versionColumns()));
+        query.bind(study).bind(number).exec();
+        if (!query.next())
+            throw ArchiveError(
+                tr("No existe la versión %2 del estudio %1 en el archivo del laboratorio.").arg(study).arg(number));
+        qint64 id = 0;
+        std::tie(id, version) = readVersionRow(query);
+        query.finish();
+        version.changes = readVersionChanges(db, id)[id];
+    } catch (const SqlFailure& failure) {
+        throw ArchiveError(
+            tr("No se pudo leer la versión %2 del estudio %1: %3.").arg(study).arg(number).arg(failure.message()));
+    }
+    return version;
+}
+
+std::vector<TrailEntry> Archive::trail() const
+{
+    std::vector<TrailEntry> entries;
+    try {
+        readTrail(connection_->database(), [&](const TrailEntry& entry) {
+            entries.push_back(entry);
+            return true;
+        });
+    } catch (const SqlFailure& failure) {
+        throw ArchiveError(tr("No se pudo leer el registro de auditoría: %1.").arg(failure.message()));
+    }
+    return entries;
+}
+
+ArchiveVerdict Archive::verify() const { return verifyArchive(connection_->database()); }
+
+int Archive::schemaVersion() const { return currentSchemaVersion(); }
+
+const ArchiveLocation& Archive::location() const { return connection_->location(); }
+
+} // namespace limdet

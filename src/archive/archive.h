@@ -1,0 +1,143 @@
+// The lab archive: accounts, every saved version of a study kept whole and
+// the append-only audit trail, in one SQLite file or a PostgreSQL database.
+// Every method that fails throws ArchiveError with a Spanish message and
+// leaves the archive as it was.
+#pragma once
+
+#include "archive/archive_location.h"
+#include "archive/trail_entry.h"
+#include "archive/verification.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace limdet {
+
+enum class Role { Analyst, Reviewer, Administrator };
+QString roleCode(Role role);
+std::optional<Role> roleFromCode(const QString& code);
+
+struct Account {
+    QString userId;
+    QString fullName;
+    Role role = Role::Analyst;
+    bool active = true;
+    bool locked = false;
+    int failedAttempts = 0;
+    bool mustChangePassword = false;
+};
+
+// Why a version after the first was saved: a code from reasonChoices() and
+// free text (required with "other").
+struct Reason {
+    QString code;
+    QString text;
+};
+struct ReasonChoice {
+    QString code;
+    QString label; // Spanish
+};
+const std::vector<ReasonChoice>& reasonChoices();
+
+// One changed text, count or cell of a version against the one before it.
+struct VersionChange {
+    enum class Kind { Text, Count, Cell };
+    Kind kind = Kind::Text;
+    QString field; // e.g. method, blanks, level 3 replicate 2
+    QString oldValue;
+    QString newValue;
+    bool operator==(const VersionChange& other) const;
+};
+
+// The kind of a change from its stored code (text, count, cell).
+VersionChange::Kind versionChangeKind(const QString& code);
+
+struct SavedVersion {
+    qint64 study = 0;
+    qint64 number = 0;
+    QString sha256;
+    qint64 trailSequence = 0;
+};
+
+struct ArchivedVersion {
+    qint64 study = 0;
+    qint64 number = 0;
+    QByteArray content;
+    QString sha256;
+    QString userId;
+    QString savedUtc;
+    qint64 utcOffsetSeconds = 0;
+    QString workstation;
+    std::optional<QString> reasonCode;
+    std::optional<QString> reasonText;
+    std::vector<VersionChange> changes;
+};
+
+// The time the archive stamps on what it records (local time, with its offset).
+using ArchiveClock = std::function<QDateTime()>;
+
+class Archive {
+public:
+    // Makes the archive in an empty place, with its first administrator.
+    static std::unique_ptr<Archive> create(const ArchiveLocation& location, const QString& adminId,
+                                           const QString& adminFullName, const QString& adminPassword,
+                                           ArchiveClock clock = {});
+    // Opens an existing archive (upgrading its schema when older); nobody is signed in.
+    static std::unique_ptr<Archive> open(const ArchiveLocation& location, ArchiveClock clock = {});
+    ~Archive();
+
+    // Sessions. Five wrong passwords in a row lock the account.
+    void signIn(const QString& userId, const QString& password);
+    void signOut();
+    std::optional<Account> currentUser() const;
+    void changeOwnPassword(const QString& currentPassword, const QString& newPassword);
+
+    // Accounts, by an administrator. New accounts and reset passwords must
+    // be changed at the next sign-in.
+    void createAccount(const QString& userId, const QString& fullName, Role role, const QString& initialPassword);
+    void unlockAccount(const QString& userId);
+    void resetPassword(const QString& userId, const QString& newPassword);
+    void deactivateAccount(const QString& userId);
+    std::optional<Account> account(const QString& userId) const;
+
+    // A version of a study: a new study when none is given (its version 1),
+    // else the study's next version, which needs a reason. The version, its
+    // changes and its trail entry are written in one transaction.
+    SavedVersion saveVersion(const std::optional<qint64>& study, const QByteArray& content, const Reason& reason,
+                             const std::vector<VersionChange>& changes);
+    ArchivedVersion version(qint64 study, qint64 number) const;
+
+    std::vector<TrailEntry> trail() const;
+    ArchiveVerdict verify() const;
+    int schemaVersion() const;
+    const ArchiveLocation& location() const;
+
+private:
+    Archive(std::unique_ptr<ArchiveConnection> connection, ArchiveClock clock);
+    struct Stamp;
+    Stamp now() const;
+    const Account& requireSignedIn() const;
+    const Account& requireAdministrator() const;
+    Account requireAccount(const QString& userId) const;
+    // Runs body in a write transaction; a failure rolls everything back and
+    // is thrown with failureText before the database's words.
+    template <typename Body>
+    auto write(const QString& failureText, Body body);
+    qint64 append(TrailEntry entry, const std::optional<Account>& by);
+    void setAccountFlags(const QString& userId, const QString& assignments, const QVariantList& values);
+    // An administrator's change of an account, with its trail entry.
+    void administerAccount(const QString& userId, const QString& failureText, const QString& assignments,
+                           const QVariantList& values, const QString& action);
+
+    std::unique_ptr<ArchiveConnection> connection_;
+    ArchiveClock clock_;
+    std::optional<Account> user_;
+};
+
+} // namespace limdet

@@ -1,0 +1,77 @@
+// Where an archive lives and the connection the archive works through: one
+// SQLite file on this PC, or a PostgreSQL database for the whole lab. The
+// two differ only in a few words of their SQL (SqlDialect).
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+namespace limdet {
+
+struct ArchiveLocation {
+    enum class Kind { LocalFile, Server };
+    Kind kind = Kind::LocalFile;
+    QString file;     // LocalFile: the SQLite file
+    QString host;     // Server: host name, or the folder of the server's Unix socket
+    int port = 5432;  // Server
+    QString database; // Server
+    QString user;     // Server: the program's role
+    QString password; // Server: held for the connection only, never written anywhere
+
+    static ArchiveLocation localFile(const QString& file);
+    static ArchiveLocation server(const QString& host, int port, const QString& database, const QString& user,
+                                  const QString& password = {});
+    // The file, or the database and its server, as messages name them.
+    QString description() const;
+};
+
+// The words the two drivers spell differently.
+class SqlDialect {
+public:
+    explicit SqlDialect(ArchiveLocation::Kind kind) : kind_(kind) {}
+    ArchiveLocation::Kind kind() const { return kind_; }
+    // A generated whole-number key of a table.
+    QString generatedKey() const;
+    // A 64-bit whole number.
+    QString integer() const;
+    // Exact bytes.
+    QString bytes() const;
+    // The statements that make the database refuse UPDATE (when asked) and
+    // DELETE on a table, whoever runs them.
+    QStringList refuseChanges(const QString& table, bool refuseUpdate) const;
+    // Statements run once before the first refusal (PostgreSQL: its function).
+    QStringList refusalSupport() const;
+
+private:
+    ArchiveLocation::Kind kind_;
+};
+
+// One open connection of its own name, closed and removed when destroyed.
+class ArchiveConnection {
+public:
+    enum class Mode { Existing, New };
+    // Throws ArchiveError with a Spanish message when the archive cannot be
+    // reached (the file does not exist, the server does not answer, …).
+    ArchiveConnection(const ArchiveLocation& location, Mode mode);
+    ~ArchiveConnection();
+    ArchiveConnection(const ArchiveConnection&) = delete;
+    ArchiveConnection& operator=(const ArchiveConnection&) = delete;
+
+    QSqlDatabase database() const;
+    const SqlDialect& dialect() const { return dialect_; }
+    const ArchiveLocation& location() const { return location_; }
+
+    // A write transaction: the whole archive's trail is taken for this
+    // writer until commit or rollback (also before the trail exists).
+    void beginWrite();
+    void commit();
+    void rollback();
+
+private:
+    ArchiveLocation location_;
+    SqlDialect dialect_;
+    QString name_;
+};
+
+} // namespace limdet

@@ -1,0 +1,765 @@
+// The lab archive against SQLite and against a real PostgreSQL server (the
+// test run starts it: fixture archive_postgres in tests/archive). The same
+// cases run on both drivers.
+#include "archive/archive.h"
+#include "archive/archive_error.h"
+#include "archive/trail_entry.h"
+#include "core/cp1252.h"
+
+#include "scratch_files.h"
+
+#include <QDateTime>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTimeZone>
+#include <QVariant>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+// Texts in the messages of failed checks.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << text.toStdString(); }
+
+using namespace limdet;
+using limdet::testing::ScratchFolder;
+
+namespace {
+
+enum class Driver { Sqlite, Postgres };
+void PrintTo(Driver driver, std::ostream* out) { *out << (driver == Driver::Sqlite ? "SQLite" : "PostgreSQL"); }
+
+QString postgresFolder() { return QStringLiteral(LIMDET_TEST_PG_FOLDER); }
+
+const QString adminPassword = QStringLiteral("clave-del-admin");
+const QString analystPassword = QStringLiteral("clave-de-ana-1");
+
+// Every character of Windows-1252 from the space up, as UTF-8 text.
+QString cp1252Characters(int first)
+{
+    std::string bytes;
+    for (int byte = first; byte <= 0xFF; ++byte)
+        bytes += static_cast<char>(byte);
+    return QString::fromStdString(cp1252ToUtf8(bytes));
+}
+
+// Texts an attacker or an unlucky analyst might type.
+const QString awkwardName = QStringLiteral("O'Brien \"Ana\"; DROP TABLE trail; -- ") + cp1252Characters(0x20);
+
+// A connection of its own to a database, closed and removed with it.
+class RawConnection {
+public:
+    RawConnection(const QString& driver, const std::function<void(QSqlDatabase&)>& setUp)
+        : name_(QStringLiteral("raw-%1").arg(++count_))
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(driver, name_);
+        setUp(db);
+        EXPECT_TRUE(db.open()) << db.lastError().text().toStdString();
+    }
+    ~RawConnection()
+    {
+        QSqlDatabase::database(name_, false).close();
+        QSqlDatabase::removeDatabase(name_);
+    }
+    // Runs a statement with bound values; whether the database took it.
+    bool run(const QString& sql, const QVariantList& values = {}) const
+    {
+        QSqlQuery query(QSqlDatabase::database(name_, false));
+        if (values.isEmpty())
+            return query.exec(sql);
+        query.prepare(sql);
+        for (const QVariant& value : values)
+            query.addBindValue(value);
+        return query.exec();
+    }
+    QVariant scalar(const QString& sql, const QVariantList& values = {}) const
+    {
+        QSqlQuery query(QSqlDatabase::database(name_, false));
+        query.prepare(sql);
+        for (const QVariant& value : values)
+            query.addBindValue(value);
+        EXPECT_TRUE(query.exec()) << query.lastError().text().toStdString();
+        return query.next() ? query.value(0) : QVariant();
+    }
+
+    const QString& name() const { return name_; }
+
+private:
+    static inline std::atomic<int> count_{0};
+    QString name_;
+};
+
+std::unique_ptr<RawConnection> postgresConnection(const QString& database,
+                                                  const QString& role = QStringLiteral("limdet"))
+{
+    return std::make_unique<RawConnection>(QStringLiteral("QPSQL"), [&](QSqlDatabase& db) {
+        db.setHostName(postgresFolder());
+        db.setDatabaseName(database);
+        db.setUserName(role);
+    });
+}
+
+// An empty place for an archive: a file name in a scratch folder, or a new
+// database of the test server, dropped afterwards.
+class ScratchPlace {
+public:
+    explicit ScratchPlace(Driver driver) : driver_(driver)
+    {
+        if (driver == Driver::Sqlite) {
+            location_ = ArchiveLocation::localFile(QString::fromStdString((folder_ / "laboratorio.sqlite").string()));
+            return;
+        }
+        static std::atomic<int> count{0};
+        database_ = QStringLiteral("limdet_test_%1_%2").arg(::getpid()).arg(++count);
+        auto server = postgresConnection(QStringLiteral("postgres"));
+        EXPECT_TRUE(server->run(QStringLiteral("CREATE DATABASE %1").arg(database_)));
+        location_ = ArchiveLocation::server(postgresFolder(), 5432, database_, QStringLiteral("limdet"));
+    }
+    ~ScratchPlace()
+    {
+        if (driver_ == Driver::Postgres)
+            postgresConnection(QStringLiteral("postgres"))
+                ->run(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(database_));
+    }
+    const ArchiveLocation& location() const { return location_; }
+    // A connection to the same database that bypasses the archive.
+    std::unique_ptr<RawConnection> raw(const QString& role = QStringLiteral("limdet")) const
+    {
+        if (driver_ == Driver::Postgres)
+            return postgresConnection(database_, role);
+        return std::make_unique<RawConnection>(QStringLiteral("QSQLITE"),
+                                               [&](QSqlDatabase& db) { db.setDatabaseName(location_.file); });
+    }
+    // The statements that remove the database's refusals of UPDATE or DELETE on a table.
+    QStringList dropRefusals(const QString& table, const QString& operation) const
+    {
+        if (driver_ == Driver::Sqlite)
+            return {QStringLiteral("DROP TRIGGER %1_refuse_%2").arg(table, operation)};
+        return {QStringLiteral("DROP TRIGGER %1_refuse_changes ON %1").arg(table)};
+    }
+
+private:
+    Driver driver_;
+    ScratchFolder folder_;
+    QString database_;
+    ArchiveLocation location_;
+};
+
+QString messageOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const ArchiveError& error) {
+        return error.message();
+    }
+    return QStringLiteral("(no error)");
+}
+
+class ArchiveTest : public ::testing::TestWithParam<Driver> {
+protected:
+    ScratchPlace place{GetParam()};
+    QDateTime clockTime = QDateTime(QDate(2026, 3, 9), QTime(10, 15, 30, 250), QTimeZone(3600));
+    ArchiveClock clock = [this] { return clockTime; };
+
+    std::unique_ptr<Archive> createArchive()
+    {
+        return Archive::create(place.location(), QStringLiteral("admin"), QStringLiteral("Administradora"),
+                               adminPassword, clock);
+    }
+    // An archive with an analyst "ana" signed in, her password already changed.
+    std::unique_ptr<Archive> archiveWithAnalyst(const QString& fullName = QStringLiteral("Ana Pérez"))
+    {
+        auto archive = createArchive();
+        archive->signIn(QStringLiteral("admin"), adminPassword);
+        archive->createAccount(QStringLiteral("ana"), fullName, Role::Analyst, QStringLiteral("inicial-123"));
+        archive->signOut();
+        archive->signIn(QStringLiteral("ana"), QStringLiteral("inicial-123"));
+        archive->changeOwnPassword(QStringLiteral("inicial-123"), analystPassword);
+        return archive;
+    }
+    std::vector<QString> actions(const Archive& archive) const
+    {
+        std::vector<QString> codes;
+        for (const TrailEntry& entry : archive.trail())
+            codes.push_back(entry.action);
+        return codes;
+    }
+};
+
+} // namespace
+
+TEST_P(ArchiveTest, CreatedWithItsFirstAdministratorAndAnIntactChain)
+{
+    {
+        auto archive = createArchive();
+        const auto admin = archive->account(QStringLiteral("admin"));
+        ASSERT_TRUE(admin);
+        EXPECT_EQ(admin->role, Role::Administrator);
+        EXPECT_FALSE(admin->mustChangePassword);
+        EXPECT_EQ(actions(*archive), (std::vector<QString>{"archive.created", "account.created"}));
+        const auto trail = archive->trail();
+        EXPECT_EQ(trail[0].previousHash, chainStart());
+        EXPECT_EQ(trail[1].previousHash, trail[0].hash);
+        EXPECT_EQ(trail[0].utc, QStringLiteral("2026-03-09T09:15:30.250Z"));
+        EXPECT_EQ(trail[0].utcOffsetSeconds, 3600);
+        const ArchiveVerdict verdict = archive->verify();
+        EXPECT_TRUE(verdict.intact) << verdict.text().toStdString();
+        EXPECT_EQ(verdict.entriesChecked, 2);
+        EXPECT_EQ(verdict.headHash, trail[1].hash);
+    }
+    // Opened again, as it was; a second archive is not made over it.
+    auto reopened = Archive::open(place.location(), clock);
+    EXPECT_EQ(reopened->trail().size(), 2u);
+    EXPECT_FALSE(reopened->currentUser());
+    EXPECT_TRUE(messageOf([&] { createArchive(); }).startsWith(GetParam() == Driver::Sqlite ? "Ya existe" : "la base"))
+        << messageOf([&] { createArchive(); }).toStdString();
+    EXPECT_EQ(Archive::open(place.location(), clock)->trail().size(), 2u);
+}
+
+TEST_P(ArchiveTest, PasswordsAreKeptAsArgon2idHashesAndChecked)
+{
+    auto archive = createArchive();
+    const QString stored =
+        place.raw()
+            ->scalar(QStringLiteral("SELECT password_hash FROM accounts WHERE user_id = ?"), {"admin"})
+            .toString();
+    EXPECT_TRUE(stored.startsWith(QStringLiteral("$argon2id$"))) << stored.toStdString();
+    EXPECT_FALSE(stored.contains(adminPassword));
+
+    // A wrong password and an unknown user read the same.
+    EXPECT_EQ(messageOf([&] { archive->signIn(QStringLiteral("admin"), QStringLiteral("clave-del-Admin")); }),
+              QStringLiteral("Usuario o contraseña incorrectos."));
+    EXPECT_EQ(messageOf([&] { archive->signIn(QStringLiteral("nadie"), adminPassword); }),
+              QStringLiteral("Usuario o contraseña incorrectos."));
+    EXPECT_FALSE(archive->currentUser());
+    archive->signIn(QStringLiteral("admin"), adminPassword);
+    ASSERT_TRUE(archive->currentUser());
+    EXPECT_EQ(archive->currentUser()->fullName, QStringLiteral("Administradora"));
+    EXPECT_EQ(archive->account(QStringLiteral("admin"))->failedAttempts, 0);
+    // Every attempt is recorded.
+    EXPECT_EQ(actions(*archive), (std::vector<QString>{"archive.created", "account.created", "session.refused",
+                                                       "session.refused", "session.signed_in"}));
+    // A new password follows the rule.
+    EXPECT_EQ(messageOf([&] { archive->changeOwnPassword(adminPassword, QStringLiteral("corta")); }),
+              QStringLiteral("La contraseña debe tener al menos 8 caracteres."));
+}
+
+TEST_P(ArchiveTest, FiveWrongPasswordsLockTheAccountUntilAnAdministratorUnlocksIt)
+{
+    auto archive = archiveWithAnalyst();
+    archive->signOut();
+    const QString ana = QStringLiteral("ana");
+    for (int attempt = 1; attempt <= 4; ++attempt) {
+        EXPECT_EQ(messageOf([&] { archive->signIn(ana, QStringLiteral("equivocada")); }),
+                  QStringLiteral("Usuario o contraseña incorrectos."));
+        EXPECT_FALSE(archive->account(ana)->locked) << attempt;
+    }
+    EXPECT_EQ(messageOf([&] { archive->signIn(ana, QStringLiteral("equivocada")); }),
+              QStringLiteral("Usuario o contraseña incorrectos. La cuenta ana está bloqueada; solo un administrador "
+                             "puede desbloquearla."));
+    EXPECT_TRUE(archive->account(ana)->locked);
+    EXPECT_EQ(actions(*archive).back(), QStringLiteral("account.locked"));
+    // The right password no longer opens it.
+    EXPECT_EQ(messageOf([&] { archive->signIn(ana, analystPassword); }),
+              QStringLiteral("La cuenta ana está bloqueada; solo un administrador puede desbloquearla."));
+
+    archive->signIn(QStringLiteral("admin"), adminPassword);
+    archive->unlockAccount(ana);
+    archive->signOut();
+    archive->signIn(ana, analystPassword);
+    EXPECT_EQ(archive->currentUser()->userId, ana);
+    EXPECT_EQ(archive->account(ana)->failedAttempts, 0);
+    EXPECT_TRUE(archive->verify().intact);
+}
+
+TEST_P(ArchiveTest, OnlyAdministratorsManageAccountsAndTheyNeverSaveStudies)
+{
+    auto archive = archiveWithAnalyst();
+    EXPECT_EQ(messageOf([&] {
+                  archive->createAccount(QStringLiteral("luis"), QStringLiteral("Luis"), Role::Reviewer,
+                                         QStringLiteral("inicial-123"));
+              }),
+              QStringLiteral("Solo un administrador puede gestionar las cuentas."));
+    EXPECT_EQ(messageOf([&] { archive->unlockAccount(QStringLiteral("ana")); }),
+              QStringLiteral("Solo un administrador puede gestionar las cuentas."));
+
+    archive->signOut();
+    archive->signIn(QStringLiteral("admin"), adminPassword);
+    EXPECT_EQ(messageOf([&] { archive->saveVersion(std::nullopt, "estudio", {}, {}); }),
+              QStringLiteral("Un administrador gestiona las cuentas, pero no guarda ni cambia estudios."));
+    // A user ID is never given twice.
+    EXPECT_EQ(messageOf([&] {
+                  archive->createAccount(QStringLiteral("ana"), QStringLiteral("Otra Ana"), Role::Analyst,
+                                         QStringLiteral("inicial-123"));
+              }),
+              QStringLiteral("Ya existe la cuenta ana: un identificador de usuario no se usa dos veces."));
+    // A user ID and a name that look like SQL are only texts.
+    const QString oddId = QStringLiteral("o'brien\"; DROP TABLE accounts; --");
+    archive->createAccount(oddId, awkwardName, Role::Reviewer, QStringLiteral("inicial-123"));
+    EXPECT_EQ(archive->account(oddId)->fullName, awkwardName);
+    EXPECT_EQ(archive->account(oddId)->role, Role::Reviewer);
+    EXPECT_EQ(parameter(archive->trail().back().parameters, QStringLiteral("account")), oddId);
+    // A reset password must be changed before anything else.
+    archive->resetPassword(QStringLiteral("ana"), QStringLiteral("temporal-99"));
+    archive->signOut();
+    archive->signIn(QStringLiteral("ana"), QStringLiteral("temporal-99"));
+    EXPECT_TRUE(archive->currentUser()->mustChangePassword);
+    EXPECT_EQ(messageOf([&] { archive->saveVersion(std::nullopt, "estudio", {}, {}); }),
+              QStringLiteral("Cambie su contraseña antes de continuar."));
+    archive->changeOwnPassword(QStringLiteral("temporal-99"), QStringLiteral("definitiva-1"));
+    EXPECT_NO_THROW(archive->saveVersion(std::nullopt, "estudio", {}, {}));
+    EXPECT_EQ(actions(*archive).back(), QStringLiteral("version.saved"));
+}
+
+TEST_P(ArchiveTest, VersionsKeepTheirExactBytesChangesAndReason)
+{
+    auto archive = archiveWithAnalyst(awkwardName);
+    QByteArray firstBytes;
+    for (int byte = 0; byte <= 0xFF; ++byte)
+        firstBytes += static_cast<char>(byte);
+    const SavedVersion first = archive->saveVersion(std::nullopt, firstBytes, {}, {});
+    EXPECT_EQ(first.number, 1);
+    EXPECT_EQ(first.sha256, sha256Hex(firstBytes));
+
+    // A later version without a reason is refused, and nothing is written.
+    const auto entriesBefore = archive->trail().size();
+    EXPECT_EQ(messageOf([&] { archive->saveVersion(first.study, "otro", {}, {}); }),
+              QStringLiteral("Indique el motivo del cambio: es obligatorio en cada versión después de la primera. "
+                             "No se guardó la versión."));
+    EXPECT_EQ(messageOf([&] {
+                  archive->saveVersion(first.study, "otro", {QStringLiteral("other"), " "}, {});
+              }),
+              QStringLiteral("Explique el motivo del cambio. No se guardó la versión."));
+    EXPECT_EQ(messageOf([&] {
+                  archive->saveVersion(first.study + 1, "otro", {QStringLiteral("review"), {}}, {});
+              }),
+              QStringLiteral("No existe el estudio %1 en el archivo del laboratorio.").arg(first.study + 1));
+    EXPECT_EQ(archive->trail().size(), entriesBefore);
+
+    const QString everyCharacter = cp1252Characters(0x01);
+    const std::vector<VersionChange> changes{
+        {VersionChange::Kind::Text, QStringLiteral("method"), awkwardName, everyCharacter},
+        {VersionChange::Kind::Count, QStringLiteral("blanks"), QStringLiteral("10"), QStringLiteral("11")},
+        {VersionChange::Kind::Cell, QStringLiteral("level 3, replicate 2"), QStringLiteral("0,5"),
+         QStringLiteral("'; DELETE FROM versions; --")},
+    };
+    const QByteArray secondBytes = QByteArray::fromStdString(*utf8ToCp1252(everyCharacter.toStdString()));
+    const Reason reason{QStringLiteral("other"), everyCharacter};
+    const SavedVersion second = archive->saveVersion(first.study, secondBytes, reason, changes);
+    EXPECT_EQ(second.study, first.study);
+    EXPECT_EQ(second.number, 2);
+
+    auto reopened = Archive::open(place.location(), clock);
+    const ArchivedVersion one = reopened->version(first.study, 1);
+    EXPECT_EQ(one.content, firstBytes);
+    EXPECT_FALSE(one.reasonCode);
+    const ArchivedVersion two = reopened->version(first.study, 2);
+    EXPECT_EQ(two.content, secondBytes);
+    EXPECT_EQ(two.sha256, sha256Hex(secondBytes));
+    EXPECT_EQ(two.changes, changes);
+    EXPECT_EQ(two.reasonCode, reason.code);
+    EXPECT_EQ(two.reasonText, reason.text);
+    EXPECT_EQ(two.userId, QStringLiteral("ana"));
+    EXPECT_EQ(two.utcOffsetSeconds, 3600);
+    const TrailEntry saved = reopened->trail().back();
+    EXPECT_EQ(saved.action, QStringLiteral("version.saved"));
+    EXPECT_EQ(saved.fullName, awkwardName);
+    EXPECT_EQ(saved.study, first.study);
+    EXPECT_EQ(saved.version, 2);
+    EXPECT_EQ(saved.reasonText, everyCharacter);
+    EXPECT_EQ(parameter(saved.parameters, QStringLiteral("sha256")), two.sha256);
+    const ArchiveVerdict verdict = reopened->verify();
+    EXPECT_TRUE(verdict.intact) << verdict.text().toStdString();
+    EXPECT_EQ(verdict.versionsChecked, 2);
+}
+
+TEST_P(ArchiveTest, TheDatabaseRefusesToChangeOrRemoveWhatIsRecorded)
+{
+    auto archive = archiveWithAnalyst();
+    archive->saveVersion(std::nullopt, "estudio", {}, {{VersionChange::Kind::Text, "method", "a", "b"}});
+    auto raw = place.raw();
+    for (const char* statement : {
+             "UPDATE trail SET action = 'x'",
+             "DELETE FROM trail WHERE sequence = 1",
+             "UPDATE versions SET content = NULL",
+             "DELETE FROM versions",
+             "UPDATE version_changes SET new_value = 'c'",
+             "DELETE FROM version_changes",
+             "DELETE FROM studies",
+             "DELETE FROM accounts WHERE user_id = 'ana'",
+         })
+        EXPECT_FALSE(raw->run(QString::fromLatin1(statement))) << statement;
+    if (GetParam() == Driver::Postgres) {
+        EXPECT_FALSE(raw->run(QStringLiteral("TRUNCATE trail CASCADE")));
+    }
+    EXPECT_TRUE(archive->verify().intact);
+    EXPECT_EQ(archive->version(1, 1).content, QByteArray("estudio"));
+}
+
+TEST_P(ArchiveTest, ChangingAnyByteOfAnyTrailEntryIsFoundAndTheEntryNamed)
+{
+    auto archive = archiveWithAnalyst(QStringLiteral("Ana Pérez"));
+    archive->saveVersion(std::nullopt, "estudio", {}, {});
+    const auto trail = archive->trail();
+    auto raw = place.raw();
+    for (const QString& statement : place.dropRefusals(QStringLiteral("trail"), QStringLiteral("update")))
+        ASSERT_TRUE(raw->run(statement));
+
+    const QStringList textColumns{"utc",        "user_id",     "full_name",   "role",          "action",
+                                  "parameters", "reason_code", "reason_text", "previous_hash", "hash"};
+    const QStringList integerColumns{"utc_offset_seconds", "study_id", "version_number"};
+    int changes = 0;
+    for (const TrailEntry& entry : trail) {
+        const QVariantList where{entry.sequence};
+        auto expectFound = [&](const QString& what) {
+            const ArchiveVerdict verdict = archive->verify();
+            EXPECT_FALSE(verdict.intact) << what.toStdString();
+            EXPECT_EQ(verdict.brokenEntry, entry.sequence) << what.toStdString() << verdict.text().toStdString();
+            ++changes;
+        };
+        for (const QString& column : textColumns) {
+            const QVariant original =
+                raw->scalar(QStringLiteral("SELECT %1 FROM trail WHERE sequence = ?").arg(column), where);
+            const QByteArray bytes = original.toString().toUtf8();
+            for (int at = 0; at < bytes.size(); ++at) {
+                QByteArray flipped = bytes;
+                flipped[at] = static_cast<char>(flipped[at] ^ 0x01);
+                ASSERT_TRUE(raw->run(QStringLiteral("UPDATE trail SET %1 = ? WHERE sequence = ?").arg(column),
+                                     {QString::fromUtf8(flipped), entry.sequence}));
+                expectFound(QStringLiteral("%1 %2 byte %3").arg(entry.sequence).arg(column).arg(at));
+            }
+            // An absent text made present (empty), and back.
+            if (original.isNull()) {
+                ASSERT_TRUE(raw->run(QStringLiteral("UPDATE trail SET %1 = ? WHERE sequence = ?").arg(column),
+                                     {QString(""), entry.sequence}));
+                expectFound(QStringLiteral("%1 %2 made present").arg(entry.sequence).arg(column));
+            }
+            ASSERT_TRUE(raw->run(QStringLiteral("UPDATE trail SET %1 = ? WHERE sequence = ?").arg(column),
+                                 {original, entry.sequence}));
+        }
+        for (const QString& column : integerColumns) {
+            const QVariant original =
+                raw->scalar(QStringLiteral("SELECT %1 FROM trail WHERE sequence = ?").arg(column), where);
+            const qint64 changed = original.isNull() ? 0 : (original.toLongLong() ^ 1);
+            ASSERT_TRUE(raw->run(QStringLiteral("UPDATE trail SET %1 = ? WHERE sequence = ?").arg(column),
+                                 {changed, entry.sequence}));
+            expectFound(QStringLiteral("%1 %2").arg(entry.sequence).arg(column));
+            ASSERT_TRUE(raw->run(QStringLiteral("UPDATE trail SET %1 = ? WHERE sequence = ?").arg(column),
+                                 {original, entry.sequence}));
+        }
+        ASSERT_TRUE(archive->verify().intact) << "restored after entry " << entry.sequence;
+    }
+    EXPECT_GT(changes, 1000);
+}
+
+TEST_P(ArchiveTest, RemovedEntriesAndChangedVersionsAreFound)
+{
+    auto archive = archiveWithAnalyst();
+    const SavedVersion first = archive->saveVersion(std::nullopt, "uno", {}, {});
+    const SavedVersion second = archive->saveVersion(first.study, "dos", {QStringLiteral("review"), {}},
+                                                     {{VersionChange::Kind::Cell, "blank 1", "0,1", "0,2"}});
+    auto raw = place.raw();
+    for (const QString& table :
+         {QStringLiteral("trail"), QStringLiteral("versions"), QStringLiteral("version_changes")})
+        for (const QString& operation : {QStringLiteral("update"), QStringLiteral("delete")})
+            for (const QString& statement : place.dropRefusals(table, operation))
+                raw->run(statement);
+
+    struct Case {
+        const char* name;
+        QString change;
+        QString undo;
+        std::optional<qint64> entry;
+        QString problem;
+    };
+    const qint64 middle = second.trailSequence - 2;
+    const std::vector<Case> cases{
+        {"content", "UPDATE versions SET content = ? WHERE number = 2",
+         "UPDATE versions SET content = ? WHERE number = 2", second.trailSequence,
+         "el contenido de la versión no coincide con su SHA-256"},
+        {"content and its hash",
+         QStringLiteral("UPDATE versions SET content = ?, sha256 = '%1' WHERE number = 2").arg(sha256Hex("tres")),
+         QStringLiteral("UPDATE versions SET content = ?, sha256 = '%1' WHERE number = 2").arg(second.sha256),
+         second.trailSequence, "los datos de la versión no coinciden con los de su entrada del registro"},
+        {"a change's value", "UPDATE version_changes SET new_value = ?", "UPDATE version_changes SET new_value = ?",
+         second.trailSequence, "los datos de la versión no coinciden con los de su entrada del registro"},
+    };
+    const std::vector<std::pair<QVariant, QVariant>> values{
+        {QByteArray("doz"), QByteArray("dos")}, {QByteArray("tres"), QByteArray("dos")}, {"0,3", "0,2"}};
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        ASSERT_TRUE(raw->run(cases[i].change, {values[i].first})) << cases[i].name;
+        const ArchiveVerdict verdict = archive->verify();
+        EXPECT_FALSE(verdict.intact) << cases[i].name;
+        EXPECT_EQ(verdict.brokenEntry, cases[i].entry) << cases[i].name;
+        EXPECT_EQ(verdict.brokenVersion, std::make_pair(first.study, qint64{2})) << cases[i].name;
+        EXPECT_EQ(verdict.problem, cases[i].problem) << cases[i].name;
+        ASSERT_TRUE(raw->run(cases[i].undo, {values[i].second})) << cases[i].name;
+        ASSERT_TRUE(archive->verify().intact) << cases[i].name;
+    }
+
+    // A version removed from the archive, then an entry from the middle of the trail.
+    ASSERT_TRUE(raw->run(QStringLiteral("DELETE FROM version_changes")));
+    ASSERT_TRUE(raw->run(QStringLiteral("DELETE FROM versions WHERE number = 2")));
+    ArchiveVerdict verdict = archive->verify();
+    EXPECT_EQ(verdict.brokenEntry, second.trailSequence);
+    EXPECT_EQ(verdict.problem, QStringLiteral("la versión registrada no está en el archivo"));
+
+    ASSERT_TRUE(raw->run(QStringLiteral("DELETE FROM trail WHERE sequence = ?"), {middle}));
+    verdict = archive->verify();
+    EXPECT_FALSE(verdict.intact);
+    EXPECT_EQ(verdict.brokenEntry, middle + 1);
+    EXPECT_EQ(verdict.entriesChecked, middle);
+    EXPECT_EQ(verdict.problem, QStringLiteral("falta la entrada %1").arg(middle));
+    EXPECT_TRUE(verdict.text().contains(
+        QStringLiteral("Primer fallo: entrada %1: falta la entrada %2").arg(middle + 1).arg(middle)))
+        << verdict.text().toStdString();
+
+    // A trail emptied whole.
+    ASSERT_TRUE(raw->run(QStringLiteral("DELETE FROM trail")));
+    verdict = archive->verify();
+    EXPECT_FALSE(verdict.intact);
+    EXPECT_EQ(verdict.problem, QStringLiteral("el registro de auditoría está vacío"));
+}
+
+TEST_P(ArchiveTest, AClockEarlierThanTheLastEntryIsRecorded)
+{
+    auto archive = createArchive();
+    const QString lastUtc = archive->trail().back().utc;
+    clockTime = clockTime.addSecs(-3600);
+    archive->signIn(QStringLiteral("admin"), adminPassword);
+    const auto trail = archive->trail();
+    ASSERT_EQ(trail.size(), 4u);
+    EXPECT_EQ(trail[2].action, QStringLiteral("clock.went_back"));
+    EXPECT_EQ(parameter(trail[2].parameters, QStringLiteral("last_utc")), lastUtc);
+    EXPECT_EQ(parameter(trail[2].parameters, QStringLiteral("clock_utc")), QStringLiteral("2026-03-09T08:15:30.250Z"));
+    EXPECT_EQ(trail[3].action, QStringLiteral("session.signed_in"));
+    // Once recorded, the next entries follow the last one again.
+    archive->signOut();
+    EXPECT_EQ(archive->trail().back().action, QStringLiteral("session.signed_out"));
+    EXPECT_TRUE(archive->verify().intact);
+}
+
+TEST_P(ArchiveTest, ArchivesThatCannotBeUsedAreRefusedInSpanish)
+{
+    ArchiveLocation unreachable = place.location();
+    unreachable.file = unreachable.file + QStringLiteral(".no");
+    unreachable.host = postgresFolder() + QStringLiteral("-no-existe");
+    const QString gone = messageOf([&] { Archive::open(unreachable); });
+    EXPECT_TRUE(gone.startsWith(GetParam() == Driver::Sqlite ? QStringLiteral("No existe el archivo del laboratorio")
+                                                             : QStringLiteral("No se pudo conectar con la base")))
+        << gone.toStdString();
+
+    // A place that holds no archive.
+    if (GetParam() == Driver::Sqlite)
+        limdet::testing::writeFileBytes(place.location().file.toStdString(), "no soy una base de datos");
+    EXPECT_EQ(messageOf([&] { Archive::open(place.location()); }),
+              QStringLiteral("%1 no es un archivo del laboratorio de limdet.").arg(place.location().description()));
+}
+
+TEST_P(ArchiveTest, BothDatabasesHoldTheSameTablesAndColumns)
+{
+    createArchive();
+    const std::vector<std::pair<QString, QStringList>> tables{
+        {"schema_version", {"version", "applied_utc"}},
+        {"accounts",
+         {"id", "user_id", "full_name", "role", "password_hash", "active", "locked", "failed_attempts",
+          "must_change_password", "created_utc"}},
+        {"studies", {"id", "created_utc", "created_by"}},
+        {"versions",
+         {"id", "study_id", "number", "content", "sha256", "user_id", "saved_utc", "utc_offset_seconds", "workstation",
+          "reason_code", "reason_text"}},
+        {"version_changes", {"version_id", "position", "kind", "field", "old_value", "new_value"}},
+        {"trail",
+         {"sequence", "utc", "utc_offset_seconds", "user_id", "full_name", "role", "action", "parameters", "study_id",
+          "version_number", "reason_code", "reason_text", "previous_hash", "hash"}},
+    };
+    auto raw = place.raw();
+    QStringList names;
+    for (const auto& [table, columns] : tables) {
+        names << table;
+        QStringList found;
+        QSqlQuery query(QSqlDatabase::database(raw->name(), false));
+        ASSERT_TRUE(query.exec(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(table))) << table.toStdString();
+        for (int i = 0; i < query.record().count(); ++i)
+            found << query.record().fieldName(i);
+        EXPECT_EQ(found, columns) << table.toStdString();
+    }
+    // SQLite's own tables aside (sqlite_sequence keeps its generated keys).
+    QStringList present =
+        QSqlDatabase::database(raw->name(), false).tables().filter(QRegularExpression("^(?!sqlite_)"));
+    present.sort();
+    names.sort();
+    EXPECT_EQ(present, names);
+}
+
+TEST_P(ArchiveTest, ASchemaNewerThanTheProgramIsRefused)
+{
+    createArchive();
+    ASSERT_TRUE(place.raw()->run(QStringLiteral("INSERT INTO schema_version (version, applied_utc) VALUES (?, ?)"),
+                                 {99, "2030-01-01T00:00:00.000Z"}));
+    EXPECT_EQ(messageOf([&] { Archive::open(place.location()); }),
+              QStringLiteral("El archivo del laboratorio %1 tiene el esquema 99, más reciente que el 1 que conoce este "
+                             "programa: actualice limdet.")
+                  .arg(place.location().description()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, ArchiveTest, ::testing::Values(Driver::Sqlite, Driver::Postgres),
+                         [](const ::testing::TestParamInfo<Driver>& info) {
+                             return info.param == Driver::Sqlite ? "SQLite" : "PostgreSQL";
+                         });
+
+// The server goes away in the middle of a session: the save fails with a
+// message and leaves nothing half-written.
+TEST(ArchiveOnServer, AServerThatGoesAwayLosesNothing)
+{
+    ScratchPlace place(Driver::Postgres);
+    auto archive = Archive::create(place.location(), "admin", "Administradora", adminPassword);
+    archive->signIn("admin", adminPassword);
+    archive->createAccount("ana", "Ana", Role::Analyst, "inicial-123");
+    archive->signOut();
+    archive->signIn("ana", "inicial-123");
+    archive->changeOwnPassword("inicial-123", analystPassword);
+    const SavedVersion first = archive->saveVersion(std::nullopt, "uno", {}, {});
+    const auto entries = archive->trail().size();
+
+    place.raw()->run(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                                    "WHERE datname = current_database() AND pid <> pg_backend_pid()"));
+    const QString message = messageOf([&] {
+        archive->saveVersion(first.study, "dos", {QStringLiteral("review"), {}}, {});
+    });
+    EXPECT_TRUE(message.startsWith(QStringLiteral("No se guardó la versión en el archivo del laboratorio. No se "
+                                                  "cambió nada: la base de datos respondió:")))
+        << message.toStdString();
+
+    auto reopened = Archive::open(place.location());
+    EXPECT_EQ(reopened->trail().size(), entries);
+    EXPECT_EQ(messageOf([&] { reopened->version(first.study, 2); }),
+              QStringLiteral("No existe la versión 2 del estudio %1 en el archivo del laboratorio.").arg(first.study));
+    EXPECT_TRUE(reopened->verify().intact);
+}
+
+// A creation the server refuses part of leaves an empty database, where
+// the archive can be made once the cause is gone.
+TEST(ArchiveOnServer, ACreationThatFailsLeavesNothing)
+{
+    ScratchPlace place(Driver::Postgres);
+    auto raw = place.raw();
+    // A function of the name the archive's triggers call is not a table, but
+    // it makes the creation fail part-way.
+    ASSERT_TRUE(raw->run(QStringLiteral("CREATE FUNCTION limdet_refuse_change() RETURNS integer LANGUAGE sql AS "
+                                        "'SELECT 1'")));
+    const QString message = messageOf([&] { Archive::create(place.location(), "admin", "Admin", adminPassword); });
+    EXPECT_TRUE(message.startsWith(QStringLiteral("No se pudo crear el archivo del laboratorio en %1. No se cambió "
+                                                  "nada: la base de datos respondió:")
+                                       .arg(place.location().description())))
+        << message.toStdString();
+    EXPECT_EQ(QSqlDatabase::database(raw->name(), false).tables(), QStringList());
+
+    ASSERT_TRUE(raw->run(QStringLiteral("DROP FUNCTION limdet_refuse_change()")));
+    EXPECT_TRUE(Archive::create(place.location(), "admin", "Admin", adminPassword)->verify().intact);
+}
+
+// The privileges a DBA gives the program's role: it works the archive, but
+// cannot change what is recorded even where the triggers are gone.
+TEST(ArchiveOnServer, TheProgramsRoleAddsRecordsButNeverChangesThem)
+{
+    ScratchPlace place(Driver::Postgres);
+    Archive::create(place.location(), "admin", "Administradora", adminPassword);
+    QProcess psql;
+    psql.start(QStringLiteral("psql"), {"-q", "-v", "ON_ERROR_STOP=1", "-h", postgresFolder(), "-U", "limdet", "-d",
+                                        place.location().database, "-f", LIMDET_PRIVILEGES_SQL});
+    ASSERT_TRUE(psql.waitForFinished(60000));
+    ASSERT_EQ(psql.exitCode(), 0) << psql.readAllStandardError().toStdString();
+
+    ArchiveLocation asProgram = place.location();
+    asProgram.user = QStringLiteral("limdet_app");
+    auto archive = Archive::open(asProgram);
+    archive->signIn("admin", adminPassword);
+    archive->createAccount("ana", "Ana", Role::Analyst, "inicial-123");
+    archive->signOut();
+    EXPECT_THROW(archive->signIn("ana", "equivocada"), ArchiveError);
+    archive->signIn("ana", "inicial-123");
+    archive->changeOwnPassword("inicial-123", analystPassword);
+    const SavedVersion first = archive->saveVersion(std::nullopt, "uno", {}, {});
+    archive->saveVersion(first.study, "dos", {QStringLiteral("review"), {}},
+                         {{VersionChange::Kind::Text, "a", "b", "c"}});
+    EXPECT_TRUE(archive->verify().intact);
+
+    auto owner = place.raw();
+    for (const char* table : {"trail", "versions", "version_changes", "studies", "accounts"})
+        ASSERT_TRUE(owner->run(QStringLiteral("DROP TRIGGER %1_refuse_changes ON %1").arg(table))) << table;
+    auto program = place.raw(QStringLiteral("limdet_app"));
+    for (const char* statement : {
+             "UPDATE trail SET action = 'x'",
+             "DELETE FROM trail",
+             "TRUNCATE trail CASCADE",
+             "UPDATE versions SET content = NULL",
+             "DELETE FROM version_changes",
+             "DELETE FROM studies",
+             "UPDATE accounts SET role = 'administrator'",
+             "UPDATE accounts SET user_id = 'x'",
+             "DELETE FROM accounts",
+             "DROP TABLE trail",
+         })
+        EXPECT_FALSE(program->run(QString::fromLatin1(statement))) << statement;
+    EXPECT_TRUE(program->run(QStringLiteral("UPDATE accounts SET failed_attempts = 0")));
+    EXPECT_TRUE(archive->verify().intact);
+}
+
+// The canonical form of an entry is fixed: the hash of this entry after
+// the entry whose hash ends in 01 never changes (docs/archive.md).
+TEST(TrailEntry, CanonicalFormAndChainHashAreFixed)
+{
+    TrailEntry entry;
+    entry.sequence = 7;
+    entry.utc = QStringLiteral("2026-12-17T16:19:21.123Z");
+    entry.utcOffsetSeconds = 3600;
+    entry.userId = QStringLiteral("ana");
+    entry.fullName = QStringLiteral("Ana Pérez");
+    entry.role = QStringLiteral("analyst");
+    entry.action = QStringLiteral("version.saved");
+    entry.parameters = QStringLiteral("sha256=ab");
+    entry.study = 12;
+    entry.version = 3;
+    entry.reasonCode = QStringLiteral("transcription");
+    const QByteArray bytes = canonicalBytes(entry);
+    EXPECT_EQ(bytes.size(), 153);
+    EXPECT_EQ(bytes.left(18), QByteArray("\0\0\0\x0elimdet-trail-1", 18));
+    EXPECT_EQ(bytes.right(4), QByteArray("\xff\xff\xff\xff", 4)); // the reason's text is absent
+    EXPECT_EQ(chainHash(QString(63, '0') + '1', entry),
+              QStringLiteral("2fb802f08a46d21929e34a48b9fc74e10e6add787b9cd614ca0783edab97146b"));
+    // An absent field and an empty one differ.
+    TrailEntry empty = entry;
+    empty.reasonText = QString();
+    EXPECT_NE(chainHash(chainStart(), empty), chainHash(chainStart(), entry));
+}
+
+TEST(TrailEntry, ParametersAreSortedEscapedAndReadBack)
+{
+    struct Case {
+        TrailParameters parameters;
+        QString serialised;
+    };
+    const std::vector<Case> cases{
+        {{}, ""},
+        {{{"sha256", "ab"}, {"bytes", "12"}}, "bytes=12&sha256=ab"},
+        {{{"why", "a=b&c%d"}}, "why=a%3Db%26c%25d"},
+        {{{"name", QStringLiteral("Ñu\n\t\x7f€")}}, QStringLiteral("name=Ñu%0A%09%7F€")},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(serialiseParameters(c.parameters), c.serialised);
+        TrailParameters sorted = c.parameters;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(parseParameters(c.serialised), sorted) << c.serialised.toStdString();
+    }
+    for (const char* notSerialised : {"a", "a=b=c", "a=%3d", "a=%41", "a=%2", "a=\n"})
+        EXPECT_FALSE(parseParameters(QString::fromLatin1(notSerialised))) << notSerialised;
+}
