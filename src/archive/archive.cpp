@@ -515,12 +515,18 @@ void Archive::deactivateAccount(const QString& userId)
                       QStringLiteral("account.deactivated"));
 }
 
-SavedVersion Archive::saveVersion(const std::optional<qint64>& study, const QByteArray& content, const Reason& reason,
-                                  const std::vector<VersionChange>& changes)
+Account Archive::requireStudyWriter() const
 {
     const Account user = requireSignedIn();
     if (user.role == Role::Administrator)
         throw ArchiveError(tr("Un administrador gestiona las cuentas, pero no guarda ni cambia estudios."));
+    return user;
+}
+
+SavedVersion Archive::saveVersion(const std::optional<qint64>& study, const QByteArray& content, const Reason& reason,
+                                  const std::vector<VersionChange>& changes)
+{
+    const Account user = requireStudyWriter();
     if (content.isEmpty())
         throw ArchiveError(tr("El estudio está vacío; no se guardó ninguna versión."));
     std::optional<QString> reasonCode;
@@ -541,72 +547,128 @@ SavedVersion Archive::saveVersion(const std::optional<qint64>& study, const QByt
     ArchivedVersion record;
     record.content = content;
     record.sha256 = sha256Hex(content);
+    record.reasonCode = reasonCode;
+    record.reasonText = reasonText;
+    return write(tr("No se guardó la versión en el archivo del laboratorio."),
+                 [&] { return insertVersion(study, record, changes, user, stamp); });
+}
+
+SavedVersion Archive::insertVersion(const std::optional<qint64>& study, ArchivedVersion& record,
+                                    const std::vector<VersionChange>& changes, const Account& user, const Stamp& stamp)
+{
     record.userId = user.userId;
     record.savedUtc = stamp.utc;
     record.utcOffsetSeconds = stamp.offsetSeconds;
     record.workstation = QSysInfo::machineHostName();
-    record.reasonCode = reasonCode;
-    record.reasonText = reasonText;
     record.changes = changes;
-    return write(tr("No se guardó la versión en el archivo del laboratorio."), [&] {
-        const QSqlDatabase db = connection_->database();
-        if (study) {
-            SqlStatement last(db, QStringLiteral("SELECT MAX(number) FROM versions WHERE study_id = ?"));
-            last.bind(*study).exec();
-            const auto number = last.next() ? last.optionalInteger(0) : std::nullopt;
-            if (!number)
-                throw ArchiveError(tr("No existe el estudio %1 en el archivo del laboratorio.").arg(*study));
-            record.study = *study;
-            record.number = *number + 1;
-        } else {
-            SqlStatement created(db, QStringLiteral("INSERT INTO studies (created_utc, created_by) VALUES (?, ?) "
-                                                    "RETURNING id"));
-            created.bind(stamp.utc).bind(user.userId).exec();
-            created.next();
-            record.study = created.integer(0);
-            record.number = 1;
-        }
-        SqlStatement inserted(db, QStringLiteral("INSERT INTO versions (study_id, number, content, sha256, user_id, "
-                                                 "saved_utc, utc_offset_seconds, workstation, reason_code, "
-                                                 "reason_text) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id"));
-        inserted.bind(record.study)
-            .bind(record.number)
-            .bind(record.content)
-            .bind(record.sha256)
-            .bind(record.userId)
-            .bind(record.savedUtc)
-            .bind(record.utcOffsetSeconds)
-            .bind(record.workstation)
-            .bindText(record.reasonCode)
-            .bindText(record.reasonText)
+    const QSqlDatabase db = connection_->database();
+    if (study) {
+        SqlStatement last(db, QStringLiteral("SELECT MAX(number) FROM versions WHERE study_id = ?"));
+        last.bind(*study).exec();
+        const auto number = last.next() ? last.optionalInteger(0) : std::nullopt;
+        if (!number)
+            throw ArchiveError(tr("No existe el estudio %1 en el archivo del laboratorio.").arg(*study));
+        record.study = *study;
+        record.number = *number + 1;
+    } else {
+        SqlStatement created(db, QStringLiteral("INSERT INTO studies (created_utc, created_by) VALUES (?, ?) "
+                                                "RETURNING id"));
+        created.bind(stamp.utc).bind(user.userId).exec();
+        created.next();
+        record.study = created.integer(0);
+        record.number = 1;
+    }
+    SqlStatement inserted(db, QStringLiteral("INSERT INTO versions (study_id, number, content, sha256, user_id, "
+                                             "saved_utc, utc_offset_seconds, workstation, reason_code, "
+                                             "reason_text) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id"));
+    inserted.bind(record.study)
+        .bind(record.number)
+        .bind(record.content)
+        .bind(record.sha256)
+        .bind(record.userId)
+        .bind(record.savedUtc)
+        .bind(record.utcOffsetSeconds)
+        .bind(record.workstation)
+        .bindText(record.reasonCode)
+        .bindText(record.reasonText)
+        .exec();
+    inserted.next();
+    const qint64 versionId = inserted.integer(0);
+    qint64 position = 0;
+    for (const VersionChange& change : changes)
+        SqlStatement(db, QStringLiteral("INSERT INTO version_changes (version_id, position, kind, field, "
+                                        "old_value, new_value) VALUES (?, ?, ?, ?, ?, ?)"))
+            .bind(versionId)
+            .bind(++position)
+            .bind(kindCode(change.kind))
+            .bind(change.field)
+            .bind(change.oldValue)
+            .bind(change.newValue)
             .exec();
-        inserted.next();
-        const qint64 versionId = inserted.integer(0);
-        qint64 position = 0;
-        for (const VersionChange& change : changes)
-            SqlStatement(db, QStringLiteral("INSERT INTO version_changes (version_id, position, kind, field, "
-                                            "old_value, new_value) VALUES (?, ?, ?, ?, ?, ?)"))
-                .bind(versionId)
-                .bind(++position)
-                .bind(kindCode(change.kind))
-                .bind(change.field)
-                .bind(change.oldValue)
-                .bind(change.newValue)
-                .exec();
-        TrailEntry entry;
-        entry.action = QStringLiteral("version.saved");
-        entry.parameters = serialiseParameters({{QStringLiteral("bytes"), QString::number(content.size())},
-                                                {QStringLiteral("changes"), QString::number(changes.size())},
-                                                {QStringLiteral("record"), versionRecordHash(record)},
-                                                {QStringLiteral("sha256"), record.sha256},
-                                                {QStringLiteral("workstation"), record.workstation}});
-        entry.study = record.study;
-        entry.version = record.number;
-        entry.reasonCode = reasonCode;
-        entry.reasonText = reasonText;
-        const qint64 sequence = append(entry, user);
-        return SavedVersion{record.study, record.number, record.sha256, sequence};
+    TrailEntry entry;
+    entry.action = QStringLiteral("version.saved");
+    entry.parameters = serialiseParameters({{QStringLiteral("bytes"), QString::number(record.content.size())},
+                                            {QStringLiteral("changes"), QString::number(changes.size())},
+                                            {QStringLiteral("record"), versionRecordHash(record)},
+                                            {QStringLiteral("sha256"), record.sha256},
+                                            {QStringLiteral("workstation"), record.workstation}});
+    entry.study = record.study;
+    entry.version = record.number;
+    entry.reasonCode = record.reasonCode;
+    entry.reasonText = record.reasonText;
+    const qint64 sequence = append(entry, user);
+    return SavedVersion{record.study, record.number, record.sha256, sequence};
+}
+
+std::vector<ImportedStudy> Archive::importStudies(const std::vector<ImportSource>& files, ArchivedContents& known)
+{
+    const Account user = requireStudyWriter();
+    for (const ImportSource& file : files)
+        if (file.content.isEmpty())
+            throw ArchiveError(tr("%1 está vacío; no se importó ningún estudio.").arg(file.file));
+    const Stamp stamp = now();
+    ArchivedContents seen = known;
+    auto imported = write(tr("No se importaron los estudios."), [&] {
+        const QSqlDatabase db = connection_->database();
+        // What was archived since the last look, by anyone: read under the
+        // write lock, so that no other writer adds the same bytes meanwhile.
+        SqlStatement newer(db, QStringLiteral("SELECT id, sha256, study_id, number FROM versions WHERE id > ? "
+                                              "ORDER BY id"));
+        newer.bind(seen.readUpTo).exec();
+        while (newer.next()) {
+            seen.readUpTo = newer.integer(0);
+            seen.bySha256.emplace(newer.text(1), std::pair{newer.integer(2), newer.integer(3)});
+        }
+        newer.finish();
+        std::vector<ImportedStudy> results;
+        results.reserve(files.size());
+        for (const ImportSource& file : files) {
+            ArchivedVersion record;
+            record.content = file.content;
+            record.sha256 = sha256Hex(file.content);
+            if (auto found = seen.bySha256.find(record.sha256); found != seen.bySha256.end()) {
+                results.push_back({found->second.first, found->second.second, record.sha256, true});
+                continue;
+            }
+            const SavedVersion saved = insertVersion(std::nullopt, record, {}, user, stamp);
+            TrailEntry entry;
+            entry.action = QStringLiteral("study.imported");
+            entry.parameters =
+                serialiseParameters({{QStringLiteral("file"), file.file}, {QStringLiteral("sha256"), saved.sha256}});
+            entry.study = saved.study;
+            entry.version = saved.number;
+            append(entry, user);
+            seen.bySha256.emplace(saved.sha256, std::pair{saved.study, saved.number});
+            results.push_back({saved.study, saved.number, saved.sha256, false});
+        }
+        SqlStatement last(db, QStringLiteral("SELECT MAX(id) FROM versions"));
+        last.exec();
+        if (last.next())
+            seen.readUpTo = std::max(seen.readUpTo, last.integer(0));
+        return results;
     });
+    known = std::move(seen);
+    return imported;
 }
 
 ArchivedVersion Archive::version(qint64 study, qint64 number) const

@@ -13,8 +13,10 @@
 #include <QString>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace limdet {
@@ -79,6 +81,28 @@ struct ArchivedVersion {
     std::vector<VersionChange> changes;
 };
 
+// A study file brought in from outside the archive (limdet-calc --import).
+struct ImportSource {
+    QString file; // where it was read, as its import entry names it
+    QByteArray content;
+};
+
+// What became of an imported file: the study and version that hold its
+// bytes, newly saved or found already archived (nothing added then).
+struct ImportedStudy {
+    qint64 study = 0;
+    qint64 number = 0;
+    QString sha256;
+    bool alreadyArchived = false;
+};
+
+// The archived contents an import has seen, by SHA-256, up to a version id;
+// carried from one importStudies call to the next.
+struct ArchivedContents {
+    std::map<QString, std::pair<qint64, qint64>> bySha256; // study, version
+    qint64 readUpTo = 0;
+};
+
 // The time the archive stamps on what it records (local time, with its offset).
 using ArchiveClock = std::function<QDateTime()>;
 
@@ -112,6 +136,12 @@ public:
     SavedVersion saveVersion(const std::optional<qint64>& study, const QByteArray& content, const Reason& reason,
                              const std::vector<VersionChange>& changes);
     ArchivedVersion version(qint64 study, qint64 number) const;
+    // Existing study files as the first versions of new studies, in one
+    // transaction: each with its version.saved entry and a study.imported
+    // entry naming the source file and its SHA-256. A file whose bytes the
+    // archive already holds (seen in `known` or saved since) is not added
+    // again. `known` is brought up to date when the transaction commits.
+    std::vector<ImportedStudy> importStudies(const std::vector<ImportSource>& files, ArchivedContents& known);
 
     std::vector<TrailEntry> trail() const;
     ArchiveVerdict verify() const;
@@ -130,6 +160,11 @@ private:
     template <typename Body>
     auto write(const QString& failureText, Body body);
     qint64 append(TrailEntry entry, const std::optional<Account>& by);
+    // The signed-in account that may save studies (not an administrator).
+    Account requireStudyWriter() const;
+    // A version's row, its changes and its version.saved entry, inside a write.
+    SavedVersion insertVersion(const std::optional<qint64>& study, ArchivedVersion& record,
+                               const std::vector<VersionChange>& changes, const Account& user, const Stamp& stamp);
     void setAccountFlags(const QString& userId, const QString& assignments, const QVariantList& values);
     // An administrator's change of an account, with its trail entry.
     void administerAccount(const QString& userId, const QString& failureText, const QString& assignments,

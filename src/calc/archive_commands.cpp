@@ -1,0 +1,429 @@
+#include "calc/archive_commands.h"
+
+#include "archive/archive.h"
+#include "archive/archive_error.h"
+#include "archive/archive_uri.h"
+#include "archive/schema.h"
+#include "archive/verification.h"
+#include "core/analysis_json.h"
+#include "core/errors.h"
+#include "core/study_file.h"
+#include "core/study_file_disk.h"
+
+#include <QFileInfo>
+#include <QSqlDatabase>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+
+namespace limdet {
+
+namespace {
+
+const std::string kProgram = "limdet-calc: ";
+
+enum class Command { None, Init, AddUser, Import, Verify };
+
+struct ArchiveOptions {
+    Command command = Command::None;
+    std::string archive;
+    std::string user;
+    std::string admin;
+    std::string newUser;
+    std::string name;
+    std::string role;
+    bool json = false;
+    std::vector<std::string> paths;
+};
+
+// Why the arguments are refused; empty when they are usable.
+struct Usage {
+    std::string problem;
+    bool passwordArgument = false;
+};
+
+bool namesPassword(const std::string& option)
+{
+    std::string name = option.substr(0, option.find('='));
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    for (const char* word : {"password", "passwd", "contrase", "clave", "pwd"})
+        if (name.find(word) != std::string::npos)
+            return true;
+    return false;
+}
+
+Usage parseArchiveArgs(const std::vector<std::string>& args, ArchiveOptions& options)
+{
+    // Options that take a value, and where it goes.
+    const std::map<std::string, std::string ArchiveOptions::*> valued{
+        {"--archive", &ArchiveOptions::archive}, {"--user", &ArchiveOptions::user},
+        {"--admin", &ArchiveOptions::admin},     {"--add-user", &ArchiveOptions::newUser},
+        {"--name", &ArchiveOptions::name},       {"--role", &ArchiveOptions::role}};
+    std::vector<Command> commands;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg.size() > 1 && arg[0] == '-' && namesPassword(arg))
+            return {"", true};
+        const std::size_t equals = arg.find('=');
+        const std::string option = arg.rfind("--", 0) == 0 ? arg.substr(0, equals) : arg;
+        if (auto found = valued.find(option); found != valued.end() || option == "--verify-archive") {
+            std::string value;
+            if (equals != std::string::npos) {
+                value = arg.substr(equals + 1);
+            } else {
+                if (++i == args.size())
+                    return {"falta el valor de " + option};
+                value = args[i];
+            }
+            std::string& target = option == "--verify-archive" ? options.archive : options.*(found->second);
+            if (!target.empty())
+                return {option + " se da una sola vez"};
+            if (value.empty())
+                return {option + " necesita un valor"};
+            target = value;
+            if (option == "--verify-archive")
+                commands.push_back(Command::Verify);
+            if (option == "--add-user")
+                commands.push_back(Command::AddUser);
+        } else if (arg == "--init") {
+            commands.push_back(Command::Init);
+        } else if (arg == "--import") {
+            commands.push_back(Command::Import);
+        } else if (arg == "--json") {
+            if (options.json)
+                return {"--json se da una sola vez"};
+            options.json = true;
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            return {"opción desconocida " + arg};
+        } else {
+            options.paths.push_back(arg);
+        }
+    }
+    if (commands.size() != 1)
+        return {commands.empty() ? "falta la orden (--init, --add-user, --import o --verify-archive)"
+                                 : "se da una sola orden por vez"};
+    options.command = commands.front();
+    const auto only = [&](std::initializer_list<const std::string*> allowed) -> std::string {
+        for (const auto& [option, member] : valued) {
+            const std::string& value = options.*member;
+            const bool given = !value.empty();
+            const bool wanted = std::find(allowed.begin(), allowed.end(), &value) != allowed.end();
+            if (given != wanted)
+                return given ? option + " no corresponde a esta orden" : "falta " + option;
+        }
+        return {};
+    };
+    std::string problem;
+    switch (options.command) {
+    case Command::Init:
+        problem = only({&options.archive, &options.admin, &options.name});
+        break;
+    case Command::AddUser:
+        problem = only({&options.archive, &options.user, &options.newUser, &options.name, &options.role});
+        if (problem.empty() && options.role != "analyst" && options.role != "reviewer" &&
+            options.role != "administrator")
+            problem = "--role es analyst, reviewer o administrator";
+        break;
+    case Command::Import:
+        problem = only({&options.archive, &options.user});
+        if (problem.empty() && options.paths.empty())
+            problem = "falta el archivo o la carpeta que importar";
+        break;
+    case Command::Verify:
+        problem = only({&options.archive});
+        break;
+    case Command::None:
+        break;
+    }
+    if (problem.empty() && options.command != Command::Import && !options.paths.empty())
+        problem = "sobra el argumento " + options.paths.front();
+    if (problem.empty() && options.json && options.command != Command::Import && options.command != Command::Verify)
+        problem = "--json solo va con --import y --verify-archive";
+    return {problem};
+}
+
+QString fromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<int>(text.size())); }
+std::string utf8(const QString& text) { return text.toUtf8().toStdString(); }
+
+// A run's failure with its message for standard error.
+struct Refusal {
+    std::string message;
+};
+
+QString readPassword(const PasswordReader& passwords, const std::string& whose)
+{
+    const auto line = passwords("Contraseña de " + whose + ": ");
+    if (!line)
+        throw Refusal{"falta la contraseña de " + whose + " en la entrada estándar (una contraseña por línea)."};
+    return fromUtf8(*line);
+}
+
+std::unique_ptr<Archive> openSignedIn(const ArchiveOptions& options, const PasswordReader& passwords)
+{
+    const QString password = readPassword(passwords, options.user);
+    auto archive = Archive::open(archiveLocationFromText(fromUtf8(options.archive)));
+    archive->signIn(fromUtf8(options.user), password);
+    return archive;
+}
+
+// The archive as messages name it: a URI that holds a password is not repeated.
+std::string shownArchive(const std::string& text)
+{
+    const QString archive = fromUtf8(text);
+    if (!isArchiveUri(archive))
+        return text;
+    try {
+        archiveLocationFromText(archive);
+    } catch (const ArchiveError&) {
+        return utf8(archive.left(archive.indexOf(QLatin1Char(':')))) + "://…";
+    }
+    return text;
+}
+
+std::string roleInSpanish(const std::string& code)
+{
+    return code == "administrator" ? "administrador" : code == "reviewer" ? "revisor" : "analista";
+}
+
+int initArchive(const ArchiveOptions& options, const PasswordReader& passwords, std::ostream& out)
+{
+    const QString password = readPassword(passwords, options.admin);
+    Archive::create(archiveLocationFromText(fromUtf8(options.archive)), fromUtf8(options.admin), fromUtf8(options.name),
+                    password);
+    out << "Archivo del laboratorio creado en " << options.archive << "; administrador: " << options.admin << ".\n";
+    return 0;
+}
+
+int addUser(const ArchiveOptions& options, const PasswordReader& passwords, std::ostream& out)
+{
+    auto archive = openSignedIn(options, passwords);
+    const QString initial = readPassword(passwords, options.newUser);
+    archive->createAccount(fromUtf8(options.newUser), fromUtf8(options.name), *roleFromCode(fromUtf8(options.role)),
+                           initial);
+    archive->signOut();
+    out << "Cuenta " << options.newUser << " creada (" << roleInSpanish(options.role)
+        << "); cambiará su contraseña al iniciar la sesión.\n";
+    return 0;
+}
+
+// The study files a path stands for: a file itself, a folder's .w8b files
+// and those of its subfolders, in name order.
+std::vector<std::string> studyFiles(const std::string& path)
+{
+    std::error_code error;
+    if (!std::filesystem::is_directory(path, error))
+        return {path};
+    std::vector<std::string> files;
+    for (auto it = std::filesystem::recursive_directory_iterator(
+             path, std::filesystem::directory_options::skip_permission_denied, error);
+         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+        std::string extension = it->path().extension().string();
+        std::transform(extension.begin(), extension.end(), extension.begin(),
+                       [](unsigned char c) { return std::tolower(c); });
+        if (extension == ".w8b" && it->is_regular_file(error))
+            files.push_back(it->path().string());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// Why the bytes are not a study the program can open; empty when they are.
+std::string studyProblem(const std::string& bytes, const std::string& path)
+{
+    try {
+        const StudyFileView study(bytes, path);
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return {};
+}
+
+std::string refusalOfFile(const std::exception& e)
+{
+    if (const auto* access = dynamic_cast<const FileAccessError*>(&e))
+        return errorBoxText(fileAccessMessage(access->error()));
+    return errorBoxText(e.what());
+}
+
+// Files are written to the archive in batches of one transaction each:
+// the lines of a batch are printed once it is committed.
+constexpr std::size_t kBatchFiles = 2000;
+constexpr std::size_t kBatchBytes = 32 * 1024 * 1024;
+
+int importFiles(const ArchiveOptions& options, const PasswordReader& passwords, std::ostream& out, std::ostream& err)
+{
+    auto archive = openSignedIn(options, passwords);
+    int exitCode = 0;
+    ArchivedContents known;
+    std::vector<std::string> names;
+    std::vector<ImportSource> batch;
+    std::size_t batchBytes = 0;
+    const auto commit = [&] {
+        if (batch.empty())
+            return;
+        try {
+            const std::vector<ImportedStudy> imported = archive->importStudies(batch, known);
+            for (std::size_t i = 0; i < imported.size(); ++i) {
+                const ImportedStudy& study = imported[i];
+                if (options.json)
+                    out << "{\"file\": " << jsonString(names[i]) << ", \"study\": " << study.study
+                        << ", \"version\": " << study.number
+                        << (study.alreadyArchived ? ", \"alreadyArchived\": true" : "") << "}\n";
+                else
+                    out << names[i] << ": estudio " << study.study << ", versión " << study.number << '\n';
+                if (study.alreadyArchived) {
+                    out.flush();
+                    err << kProgram << names[i]
+                        << ": ya estaba en el archivo del laboratorio con los mismos bytes; no se añadió de nuevo.\n";
+                }
+            }
+        } catch (const ArchiveError& error) {
+            exitCode = 1;
+            out.flush();
+            for (const std::string& name : names)
+                err << kProgram << name << ": no se importó: " << utf8(error.message()) << '\n';
+        }
+        out.flush();
+        err.flush();
+        names.clear();
+        batch.clear();
+        batchBytes = 0;
+    };
+    std::string bytes;
+    for (const std::string& path : options.paths) {
+        const std::vector<std::string> files = studyFiles(path);
+        if (files.empty()) {
+            exitCode = 1;
+            err << kProgram << path << ": la carpeta no contiene archivos de estudio (.w8b).\n";
+        }
+        for (const std::string& file : files) {
+            std::string problem;
+            try {
+                readStudyFileBytes(file, bytes);
+                if (bytes.empty())
+                    problem = "El archivo está vacío; no es un estudio.";
+                else if (const std::string reading = studyProblem(bytes, file); !reading.empty())
+                    problem = "No es un estudio que limdet pueda abrir: " + errorBoxText(reading);
+            } catch (const std::exception& e) {
+                problem = refusalOfFile(e);
+            }
+            if (!problem.empty()) {
+                exitCode = 1;
+                out.flush();
+                err << kProgram << file << ": " << problem << " No se importó.\n";
+                err.flush();
+                continue;
+            }
+            names.push_back(file);
+            batch.push_back({QFileInfo(QString::fromLocal8Bit(file.c_str())).absoluteFilePath(),
+                             QByteArray(bytes.data(), static_cast<int>(bytes.size()))});
+            batchBytes += bytes.size();
+            if (batch.size() >= kBatchFiles || batchBytes >= kBatchBytes)
+                commit();
+        }
+    }
+    commit();
+    archive->signOut();
+    return exitCode;
+}
+
+int verify(const ArchiveOptions& options, std::ostream& out)
+{
+    const ArchiveLocation location = archiveLocationFromText(fromUtf8(options.archive));
+    // Read only: no migration, no sign-in.
+    const ArchiveConnection connection(location, ArchiveConnection::Mode::Existing);
+    if (!connection.database().tables().contains(QStringLiteral("trail")))
+        throw ArchiveError(
+            QStringLiteral("%1 no es un archivo del laboratorio de limdet.").arg(location.description()));
+    const ArchiveVerdict verdict = verifyArchive(connection.database());
+    if (!options.json) {
+        out << utf8(verdict.text()) << '\n';
+        return verdict.intact ? 0 : 1;
+    }
+    out << "{\"intact\": " << (verdict.intact ? "true" : "false") << ", \"entriesChecked\": " << verdict.entriesChecked
+        << ", \"versionsChecked\": " << verdict.versionsChecked
+        << ", \"headHash\": " << jsonString(utf8(verdict.headHash));
+    if (!verdict.intact) {
+        if (verdict.brokenEntry)
+            out << ", \"brokenEntry\": " << *verdict.brokenEntry;
+        if (verdict.brokenVersion)
+            out << ", \"brokenStudy\": " << verdict.brokenVersion->first
+                << ", \"brokenVersion\": " << verdict.brokenVersion->second;
+        out << ", \"problem\": " << jsonString(utf8(verdict.problem));
+    }
+    out << "}\n";
+    return verdict.intact ? 0 : 1;
+}
+
+} // namespace
+
+std::string archiveUsage()
+{
+    return "Uso del archivo del laboratorio (ARCHIVO: un archivo SQLite o una dirección\n"
+           "postgresql://usuario@servidor:puerto/base, la carpeta del socket como ?host=/carpeta):\n"
+           "  limdet-calc --archive ARCHIVO --init --admin ID --name \"NOMBRE COMPLETO\"\n"
+           "  limdet-calc --archive ARCHIVO --user ID --add-user ID2 --name \"NOMBRE COMPLETO\"\n"
+           "              --role analyst|reviewer|administrator\n"
+           "  limdet-calc --archive ARCHIVO --user ID --import [--json] ARCHIVO.w8b|CARPETA...\n"
+           "  limdet-calc --verify-archive ARCHIVO [--json]\n"
+           "Las contraseñas se leen de la entrada estándar, una por línea (sin eco en un\n"
+           "terminal), nunca de los argumentos: --init la del administrador nuevo;\n"
+           "--add-user la del administrador y luego la inicial de la cuenta nueva;\n"
+           "--import la de la cuenta ID.\n";
+}
+
+int runArchiveCommand(const std::vector<std::string>& args, const PasswordReader& passwords, std::ostream& out,
+                      std::ostream& err)
+{
+    ArchiveOptions options;
+    const Usage usage = parseArchiveArgs(args, options);
+    if (usage.passwordArgument) {
+        err << kProgram << "las contraseñas no se dan como argumento: se leen de la entrada estándar, una por línea.\n";
+        return 2;
+    }
+    if (!usage.problem.empty()) {
+        err << kProgram << usage.problem << ".\n" << archiveUsage();
+        return 2;
+    }
+    try {
+        archiveLocationFromText(fromUtf8(options.archive));
+    } catch (const ArchiveError& error) {
+        err << kProgram << shownArchive(options.archive) << ": " << utf8(error.message()) << '\n';
+        return 2;
+    }
+    int exitCode = 1;
+    try {
+        switch (options.command) {
+        case Command::Init:
+            exitCode = initArchive(options, passwords, out);
+            break;
+        case Command::AddUser:
+            exitCode = addUser(options, passwords, out);
+            break;
+        case Command::Import:
+            exitCode = importFiles(options, passwords, out, err);
+            break;
+        case Command::Verify:
+            exitCode = verify(options, out);
+            break;
+        case Command::None:
+            break;
+        }
+    } catch (const Refusal& refusal) {
+        err << kProgram << refusal.message << '\n';
+        return 2;
+    } catch (const ArchiveError& error) {
+        out.flush();
+        err << kProgram << shownArchive(options.archive) << ": " << utf8(error.message()) << '\n';
+        return 1;
+    }
+    out.flush();
+    if (!out) {
+        err << kProgram << "salida estándar: no se pudo escribir; la salida está incompleta.\n";
+        return 1;
+    }
+    return exitCode;
+}
+
+} // namespace limdet
