@@ -256,6 +256,9 @@ int importFiles(const ArchiveOptions& options, const PasswordReader& passwords, 
     auto archive = openSignedIn(options, passwords);
     int exitCode = 0;
     ArchivedContents known;
+    // Whether the account may save studies at all, asked before any file
+    // is read: nothing to import, the same checks.
+    archive->importStudies({}, known);
     std::vector<std::string> names;
     std::vector<ImportSource> batch;
     std::size_t batchBytes = 0;

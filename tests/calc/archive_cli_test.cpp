@@ -1,0 +1,367 @@
+// limdet-calc's archive commands, run as the program is run (its module
+// loaded from beside it), against SQLite and the test run's PostgreSQL
+// server; and the archive addresses they take.
+#include "archive/archive.h"
+#include "archive/archive_error.h"
+#include "archive/archive_uri.h"
+#include "archive/trail_entry.h"
+
+#include "archive_place.h"
+#include "run_command.h"
+#include "scratch_files.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using namespace limdet;
+using limdet::testing::CommandOutput;
+using limdet::testing::Driver;
+using limdet::testing::RawConnection;
+using limdet::testing::fixtureBytes;
+using limdet::testing::runCommand;
+using limdet::testing::ScratchFolder;
+using limdet::testing::ScratchPlace;
+using limdet::testing::writeFileBytes;
+
+namespace {
+
+const std::string kCalc = LIMDET_CALC_EXE;
+const std::string adminPassword = "clave-del-admin";
+const std::string anaPassword = "clave-de-ana-1";
+
+std::string quoted(const std::string& text)
+{
+    std::string out = "'";
+    for (char c : text)
+        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+std::vector<std::string> lines(const std::string& text)
+{
+    std::vector<std::string> found;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        found.push_back(text.substr(start, end - start));
+    return found;
+}
+
+class ArchiveCliTest : public ::testing::TestWithParam<Driver> {
+protected:
+    ScratchPlace place{GetParam()};
+    ScratchFolder work;
+
+    // The archive as limdet-calc takes it: the SQLite file or a URI.
+    std::string archive() const
+    {
+        const ArchiveLocation& at = place.location();
+        if (at.kind == ArchiveLocation::Kind::LocalFile)
+            return at.file.toStdString();
+        return "postgresql://" + at.user.toStdString() + "@/" + at.database.toStdString() +
+               "?host=" + at.host.toStdString();
+    }
+    // limdet-calc with the arguments, the lines given on standard input.
+    CommandOutput calc(const std::vector<std::string>& args, const std::vector<std::string>& input = {}) const
+    {
+        std::string stdinText;
+        for (const std::string& line : input)
+            stdinText += line + "\n";
+        static int runs = 0;
+        const auto stdinFile = work / ("entrada" + std::to_string(++runs));
+        writeFileBytes(stdinFile, stdinText);
+        std::string command = quoted(kCalc);
+        for (const std::string& arg : args)
+            command += " " + quoted(arg);
+        return runCommand(command + " < " + quoted(stdinFile.string()));
+    }
+    // An archive with its administrator and the analyst "ana", whose first
+    // password is already changed (a new account must change it first).
+    void archiveWithAnalyst()
+    {
+        ASSERT_EQ(calc({"--archive", archive(), "--init", "--admin", "admin", "--name", "Ada Admin"}, {adminPassword})
+                      .exitCode,
+                  0);
+        ASSERT_EQ(calc({"--archive", archive(), "--user", "admin", "--add-user", "ana", "--name", "Ana Pérez", "--role",
+                        "analyst"},
+                       {adminPassword, "inicial-123"})
+                      .exitCode,
+                  0);
+        auto opened = Archive::open(place.location());
+        opened->signIn("ana", "inicial-123");
+        opened->changeOwnPassword("inicial-123", QString::fromStdString(anaPassword));
+    }
+    std::vector<TrailEntry> trail() const { return Archive::open(place.location())->trail(); }
+};
+
+} // namespace
+
+TEST_P(ArchiveCliTest, InitAndAddUserSayWhatTheyDidAndRecordIt)
+{
+    const CommandOutput init =
+        calc({"--archive", archive(), "--init", "--admin", "admin", "--name", "Ada Admin"}, {adminPassword});
+    EXPECT_EQ(init.exitCode, 0) << init.err;
+    EXPECT_EQ(init.out, "Archivo del laboratorio creado en " + archive() + "; administrador: admin.\n");
+    EXPECT_EQ(init.err, "");
+
+    const CommandOutput added = calc({"--archive", archive(), "--user", "admin", "--add-user", "rev", "--name",
+                                      "Rosa O'Brien; DROP TABLE trail", "--role", "reviewer"},
+                                     {adminPassword, "inicial-456"});
+    EXPECT_EQ(added.exitCode, 0) << added.err;
+    EXPECT_EQ(added.out, "Cuenta rev creada (revisor); cambiará su contraseña al iniciar la sesión.\n");
+
+    auto opened = Archive::open(place.location());
+    const auto rev = opened->account("rev");
+    ASSERT_TRUE(rev);
+    EXPECT_EQ(rev->fullName, "Rosa O'Brien; DROP TABLE trail");
+    EXPECT_EQ(rev->role, Role::Reviewer);
+    EXPECT_TRUE(rev->mustChangePassword);
+    // The second line is the new account's password.
+    EXPECT_NO_THROW(opened->signIn("rev", "inicial-456"));
+}
+
+TEST_P(ArchiveCliTest, PasswordsComeOnlyFromStandardInput)
+{
+    archiveWithAnalyst();
+    const std::size_t entries = trail().size();
+    const std::string refused =
+        "limdet-calc: las contraseñas no se dan como argumento: se leen de la entrada estándar, una por línea.\n";
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"--archive", archive(), "--user", "ana", "--import", "x.w8b", "--password", anaPassword},
+             {"--archive", archive(), "--user", "ana", "--password=" + anaPassword, "--import", "x.w8b"},
+             {"--archive", archive(), "--init", "--admin", "otro", "--name", "Otro", "--admin-password", "x"},
+             {"--verify-archive", archive(), "--contraseña", "x"}}) {
+        const CommandOutput run = calc(args, {anaPassword});
+        EXPECT_EQ(run.exitCode, 2) << args[4];
+        EXPECT_EQ(run.err, refused);
+        EXPECT_EQ(run.out, "");
+    }
+    EXPECT_EQ(trail().size(), entries);
+
+    // A wrong password, and none at all, import nothing.
+    const ScratchFolder folder;
+    writeFileBytes(folder / "a.w8b", fixtureBytes("worked_example.w8b"));
+    const CommandOutput wrong = calc({"--archive", archive(), "--user", "ana", "--import", folder.path()}, {"otra"});
+    EXPECT_EQ(wrong.exitCode, 1);
+    EXPECT_EQ(wrong.err, "limdet-calc: " + archive() + ": Usuario o contraseña incorrectos.\n");
+    EXPECT_EQ(wrong.out, "");
+    const CommandOutput none = calc({"--archive", archive(), "--user", "ana", "--import", folder.path()});
+    EXPECT_EQ(none.exitCode, 2);
+    EXPECT_EQ(none.err, "limdet-calc: falta la contraseña de ana en la entrada estándar (una contraseña por línea).\n");
+    // The administrator's password right, the new account's missing: no account.
+    const CommandOutput half =
+        calc({"--archive", archive(), "--user", "admin", "--add-user", "eva", "--name", "Eva", "--role", "analyst"},
+             {adminPassword});
+    EXPECT_EQ(half.exitCode, 2);
+    EXPECT_FALSE(Archive::open(place.location())->account("eva"));
+    for (const TrailEntry& entry : trail())
+        EXPECT_NE(entry.action, "study.imported");
+}
+
+TEST_P(ArchiveCliTest, ImportsAFolderReportsDuplicatesAndDamagedFilesAndVerifies)
+{
+    archiveWithAnalyst();
+    const ScratchFolder folder;
+    const std::string study = fixtureBytes("worked_example.w8b");
+    const std::string other = fixtureBytes("five_blanks_two_levels.w8b");
+    writeFileBytes(folder / "a.w8b", study);
+    writeFileBytes(folder / "b_copia.W8B", study);
+    std::filesystem::create_directory(folder / "sub");
+    writeFileBytes(folder / "sub" / "c.w8b", other);
+    writeFileBytes(folder / "d_danado.w8b", "Método\r\nAna\r\n\r\nmg\r\nAbs\r\ndoce\r\n");
+    writeFileBytes(folder / "notas.txt", "no es un estudio");
+    const std::string a = (folder / "a.w8b").string(), b = (folder / "b_copia.W8B").string(),
+                      c = (folder / "sub" / "c.w8b").string(), d = (folder / "d_danado.w8b").string();
+
+    const CommandOutput run = calc({"--archive", archive(), "--user", "ana", "--import", folder.path()}, {anaPassword});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out,
+              a + ": estudio 1, versión 1\n" + b + ": estudio 1, versión 1\n" + c + ": estudio 2, versión 1\n");
+    EXPECT_EQ(run.err, "limdet-calc: " + d +
+                           ": No es un estudio que limdet pueda abrir: 'doce' is not a valid integer value. No se "
+                           "importó.\n"
+                           "limdet-calc: " +
+                           b +
+                           ": ya estaba en el archivo del laboratorio con los mismos bytes; no se añadió de nuevo.\n");
+
+    auto opened = Archive::open(place.location());
+    EXPECT_EQ(opened->version(1, 1).content.toStdString(), study);
+    EXPECT_EQ(opened->version(2, 1).content.toStdString(), other);
+    std::vector<std::pair<QString, QString>> imports;
+    for (const TrailEntry& entry : opened->trail())
+        if (entry.action == "study.imported") {
+            EXPECT_EQ(entry.userId, "ana");
+            imports.emplace_back(*parameter(entry.parameters, "file"), *parameter(entry.parameters, "sha256"));
+        }
+    const std::vector<std::pair<QString, QString>> expected{
+        {QString::fromStdString(a), sha256Hex(QByteArray::fromStdString(study))},
+        {QString::fromStdString(c), sha256Hex(QByteArray::fromStdString(other))}};
+    EXPECT_EQ(imports, expected);
+
+    // The same folder again, named by a file and with --json: nothing new.
+    const CommandOutput again =
+        calc({"--archive", archive(), "--user", "ana", "--import", "--json", c, a}, {anaPassword});
+    EXPECT_EQ(again.exitCode, 0) << again.err;
+    const auto objects = lines(again.out);
+    ASSERT_EQ(objects.size(), 2u) << again.out;
+    const QJsonObject first = QJsonDocument::fromJson(QByteArray::fromStdString(objects[0])).object();
+    EXPECT_EQ(first.value("file").toString().toStdString(), c);
+    EXPECT_EQ(first.value("study").toInt(), 2);
+    EXPECT_EQ(first.value("version").toInt(), 1);
+    EXPECT_TRUE(first.value("alreadyArchived").toBool());
+    EXPECT_EQ(QJsonDocument::fromJson(QByteArray::fromStdString(objects[1])).object().value("study").toInt(), 1);
+
+    const CommandOutput verified = calc({"--verify-archive", archive()});
+    EXPECT_EQ(verified.exitCode, 0) << verified.err;
+    const auto verdict = lines(verified.out);
+    ASSERT_EQ(verdict.size(), 4u) << verified.out;
+    EXPECT_EQ(verdict[0], "El archivo del laboratorio está íntegro.");
+    EXPECT_EQ(verdict[1], "Entradas del registro comprobadas: " + std::to_string(trail().size()));
+    EXPECT_EQ(verdict[2], "Versiones comprobadas: 2");
+    EXPECT_EQ(verdict[3], "Hash de cabeza: " + trail().back().hash.toStdString());
+
+    const CommandOutput json = calc({"--verify-archive", archive(), "--json"});
+    EXPECT_EQ(json.exitCode, 0);
+    ASSERT_EQ(lines(json.out).size(), 1u);
+    const QJsonObject object = QJsonDocument::fromJson(QByteArray::fromStdString(json.out)).object();
+    EXPECT_TRUE(object.value("intact").toBool());
+    EXPECT_EQ(object.value("versionsChecked").toInt(), 2);
+    EXPECT_EQ(object.value("headHash").toString(), trail().back().hash);
+    EXPECT_FALSE(object.contains("problem"));
+}
+
+TEST_P(ArchiveCliTest, AnAdministratorImportsNothing)
+{
+    archiveWithAnalyst();
+    const ScratchFolder folder;
+    writeFileBytes(folder / "a.w8b", fixtureBytes("worked_example.w8b"));
+    const CommandOutput run =
+        calc({"--archive", archive(), "--user", "admin", "--import", (folder / "a.w8b").string()}, {adminPassword});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "limdet-calc: " + archive() +
+                           ": Un administrador gestiona las cuentas, pero no guarda ni cambia estudios.\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, ArchiveCliTest, ::testing::Values(Driver::Sqlite, Driver::Postgres),
+                         [](const auto& info) { return info.param == Driver::Sqlite ? "SQLite" : "PostgreSQL"; });
+
+TEST(ArchiveCliSqlite, VerifyNamesTheTamperedEntryAndExitsOne)
+{
+    ScratchFolder work;
+    const std::string file = (work / "lab.sqlite").string();
+    const auto created = Archive::create(ArchiveLocation::localFile(QString::fromStdString(file)), "admin", "Ada Admin",
+                                         QString::fromStdString(adminPassword));
+    created->signIn("admin", QString::fromStdString(adminPassword));
+    created->signOut();
+    ASSERT_EQ(created->trail().size(), 4u);
+    {
+        RawConnection raw(QStringLiteral("QSQLITE"),
+                          [&](QSqlDatabase& db) { db.setDatabaseName(QString::fromStdString(file)); });
+        ASSERT_TRUE(raw.run("DROP TRIGGER trail_refuse_update"));
+        ASSERT_TRUE(raw.run("UPDATE trail SET full_name = 'Otra' WHERE sequence = 3"));
+    }
+    const CommandOutput text = runCommand(quoted(kCalc) + " --verify-archive " + quoted(file));
+    EXPECT_EQ(text.exitCode, 1);
+    const auto verdict = lines(text.out);
+    ASSERT_EQ(verdict.size(), 5u) << text.out;
+    EXPECT_EQ(verdict[0], "El archivo del laboratorio NO está íntegro.");
+    EXPECT_EQ(verdict[1], "Entradas del registro comprobadas: 3");
+    EXPECT_EQ(verdict[4], "Primer fallo: entrada 3: el contenido de la entrada no coincide con su hash");
+
+    const CommandOutput json = runCommand(quoted(kCalc) + " --verify-archive " + quoted(file) + " --json");
+    EXPECT_EQ(json.exitCode, 1);
+    const QJsonObject object = QJsonDocument::fromJson(QByteArray::fromStdString(json.out)).object();
+    EXPECT_FALSE(object.value("intact").toBool());
+    EXPECT_EQ(object.value("brokenEntry").toInt(), 3);
+    EXPECT_EQ(object.value("problem").toString(), "el contenido de la entrada no coincide con su hash");
+}
+
+TEST(ArchiveCliSqlite, BadUsageAndAMissingModuleExitTwo)
+{
+    const ScratchFolder work;
+    const std::string file = (work / "lab.sqlite").string();
+    for (const std::string& args :
+         {"--archive " + file + " --init --admin admin",
+          "--archive " + file + " --init --admin admin --name A --user ana",
+          "--archive " + file + " --user admin --add-user ana --name A --role jefe",
+          "--archive " + file + " --user ana --import", "--verify-archive " + file + " extra.w8b",
+          "--archive " + file + " --init --import --admin a --name A"}) {
+        const CommandOutput run = runCommand(quoted(kCalc) + " " + args + " < /dev/null");
+        EXPECT_EQ(run.exitCode, 2) << args;
+        EXPECT_NE(run.err.find("Uso del archivo del laboratorio"), std::string::npos) << args;
+    }
+    EXPECT_FALSE(std::filesystem::exists(file));
+
+    // The program alone, without its module: plain runs go on.
+    const auto alone = work / "limdet-calc";
+    std::filesystem::copy_file(kCalc, alone);
+    const CommandOutput missing = runCommand(quoted(alone.string()) + " --verify-archive " + quoted(file));
+    EXPECT_EQ(missing.exitCode, 2);
+    EXPECT_EQ(missing.err.rfind("limdet-calc: no se pudo usar el archivo del laboratorio: falta su módulo "
+                                "limdet_calc_archive.so (no está en ",
+                                0),
+              0u)
+        << missing.err;
+    EXPECT_EQ(
+        runCommand(quoted(alone.string()) + " " + quoted(limdet::testing::fixturePath("worked_example.w8b"))).exitCode,
+        0);
+}
+
+TEST(ArchiveAddress, PostgresqlUrisAndFiles)
+{
+    struct Case {
+        QString text;
+        QString host;
+        int port;
+        QString database;
+        QString user;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"postgresql://limdet_app@lab-server:5433/limdet", "lab-server", 5433, "limdet", "limdet_app"},
+             {"postgres://ana@/archivo?host=/tmp/pg%20socket", "/tmp/pg socket", 5432, "archivo", "ana"},
+             {"postgresql://servidor/lab?user=l%C3%ADmdet&port=6000", "servidor", 6000, "lab", "límdet"},
+             {"postgresql://[::1]:5434/lab?dbname=otra", "::1", 5434, "otra", QString()},
+             {"postgresql://u@", "/var/run/postgresql", 5432, "u", "u"}}) {
+        const ArchiveLocation location = archiveLocationFromText(c.text);
+        EXPECT_EQ(location.kind, ArchiveLocation::Kind::Server) << c.text.toStdString();
+        EXPECT_EQ(location.host, c.host) << c.text.toStdString();
+        EXPECT_EQ(location.port, c.port) << c.text.toStdString();
+        EXPECT_EQ(location.database, c.database) << c.text.toStdString();
+        if (!c.user.isEmpty())
+            EXPECT_EQ(location.user, c.user) << c.text.toStdString();
+        EXPECT_TRUE(location.password.isEmpty());
+    }
+    const ArchiveLocation file = archiveLocationFromText("lab/postgresql.sqlite");
+    EXPECT_EQ(file.kind, ArchiveLocation::Kind::LocalFile);
+    EXPECT_EQ(file.file, "lab/postgresql.sqlite");
+
+    const auto refusal = [](const QString& text) {
+        try {
+            archiveLocationFromText(text);
+        } catch (const ArchiveError& error) {
+            return error.message();
+        }
+        return QStringLiteral("(aceptada)");
+    };
+    for (const QString& text : {"postgresql://ana:secreta@servidor/lab", "postgresql://servidor/lab?password=secreta",
+                                "postgresql://ana@servidor/lab?sslmode=require&password=secreta"}) {
+        const QString message = refusal(text);
+        EXPECT_TRUE(message.startsWith("La dirección del archivo del laboratorio lleva una contraseña"))
+            << message.toStdString();
+        EXPECT_FALSE(message.contains("secreta"));
+    }
+    EXPECT_EQ(refusal("postgresql://servidor:99999/lab"),
+              "La dirección postgresql://servidor:99999/lab no es válida: el puerto «99999» no es un número de 1 a "
+              "65535.");
+    EXPECT_EQ(refusal("postgresql://a,b/lab"),
+              "La dirección postgresql://a,b/lab no es válida: limdet se conecta a un solo servidor.");
+    EXPECT_EQ(refusal("postgresql://servidor/lab?sslmode=require"),
+              "La dirección postgresql://servidor/lab?sslmode=require no es válida: limdet no conoce el parámetro "
+              "«sslmode».");
+}
