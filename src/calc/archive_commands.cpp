@@ -23,7 +23,7 @@ namespace {
 
 const std::string kProgram = "limdet-calc: ";
 
-enum class Command { None, Init, AddUser, Import, Verify };
+enum class Command { None, Init, AddUser, ChangePassword, Import, Verify };
 
 struct ArchiveOptions {
     Command command = Command::None;
@@ -63,7 +63,8 @@ Usage parseArchiveArgs(const std::vector<std::string>& args, ArchiveOptions& opt
     std::vector<Command> commands;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        if (arg.size() > 1 && arg[0] == '-' && namesPassword(arg))
+        // --change-password takes no value: the passwords follow on standard input.
+        if (arg.size() > 1 && arg[0] == '-' && namesPassword(arg) && arg != "--change-password")
             return {"", true};
         const std::size_t equals = arg.find('=');
         const std::string option = arg.rfind("--", 0) == 0 ? arg.substr(0, equals) : arg;
@@ -90,6 +91,8 @@ Usage parseArchiveArgs(const std::vector<std::string>& args, ArchiveOptions& opt
             commands.push_back(Command::Init);
         } else if (arg == "--import") {
             commands.push_back(Command::Import);
+        } else if (arg == "--change-password") {
+            commands.push_back(Command::ChangePassword);
         } else if (arg == "--json") {
             if (options.json)
                 return {"--json se da una sola vez"};
@@ -101,7 +104,7 @@ Usage parseArchiveArgs(const std::vector<std::string>& args, ArchiveOptions& opt
         }
     }
     if (commands.size() != 1)
-        return {commands.empty() ? "falta la orden (--init, --add-user, --import o --verify-archive)"
+        return {commands.empty() ? "falta la orden (--init, --add-user, --change-password, --import o --verify-archive)"
                                  : "se da una sola orden por vez"};
     options.command = commands.front();
     const auto only = [&](std::initializer_list<const std::string*> allowed) -> std::string {
@@ -124,6 +127,9 @@ Usage parseArchiveArgs(const std::vector<std::string>& args, ArchiveOptions& opt
         if (problem.empty() && options.role != "analyst" && options.role != "reviewer" &&
             options.role != "administrator")
             problem = "--role es analyst, reviewer o administrator";
+        break;
+    case Command::ChangePassword:
+        problem = only({&options.archive, &options.user});
         break;
     case Command::Import:
         problem = only({&options.archive, &options.user});
@@ -159,9 +165,14 @@ QString readPassword(const PasswordReader& passwords, const std::string& whose)
     return fromUtf8(*line);
 }
 
-std::unique_ptr<Archive> openSignedIn(const ArchiveOptions& options, const PasswordReader& passwords)
+// The archive with the account of --user signed in with the first password
+// line (kept in `password` when asked for).
+std::unique_ptr<Archive> openSignedIn(const ArchiveOptions& options, const PasswordReader& passwords,
+                                      QString* passwordRead = nullptr)
 {
     const QString password = readPassword(passwords, options.user);
+    if (passwordRead)
+        *passwordRead = password;
     auto archive = Archive::open(archiveLocationFromText(fromUtf8(options.archive)));
     archive->signIn(fromUtf8(options.user), password);
     return archive;
@@ -204,6 +215,16 @@ int addUser(const ArchiveOptions& options, const PasswordReader& passwords, std:
     archive->signOut();
     out << "Cuenta " << options.newUser << " creada (" << roleInSpanish(options.role)
         << "); cambiará su contraseña al iniciar la sesión.\n";
+    return 0;
+}
+
+int changePassword(const ArchiveOptions& options, const PasswordReader& passwords, std::ostream& out)
+{
+    QString current;
+    auto archive = openSignedIn(options, passwords, &current);
+    archive->changeOwnPassword(current, readPassword(passwords, options.user + " (nueva)"));
+    archive->signOut();
+    out << "Contraseña de " << options.user << " cambiada.\n";
     return 0;
 }
 
@@ -368,12 +389,13 @@ std::string archiveUsage()
            "  limdet-calc --archive ARCHIVO --init --admin ID --name \"NOMBRE COMPLETO\"\n"
            "  limdet-calc --archive ARCHIVO --user ID --add-user ID2 --name \"NOMBRE COMPLETO\"\n"
            "              --role analyst|reviewer|administrator\n"
+           "  limdet-calc --archive ARCHIVO --user ID --change-password\n"
            "  limdet-calc --archive ARCHIVO --user ID --import [--json] ARCHIVO.w8b|CARPETA...\n"
            "  limdet-calc --verify-archive ARCHIVO [--json]\n"
            "Las contraseñas se leen de la entrada estándar, una por línea (sin eco en un\n"
            "terminal), nunca de los argumentos: --init la del administrador nuevo;\n"
            "--add-user la del administrador y luego la inicial de la cuenta nueva;\n"
-           "--import la de la cuenta ID.\n";
+           "--change-password la actual de ID y luego la nueva; --import la de la cuenta ID.\n";
 }
 
 int runArchiveCommand(const std::vector<std::string>& args, const PasswordReader& passwords, std::ostream& out,
@@ -403,6 +425,9 @@ int runArchiveCommand(const std::vector<std::string>& args, const PasswordReader
             break;
         case Command::AddUser:
             exitCode = addUser(options, passwords, out);
+            break;
+        case Command::ChangePassword:
+            exitCode = changePassword(options, passwords, out);
             break;
         case Command::Import:
             exitCode = importFiles(options, passwords, out, err);

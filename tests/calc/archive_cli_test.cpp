@@ -22,8 +22,8 @@
 using namespace limdet;
 using limdet::testing::CommandOutput;
 using limdet::testing::Driver;
-using limdet::testing::RawConnection;
 using limdet::testing::fixtureBytes;
+using limdet::testing::RawConnection;
 using limdet::testing::runCommand;
 using limdet::testing::ScratchFolder;
 using limdet::testing::ScratchPlace;
@@ -81,7 +81,7 @@ protected:
         return runCommand(command + " < " + quoted(stdinFile.string()));
     }
     // An archive with its administrator and the analyst "ana", whose first
-    // password is already changed (a new account must change it first).
+    // password she has changed (a new account must change it first).
     void archiveWithAnalyst()
     {
         ASSERT_EQ(calc({"--archive", archive(), "--init", "--admin", "admin", "--name", "Ada Admin"}, {adminPassword})
@@ -92,9 +92,10 @@ protected:
                        {adminPassword, "inicial-123"})
                       .exitCode,
                   0);
-        auto opened = Archive::open(place.location());
-        opened->signIn("ana", "inicial-123");
-        opened->changeOwnPassword("inicial-123", QString::fromStdString(anaPassword));
+        const CommandOutput changed =
+            calc({"--archive", archive(), "--user", "ana", "--change-password"}, {"inicial-123", anaPassword});
+        ASSERT_EQ(changed.exitCode, 0) << changed.err;
+        ASSERT_EQ(changed.out, "Contraseña de ana cambiada.\n");
     }
     std::vector<TrailEntry> trail() const { return Archive::open(place.location())->trail(); }
 };
@@ -135,7 +136,8 @@ TEST_P(ArchiveCliTest, PasswordsComeOnlyFromStandardInput)
              {"--archive", archive(), "--user", "ana", "--import", "x.w8b", "--password", anaPassword},
              {"--archive", archive(), "--user", "ana", "--password=" + anaPassword, "--import", "x.w8b"},
              {"--archive", archive(), "--init", "--admin", "otro", "--name", "Otro", "--admin-password", "x"},
-             {"--verify-archive", archive(), "--contraseña", "x"}}) {
+             {"--verify-archive", archive(), "--contraseña", "x"},
+             {"--archive", archive(), "--user", "ana", "--change-password=" + anaPassword}}) {
         const CommandOutput run = calc(args, {anaPassword});
         EXPECT_EQ(run.exitCode, 2) << args[4];
         EXPECT_EQ(run.err, refused);
@@ -235,17 +237,29 @@ TEST_P(ArchiveCliTest, ImportsAFolderReportsDuplicatesAndDamagedFilesAndVerifies
     EXPECT_FALSE(object.contains("problem"));
 }
 
-TEST_P(ArchiveCliTest, AnAdministratorImportsNothing)
+TEST_P(ArchiveCliTest, AnAdministratorAndAnAccountWithItsFirstPasswordImportNothing)
 {
     archiveWithAnalyst();
+    ASSERT_EQ(
+        calc({"--archive", archive(), "--user", "admin", "--add-user", "eva", "--name", "Eva", "--role", "analyst"},
+             {adminPassword, "inicial-789"})
+            .exitCode,
+        0);
     const ScratchFolder folder;
     writeFileBytes(folder / "a.w8b", fixtureBytes("worked_example.w8b"));
-    const CommandOutput run =
-        calc({"--archive", archive(), "--user", "admin", "--import", (folder / "a.w8b").string()}, {adminPassword});
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "limdet-calc: " + archive() +
-                           ": Un administrador gestiona las cuentas, pero no guarda ni cambia estudios.\n");
+    const std::string file = (folder / "a.w8b").string();
+    struct Case {
+        std::string user, password, message;
+    };
+    for (const Case& c :
+         {Case{"admin", adminPassword, "Un administrador gestiona las cuentas, pero no guarda ni cambia estudios."},
+          Case{"eva", "inicial-789", "Cambie su contraseña antes de continuar."}}) {
+        const CommandOutput run = calc({"--archive", archive(), "--user", c.user, "--import", file}, {c.password});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "limdet-calc: " + archive() + ": " + c.message + "\n");
+    }
+    EXPECT_THROW(Archive::open(place.location())->version(1, 1), ArchiveError);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, ArchiveCliTest, ::testing::Values(Driver::Sqlite, Driver::Postgres),
