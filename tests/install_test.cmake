@@ -1,7 +1,7 @@
 # Installs the build into a scratch prefix and checks that everything lands
 # under it: the two programs, the help file where the program looks for it
 # (share/limdet beside bin), the floors' libraries and the validation
-# window's plugin (lib/limdet), the desktop entry and the icon; and that the
+# window's plugin and limdet-calc's archive module (lib/limdet), the desktop entry and the icon; and that the
 # installed program and plugin load the installed libraries, not those of
 # the build tree.
 #   cmake -DBUILD_DIR=... -DPREFIX=... -P install_test.cmake
@@ -24,6 +24,7 @@ set(expected
     lib/limdet/liblimdet_print.so
     lib/limdet/liblimdet_help.so
     lib/limdet/liblimdet_archive.so
+    lib/limdet/limdet_calc_archive.so
     share/applications/limdet.desktop
     share/icons/hicolor/scalable/apps/limdet.svg)
 foreach(file IN LISTS expected)
@@ -40,8 +41,8 @@ foreach(file IN LISTS installed)
         message(FATAL_ERROR "installed outside the prefix ${PREFIX}: ${file}")
     endif()
 endforeach()
-# Each limdet library the program and the plugin need is found in the prefix.
-foreach(binary bin/limdet lib/limdet/limdet_validation.so)
+# Each limdet library the program and the modules need is found in the prefix.
+foreach(binary bin/limdet lib/limdet/limdet_validation.so lib/limdet/limdet_calc_archive.so)
     execute_process(COMMAND ldd "${PREFIX}/${binary}" OUTPUT_VARIABLE libraries RESULT_VARIABLE result)
     string(REGEX MATCHALL "liblimdet_[a-z]+\\.so => [^ ]+" found "${libraries}")
     if(NOT result EQUAL 0 OR NOT found)
@@ -56,6 +57,13 @@ foreach(binary bin/limdet lib/limdet/limdet_validation.so)
         endif()
     endforeach()
 endforeach()
+# The installed limdet-calc finds its archive module in lib/limdet: a
+# missing archive is the module's refusal (1), not a missing module (2).
+execute_process(COMMAND "${PREFIX}/bin/limdet-calc" --verify-archive "${PREFIX}/no-existe.sqlite"
+                RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+if(NOT result EQUAL 1 OR NOT errors MATCHES "No existe el archivo del laboratorio")
+    message(FATAL_ERROR "the installed limdet-calc did not run its archive module (${result}):\n${errors}")
+endif()
 list(LENGTH installed count)
 list(LENGTH expected wanted)
 if(NOT count EQUAL wanted)
