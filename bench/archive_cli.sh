@@ -98,4 +98,14 @@ done
 report "--verify-archive de $entries entradas y $count versiones (SQLite)" entradas "$entries" 200000 \
     "${walls[@]}" -- "${cpus[@]}" || failures=$((failures + 1))
 
+# Beside it, the start-up: the same command on a new archive (5 entries),
+# which loads the module, Qt and the SQLite driver.
+new_archive "$work/empty.sqlite"
+walls=()
+for ((i = 0; i < ROUNDS; i++)); do
+    t=$(times_us "$work/nothing" "$calc" --verify-archive "$work/empty.sqlite")
+    walls+=("${t% *}")
+done
+echo "    arranque (archivo nuevo de 5 entradas): $(awk -v w="$(median "${walls[@]}")" 'BEGIN {printf "%.1f ms", w / 1000}')"
+
 [ "$failures" -eq 0 ]
