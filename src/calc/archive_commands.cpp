@@ -1,5 +1,7 @@
 #include "calc/archive_commands.h"
 
+#include "calc/calc_cli.h"
+
 #include "archive/archive.h"
 #include "archive/archive_error.h"
 #include "archive/archive_uri.h"
@@ -401,6 +403,12 @@ std::string archiveUsage()
 int runArchiveCommand(const std::vector<std::string>& args, const PasswordReader& passwords, std::ostream& out,
                       std::ostream& err)
 {
+    if (std::find_if(args.begin(), args.end(), [](const std::string& arg) { return arg == "--help" || arg == "-h"; }) !=
+        args.end()) {
+        out << archiveUsage();
+        out.flush();
+        return out ? 0 : outputLost(err);
+    }
     ArchiveOptions options;
     const Usage usage = parseArchiveArgs(args, options);
     if (usage.passwordArgument) {
@@ -447,11 +455,7 @@ int runArchiveCommand(const std::vector<std::string>& args, const PasswordReader
         return 1;
     }
     out.flush();
-    if (!out) {
-        err << kProgram << "salida estándar: no se pudo escribir; la salida está incompleta.\n";
-        return 1;
-    }
-    return exitCode;
+    return out ? exitCode : outputLost(err);
 }
 
 } // namespace limdet

@@ -173,7 +173,8 @@ std::string calcUsage()
            "los demás siguen; el código de salida es 1 si alguno fue rechazado o si la salida\n"
            "no se pudo escribir. Los avisos sobre un resultado van también a la salida de\n"
            "errores, \"limdet-calc: ARCHIVO: aviso\", y en JSON a las claves \"warnings\" y\n"
-           "\"decimalSeparator\".\n";
+           "\"decimalSeparator\".\n"
+           "Archivo del laboratorio (--archive, --verify-archive): limdet-calc --archive --help\n";
 }
 
 namespace {
@@ -276,15 +277,6 @@ std::string refusalText(const std::exception& e)
 }
 
 const std::string kProgram = "limdet-calc: ";
-
-// Standard output that could not be written or flushed: what was meant for
-// it is lost, which the run must not hide.
-int outputLost(std::ostream& err)
-{
-    err << kProgram << "salida estándar: no se pudo escribir; la salida está incompleta.\n";
-    err.flush();
-    return 1;
-}
 
 } // namespace
 

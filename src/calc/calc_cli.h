@@ -36,4 +36,13 @@ CalcOutcome runCalc(const std::vector<std::string>& args, const std::string& reg
 
 std::string calcUsage();
 
+// Standard output that could not be written or flushed: what was meant for
+// it is lost, which the run must not hide. Said on `err`; returns exit code 1.
+inline int outputLost(std::ostream& err)
+{
+    err << "limdet-calc: salida estándar: no se pudo escribir; la salida está incompleta.\n";
+    err.flush();
+    return 1;
+}
+
 } // namespace limdet

@@ -274,6 +274,11 @@ TEST(ArchiveCliSqlite, VerifyNamesTheTamperedEntryAndExitsOne)
     created->signIn("admin", QString::fromStdString(adminPassword));
     created->signOut();
     ASSERT_EQ(created->trail().size(), 4u);
+    EXPECT_EQ(runCommand(quoted(kCalc) + " --verify-archive " + quoted(file)).exitCode, 0);
+    // A verdict that cannot be written is no verdict.
+    const CommandOutput full = runCommand(quoted(kCalc) + " --verify-archive " + quoted(file) + " > /dev/full");
+    EXPECT_EQ(full.exitCode, 1);
+    EXPECT_EQ(full.err, "limdet-calc: salida estándar: no se pudo escribir; la salida está incompleta.\n");
     {
         RawConnection raw(QStringLiteral("QSQLITE"),
                           [&](QSqlDatabase& db) { db.setDatabaseName(QString::fromStdString(file)); });
@@ -311,6 +316,10 @@ TEST(ArchiveCliSqlite, BadUsageAndAMissingModuleExitTwo)
         EXPECT_NE(run.err.find("Uso del archivo del laboratorio"), std::string::npos) << args;
     }
     EXPECT_FALSE(std::filesystem::exists(file));
+    const CommandOutput help = runCommand(quoted(kCalc) + " --archive --help");
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_EQ(help.out.rfind("Uso del archivo del laboratorio", 0), 0u);
+    EXPECT_NE(runCommand(quoted(kCalc) + " --help").out.find("limdet-calc --archive --help"), std::string::npos);
 
     // The program alone, without its module: plain runs go on.
     const auto alone = work / "limdet-calc";
