@@ -62,8 +62,8 @@ private:
     static constexpr std::size_t kMaxLines = kBlanksAt + kMaxBlanks + 1 + 2 * kMaxLevels + 1 + 2 * kMaxDataRows;
 
     // The grids as decodeStudyFile sizes them from the counts; inside()
-    // holds the data grid's hidden column too. Here, where every cell read
-    // asks for them.
+    // holds the data grid's hidden column too. Defined here, so that every
+    // cell read takes them in line.
     int columns(StudyGrid grid) const { return grid == StudyGrid::Levels ? std::max(1, levels_ + 1) : 2; }
     int rows(StudyGrid grid) const
     {
