@@ -96,13 +96,19 @@ bool nextUtf8(const char* text, std::size_t size, std::size_t& pos, char32_t& c)
 
 std::string cp1252ToUtf8(const std::string& bytes)
 {
-    // Plain ASCII, most lines of a study, is the same in both.
-    if (std::all_of(bytes.begin(), bytes.end(), [](char byte) { return static_cast<unsigned char>(byte) < 0x80; }))
-        return bytes;
+    // Runs of plain ASCII, most of a study, are the same in both and are
+    // copied whole.
+    const auto beyondAscii = [](char byte) { return static_cast<unsigned char>(byte) >= 0x80; };
     std::string out;
     out.reserve(bytes.size());
-    for (const char byte : bytes)
-        appendUtf8(out, characterOfByte(static_cast<unsigned char>(byte)));
+    for (auto run = bytes.begin(); run != bytes.end();) {
+        const auto high = std::find_if(run, bytes.end(), beyondAscii);
+        out.append(run, high);
+        if (high == bytes.end())
+            break;
+        appendUtf8(out, characterOfByte(static_cast<unsigned char>(*high)));
+        run = high + 1;
+    }
     return out;
 }
 

@@ -102,6 +102,7 @@ void visitNumberCells(const StudyView& study, Visit visit)
     const std::optional<int> levels = wholeNumber(study.text(StudyField::LevelCount));
     if (!levels)
         return;
+    const int dataRows = study.rowCount(StudyGrid::Data);
     int rowOffset = 0;
     for (int i = 1; i <= *levels; ++i) {
         const std::optional<int> replicates = wholeNumber(replicateCountText(study, i));
@@ -110,7 +111,7 @@ void visitNumberCells(const StudyView& study, Visit visit)
             return;
         for (int j = 1; j <= *replicates; ++j) {
             const int row = rowOffset + j;
-            if (row < study.rowCount(StudyGrid::Data) && !visit(CellPlace{i, j}, study.cell(StudyGrid::Data, 1, row)))
+            if (row < dataRows && !visit(CellPlace{i, j}, study.cell(StudyGrid::Data, 1, row)))
                 return;
             if (j == 1 && !visit(CellPlace{i, 0}, study.cell(StudyGrid::Levels, i, 1)))
                 return;

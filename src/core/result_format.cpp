@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
+#include <optional>
 
 namespace limdet {
 
@@ -11,21 +13,13 @@ namespace {
 // Digits carried by the decimal expansion the rounding starts from.
 constexpr int kExpansionDigits = 18;
 
-// The significant digits of |value| (no trailing zeros, first digit not 0)
-// and the exponent E with |value| = 0.d1d2...dk x 10^E, rounded half up at
-// digit `precision` of the 18-digit expansion. `value` is finite, not zero.
-// `digits` has room for kExpansionDigits; returns k.
-int roundedDigits(double value, int precision, char* digits, int& exponent)
+// The digits and exponent of a number in scientific notation as to_chars
+// writes it ("d.ddde-x"): `digits` receives the digits, the exponent E
+// gives the number as 0.d1d2...dk x 10^E. Returns k.
+int scientificDigits(const char* text, const char* end, char* digits, int& exponent)
 {
-    // Scientific with 17 decimals gives d.ddddddddddddddddde±x: exactly 18
-    // significant digits, the same text as printf's "%.17e" (correctly
-    // rounded), without the C locale's decimal point.
-    char buffer[64];
-    const char* const end = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
-                                          std::chars_format::scientific, kExpansionDigits - 1)
-                                .ptr;
     int k = 0;
-    const char* p = buffer;
+    const char* p = text;
     for (; p != end && *p != 'e'; ++p) {
         if (*p >= '0' && *p <= '9')
             digits[k++] = *p;
@@ -41,7 +35,39 @@ int roundedDigits(double value, int precision, char* digits, int& exponent)
             power = power * 10 + (*p - '0');
     }
     exponent = (negativePower ? -power : power) + 1;
+    return k;
+}
 
+// The shortest digits that read back as |value| (Ryu's, through to_chars),
+// rounded at digit `precision`, give the same digits as the 18-digit
+// expansion rounded there whenever they do not end in a 5 right after that
+// digit, for a normal double and up to 15 digits. The two differ by less
+// than one unit in the double's last place, about 10^-16 of the value, and
+// neither lies on the halfway point T between two numbers of `precision`
+// digits: the shortest digits read back exactly on T only when they are T
+// itself, and the expansion of 18 digits can reach T only from a value
+// within 10^-18 of it, for which T would read back and be the shortest. So
+// both lie on the same side of T, and when they need no rounding the
+// expansion rounds back to them. Nothing when they cannot tell.
+std::optional<int> shortestRoundedDigits(double value, int precision, char* digits, int& exponent)
+{
+    constexpr int kLargestShortcutPrecision = 15;
+    if (precision > kLargestShortcutPrecision || std::fabs(value) < std::numeric_limits<double>::min())
+        return std::nullopt;
+    char buffer[32];
+    const char* const end =
+        std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific).ptr;
+    const int k = scientificDigits(buffer, end, digits, exponent);
+    if (k == precision + 1 && digits[precision] == '5')
+        return std::nullopt;
+    return k;
+}
+
+// Rounds the k digits half up at digit `precision` (carrying into the
+// exponent when 99...9 becomes 100...0) and drops trailing zeros; returns
+// the number of digits left.
+int roundHalfUp(char* digits, int k, int precision, int& exponent)
+{
     if (precision < k) {
         const bool roundUp = digits[precision] >= '5';
         k = precision;
@@ -65,6 +91,25 @@ int roundedDigits(double value, int precision, char* digits, int& exponent)
     while (k > 0 && digits[k - 1] == '0')
         --k;
     return k;
+}
+
+// The significant digits of |value| (no trailing zeros, first digit not 0)
+// and the exponent E with |value| = 0.d1d2...dk x 10^E, rounded half up at
+// digit `precision` of the 18-digit expansion. `value` is finite, not zero.
+// `digits` has room for kExpansionDigits; returns k.
+int roundedDigits(double value, int precision, char* digits, int& exponent)
+{
+    if (const auto k = shortestRoundedDigits(value, precision, digits, exponent))
+        return roundHalfUp(digits, *k, precision, exponent);
+    // Scientific with 17 decimals gives d.ddddddddddddddddde±x: exactly 18
+    // significant digits, the same text as printf's "%.17e" (correctly
+    // rounded), without the C locale's decimal point.
+    char buffer[64];
+    const char* const end = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
+                                          std::chars_format::scientific, kExpansionDigits - 1)
+                                .ptr;
+    const int k = scientificDigits(buffer, end, digits, exponent);
+    return roundHalfUp(digits, k, precision, exponent);
 }
 
 } // namespace

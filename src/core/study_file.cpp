@@ -72,91 +72,30 @@ private:
                      " como máximo");
 }
 
-// The text of a study file in UTF-8. A study file is Windows-1252, but one
-// that a modern editor saved again may be UTF-8: a file that is valid UTF-8
-// and holds at least one character beyond ASCII is taken as UTF-8 (text
-// with accents in Windows-1252 is never valid UTF-8). A UTF-8 byte-order
-// mark at the start is no part of the method name and is dropped.
-// Characters that Windows-1252 cannot hold are kept as they are; a later
-// save refuses them naming the field.
-class StudyText {
-public:
-    // `bytes` outlives the text, which only points into it.
-    StudyText(const char* bytes, std::size_t size)
-    {
-        static constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
-        if (size >= 3 && std::memcmp(bytes, kByteOrderMark, 3) == 0) {
-            bytes += 3;
-            size -= 3;
-        }
-        text_ = bytes;
-        size_ = size;
-        utf8_ = !isAscii(bytes, size) && isValidUtf8(bytes, size);
+// The readable text of a study file in UTF-8: 0x1A ends it, and a UTF-8
+// byte-order mark at its start is no part of the method name and is
+// dropped. A study file is Windows-1252, but one that a modern editor saved
+// again may be UTF-8: a text that is valid UTF-8 and holds at least one
+// character beyond ASCII is taken as UTF-8 (text with accents in
+// Windows-1252 is never valid UTF-8). Characters that Windows-1252 cannot
+// hold are kept as they are; a later save refuses them naming the field.
+// The code page maps every byte alone and CR and LF to themselves, so the
+// whole text converts at once and splits into the same lines as each line
+// converted alone.
+std::string readableText(const std::string& bytes)
+{
+    static constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+    std::size_t size = std::min(bytes.find('\x1A'), bytes.size());
+    std::size_t start = 0;
+    if (size >= 3 && bytes.compare(0, 3, kByteOrderMark) == 0) {
+        start = 3;
+        size -= 3;
     }
-
-    std::size_t size() const { return size_; }
-    const char* data() const { return text_; }
-    // The line of `length` bytes at `start`, whose bytes OR-ed together
-    // give `high`. A CR never lies inside a UTF-8 sequence, so each line
-    // converts alone; plain ASCII, most lines of a study, reads the same
-    // either way.
-    std::string line(std::size_t start, std::size_t length, unsigned char high) const
-    {
-        const char* const first = text_ + start;
-        if (utf8_ || high < 0x80)
-            return std::string(first, length);
-        return cp1252ToUtf8(std::string(first, length));
-    }
-
-private:
-    static bool isAscii(const char* bytes, std::size_t length)
-    {
-        unsigned char high = 0;
-        for (std::size_t i = 0; i < length; ++i)
-            high |= static_cast<unsigned char>(bytes[i]);
-        return high < 0x80;
-    }
-
-    const char* text_;
-    std::size_t size_;
-    bool utf8_ = false;
-};
-
-// Splits the file into lines: CR ends a line, one LF right after it belongs
-// to the line end, a lone LF is an ordinary character, 0x1A ends the text,
-// and lines past the end read empty.
-class LineReader {
-public:
-    explicit LineReader(const std::string& bytes) : text_(bytes.data(), std::min(bytes.find('\x1A'), bytes.size())) {}
-
-    std::string next()
-    {
-        const char* const bytes = text_.data();
-        const std::size_t size = text_.size();
-        if (pos_ >= size)
-            return {};
-        // Lines are short: one pass finds the CR and whether the line is
-        // plain ASCII.
-        const std::size_t start = pos_;
-        std::size_t end = start;
-        unsigned char high = 0;
-        while (end < size && bytes[end] != '\r') {
-            high |= static_cast<unsigned char>(bytes[end]);
-            ++end;
-        }
-        pos_ = end;
-        if (end < size) {
-            ++pos_;
-            if (pos_ < size && bytes[pos_] == '\n')
-                ++pos_;
-        }
-        return text_.line(start, end - start, high);
-    }
-
-private:
-    StudyText text_;
-    std::size_t pos_ = 0;
-};
+    std::string text = bytes.substr(start, size);
+    const bool ascii =
+        std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    return ascii || isValidUtf8(text) ? text : cp1252ToUtf8(text);
+}
 
 // Converts a count line when it is reached and refuses a count beyond what
 // the reader holds before any line past it is read.
@@ -167,15 +106,6 @@ int readCount(const std::string& text, int capacity, const char* what)
         throw StudyError("El archivo contiene " + std::to_string(count) + " " + what +
                          " y el programa sólo puede leer " + std::to_string(capacity) + " " + what + " como máximo");
     return count;
-}
-
-std::vector<std::string> readLines(LineReader& reader, int count)
-{
-    std::vector<std::string> lines;
-    lines.reserve(static_cast<std::size_t>(std::max(0, count)));
-    for (int i = 0; i < count; ++i)
-        lines.push_back(reader.next());
-    return lines;
 }
 
 } // namespace
@@ -228,28 +158,30 @@ std::string encodeStudyFile(const StudyView& study)
     return out.take();
 }
 
-StudyFileView::StudyFileView(const std::string& bytes, const std::string& path) : path_(path)
+StudyFileView::StudyFileView(const std::string& bytes, const std::string& path)
+    : text_(readableText(bytes)), path_(path)
 {
-    LineReader in(bytes);
-
     // Read everything first, in file order, as the counts allow.
-    method_ = in.next();
-    analyst_ = in.next();
-    date_ = in.next();
-    units_ = in.next();
-    property_ = in.next();
+    std::size_t pos = 0;
+    const auto readLines = [&](int count) {
+        for (int i = 0; i < count; ++i)
+            lines_.push_back(nextLine(pos));
+    };
+    lines_.reserve(kMaxLines);
+    readLines(kBlanksAt);
 
-    blankCountText_ = in.next();
-    blanks_ = readCount(blankCountText_, kMaxBlanks, "blancos");
-    blankValues_ = readLines(in, blanks_);
+    blanks_ = readCount(lineText(kBlankCountAt), kMaxBlanks, "blancos");
+    readLines(std::max(0, blanks_));
 
-    levelCountText_ = in.next();
-    levels_ = readCount(levelCountText_, kMaxLevels, "niveles");
-    levelTexts_ = readLines(in, 2 * std::max(0, levels_));
+    levelCountAt_ = lines_.size();
+    readLines(1);
+    levels_ = readCount(lineText(levelCountAt_), kMaxLevels, "niveles");
+    readLines(2 * std::max(0, levels_));
 
-    rows_ = readCount(in.next(), kMaxDataRows, "datos");
-    block1_ = readLines(in, rows_);
-    block2_ = readLines(in, rows_);
+    readLines(1);
+    rows_ = readCount(lineText(lines_.size() - 1), kMaxDataRows, "datos");
+    responsesAt_ = lines_.size();
+    readLines(2 * std::max(0, rows_));
 
     // The data rows of the levels are labelled from their replicate counts,
     // which must be whole numbers that give rows the data grid can have:
@@ -258,28 +190,48 @@ StudyFileView::StudyFileView(const std::string& bytes, const std::string& path) 
     // window when it builds the grid.
     replicates_.reserve(static_cast<std::size_t>(std::max(0, levels_)));
     for (int j = 1; j <= levels_; ++j)
-        replicates_.push_back(toWholeNumber(levelTexts_[2 * (j - 1) + 1]));
+        replicates_.push_back(toWholeNumber(lineText(levelTextAt(j, 2))));
     if (const auto problem = replicateCountProblem(replicates_))
         throw StudyError(*problem);
+}
+
+// CR ends a line, one LF right after it belongs to the line end, a lone LF
+// is an ordinary character, and lines past the end read empty.
+StudyFileView::Line StudyFileView::nextLine(std::size_t& pos) const
+{
+    const std::size_t size = text_.size();
+    if (pos >= size)
+        return {size, 0};
+    const std::size_t start = pos;
+    // Lines are short: a plain search finds the CR soonest.
+    const std::size_t end =
+        static_cast<std::size_t>(std::find(text_.begin() + start, text_.end(), '\r') - text_.begin());
+    pos = end;
+    if (end < size) {
+        ++pos;
+        if (pos < size && text_[pos] == '\n')
+            ++pos;
+    }
+    return {start, end - start};
 }
 
 std::string StudyFileView::text(StudyField field) const
 {
     switch (field) {
     case StudyField::MethodName:
-        return method_;
+        return lineText(0);
     case StudyField::AnalystName:
-        return analyst_;
+        return lineText(1);
     case StudyField::AnalysisDate:
-        return date_;
-    case StudyField::PropertyName:
-        return property_;
+        return lineText(2);
     case StudyField::QuantityUnits:
-        return units_;
+        return lineText(3);
+    case StudyField::PropertyName:
+        return lineText(4);
     case StudyField::BlankCount:
-        return blankCountText_;
+        return lineText(kBlankCountAt);
     case StudyField::LevelCount:
-        return levelCountText_;
+        return lineText(levelCountAt_);
     case StudyField::DocumentName:
         return path_;
     }
@@ -287,61 +239,48 @@ std::string StudyFileView::text(StudyField field) const
 }
 
 // The grids as decodeStudyFile sizes them from the counts.
-int StudyFileView::columnCount(StudyGrid grid) const
-{
-    switch (grid) {
-    case StudyGrid::Blanks:
-        return 2;
-    case StudyGrid::Levels:
-        return std::max(1, levels_ + 1);
-    case StudyGrid::Data:
-        break;
-    }
-    return 2;
-}
+int StudyFileView::columnCount(StudyGrid grid) const { return columns(grid); }
 
-int StudyFileView::rowCount(StudyGrid grid) const
-{
-    switch (grid) {
-    case StudyGrid::Blanks:
-        return std::max(1, blanks_ + 1);
-    case StudyGrid::Levels:
-        return 3;
-    case StudyGrid::Data:
-        break;
-    }
-    return std::max(1, rows_ + 1);
-}
+int StudyFileView::rowCount(StudyGrid grid) const { return rows(grid); }
 
 std::string StudyFileView::cell(StudyGrid grid, int col, int row) const
 {
     // Inside the grid's size (the data grid's hidden column too), a cell
-    // holds what the file put there, or else the new study's cell at that
-    // place: resizing the new study's grids kept those.
-    const int width = columnCount(grid) + (grid == StudyGrid::Data ? 1 : 0);
-    if (col < 0 || row < 0 || col >= width || row >= rowCount(grid))
+    // holds what the file put there, or else a label or the new study's
+    // cell at that place: resizing the new study's grids kept those.
+    if (!inside(grid, col, row))
         return {};
-    const auto at = [](const std::vector<std::string>& lines, int index) {
-        return lines[static_cast<std::size_t>(index)];
-    };
     switch (grid) {
     case StudyGrid::Blanks:
         if (row >= 1 && col == 1)
-            return at(blankValues_, row - 1);
+            return lineText(kBlanksAt + static_cast<std::size_t>(row - 1));
+        break;
+    case StudyGrid::Levels:
+        if (col >= 1 && row >= 1)
+            return lineText(levelTextAt(col, row));
+        break;
+    case StudyGrid::Data:
+        if (row >= 1 && col == 1)
+            return lineText(responsesAt_ + static_cast<std::size_t>(row - 1));
+        if (row >= 1 && col == kHiddenDataColumn)
+            return lineText(responsesAt_ + static_cast<std::size_t>(rows_ + row - 1));
+        break;
+    }
+    return labelCell(grid, col, row);
+}
+
+std::string StudyFileView::labelCell(StudyGrid grid, int col, int row) const
+{
+    switch (grid) {
+    case StudyGrid::Blanks:
         if (row >= 1 && col == 0)
             return std::to_string(row) + " >>";
         break;
     case StudyGrid::Levels:
         if (col >= 1 && row == 0)
             return "     Nivel " + std::to_string(col);
-        if (col >= 1)
-            return at(levelTexts_, 2 * (col - 1) + (row - 1));
         break;
     case StudyGrid::Data:
-        if (row >= 1 && col == 1)
-            return at(block1_, row - 1);
-        if (row >= 1 && col == kHiddenDataColumn)
-            return at(block2_, row - 1);
         if (row >= 1 && col == 0) {
             // "Nivel j , Replica k" on the rows of level j; rows past the
             // replicate counts have no label.
@@ -366,9 +305,9 @@ StudyRecord decodeStudyFile(const std::string& bytes, const std::string& path)
     // the way the data-entry window is filled on Open.
     const StudyFileView file(bytes, path);
     StudyRecord study = StudyRecord::newStudy();
-    for (StudyField field : {StudyField::MethodName, StudyField::AnalystName, StudyField::AnalysisDate,
-                             StudyField::QuantityUnits, StudyField::PropertyName, StudyField::BlankCount,
-                             StudyField::LevelCount, StudyField::DocumentName})
+    for (StudyField field :
+         {StudyField::MethodName, StudyField::AnalystName, StudyField::AnalysisDate, StudyField::QuantityUnits,
+          StudyField::PropertyName, StudyField::BlankCount, StudyField::LevelCount, StudyField::DocumentName})
         study.setText(field, file.text(field));
     for (StudyGrid grid : {StudyGrid::Blanks, StudyGrid::Levels, StudyGrid::Data}) {
         study.setColumnCount(grid, file.columnCount(grid));

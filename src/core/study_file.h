@@ -6,6 +6,7 @@
 
 #include "core/study.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -48,13 +49,59 @@ public:
     int rowCount(StudyGrid grid) const override;
 
 private:
-    // The file's lines in file order, as the counts allowed them to be read.
-    std::string method_, analyst_, date_, units_, property_, blankCountText_, levelCountText_, path_;
+    // A line of the file: where it starts in text_ and its length.
+    struct Line {
+        std::size_t start = 0;
+        std::size_t size = 0;
+    };
+    // The indexes in lines_ of the blank count and the first blank; the
+    // five texts come first.
+    static constexpr std::size_t kBlankCountAt = 5;
+    static constexpr std::size_t kBlanksAt = 6;
+    // The most lines a file the reader takes has.
+    static constexpr std::size_t kMaxLines = kBlanksAt + kMaxBlanks + 1 + 2 * kMaxLevels + 1 + 2 * kMaxDataRows;
+
+    // The grids as decodeStudyFile sizes them from the counts; inside()
+    // holds the data grid's hidden column too. Defined here, so that every
+    // cell read takes them in line.
+    int columns(StudyGrid grid) const { return grid == StudyGrid::Levels ? std::max(1, levels_ + 1) : 2; }
+    int rows(StudyGrid grid) const
+    {
+        return grid == StudyGrid::Blanks   ? std::max(1, blanks_ + 1)
+               : grid == StudyGrid::Levels ? 3
+                                           : std::max(1, rows_ + 1);
+    }
+    bool inside(StudyGrid grid, int col, int row) const
+    {
+        const int width = columns(grid) + (grid == StudyGrid::Data ? 1 : 0);
+        return col >= 0 && row >= 0 && col < width && row < rows(grid);
+    }
+
+    Line nextLine(std::size_t& pos) const;
+    std::string lineText(std::size_t index) const
+    {
+        const Line& line = lines_[index];
+        return std::string(text_.data() + line.start, line.size);
+    }
+    // The index of the levels grid's cell (level, row), row 1 or 2.
+    std::size_t levelTextAt(int level, int row) const
+    {
+        return levelCountAt_ + 1 + 2 * static_cast<std::size_t>(level - 1) + static_cast<std::size_t>(row - 1);
+    }
+    // A cell inside the grid that no line of the file fills: the labels of
+    // the rows and columns, and the new study's cells.
+    std::string labelCell(StudyGrid grid, int col, int row) const;
+
+    std::string text_; // the file's readable text in UTF-8
+    std::string path_;
+    // The file's lines in file order, as the counts allowed them to be read:
+    // the five texts, the blank count and the blanks, the level count and
+    // each level's added quantity and replicate count, N, the responses and
+    // the hidden data column.
+    std::vector<Line> lines_;
+    std::size_t levelCountAt_ = 0;
+    std::size_t responsesAt_ = 0;
     int blanks_ = 0, levels_ = 0, rows_ = 0;
-    std::vector<std::string> blankValues_;
-    std::vector<std::string> levelTexts_; // added quantity, replicate count, for each level
-    std::vector<std::string> block1_;     // the responses
-    std::vector<std::string> block2_;     // the hidden data column
     std::vector<int> replicates_;
 };
 

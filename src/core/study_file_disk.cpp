@@ -128,10 +128,13 @@ void readStudyFileBytes(const std::string& path, std::string& bytes)
 
     // A file that grows while it is read is cut off one byte past the
     // bound and refused. The bytes are read straight into the string, with
-    // room for one byte more than the file had, so that a file that has not
-    // grown takes one read and the read that finds its end.
+    // room for one byte more than the file had: a read that gives the size
+    // the file had and stops short of that room has found the end, so that
+    // a file that has not changed takes one read. Any other read is followed
+    // by the next, until one finds nothing.
     const std::size_t bound = static_cast<std::size_t>(kMaxStudyFileBytes) + 1;
-    bytes.resize(std::min(static_cast<std::size_t>(status.st_size) + 1, bound));
+    const auto statusSize = static_cast<std::size_t>(status.st_size);
+    bytes.resize(std::min(statusSize + 1, bound));
     std::size_t size = 0;
     for (;;) {
         if (size == bytes.size())
@@ -147,6 +150,8 @@ void readStudyFileBytes(const std::string& path, std::string& bytes)
         size += static_cast<std::size_t>(n);
         if (size > static_cast<std::size_t>(kMaxStudyFileBytes))
             tooLarge(std::nullopt);
+        if (size == statusSize && size < bytes.size())
+            break;
     }
     bytes.resize(size);
 }
