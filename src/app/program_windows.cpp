@@ -85,6 +85,8 @@ std::unique_ptr<ProgramWindows> showProgramWindows()
     new SplashAfterFirstPaint(*windows);
     mainForm.showMaximized();
     mainForm.activateWindow();
+    // With a lab archive set up, the user signs in once the window is there.
+    QTimer::singleShot(0, &mainForm, [&mainForm] { mainForm.startArchive(); });
     return windows;
 }
 

@@ -112,6 +112,9 @@ public:
     SavedVersion saveVersion(const std::optional<qint64>& study, const QByteArray& content, const Reason& reason,
                              const std::vector<VersionChange>& changes);
     ArchivedVersion version(qint64 study, qint64 number) const;
+    // The first archived version whose bytes are exactly `content`, if any
+    // (needs no sign-in).
+    std::optional<SavedVersion> findVersion(const QByteArray& content) const;
 
     std::vector<TrailEntry> trail() const;
     ArchiveVerdict verify() const;
