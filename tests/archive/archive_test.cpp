@@ -611,6 +611,31 @@ TEST_P(ArchiveTest, ASchemaNewerThanTheProgramIsRefused)
                   .arg(place.location().description()));
 }
 
+// Open finds the version a file is by its exact bytes: a byte changed, or
+// bytes never saved, are not an archived version.
+TEST_P(ArchiveTest, AFileIsFoundAsTheVersionWithItsExactBytes)
+{
+    auto archive = archiveWithAnalyst();
+    const QByteArray withNul("estudio\x00uno", 11);
+    const SavedVersion first = archive->saveVersion(std::nullopt, withNul, {}, {});
+    const SavedVersion second =
+        archive->saveVersion(first.study, "estudio dos", {QStringLiteral("transcription"), QString()}, {});
+    archive->saveVersion(std::nullopt, "otro estudio", {}, {});
+    archive->signOut();
+
+    const auto found = archive->findVersion("estudio dos");
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->study, first.study);
+    EXPECT_EQ(found->number, second.number);
+    EXPECT_EQ(found->sha256, second.sha256);
+    const auto firstFound = archive->findVersion(withNul);
+    ASSERT_TRUE(firstFound);
+    EXPECT_EQ(firstFound->number, 1);
+    EXPECT_FALSE(archive->findVersion("estudio")) << "the bytes before the NUL are another file";
+    EXPECT_FALSE(archive->findVersion("estudio doS"));
+    EXPECT_FALSE(archive->findVersion(QByteArray()));
+}
+
 INSTANTIATE_TEST_SUITE_P(Drivers, ArchiveTest, ::testing::Values(Driver::Sqlite, Driver::Postgres),
                          [](const ::testing::TestParamInfo<Driver>& info) {
                              return info.param == Driver::Sqlite ? "SQLite" : "PostgreSQL";
