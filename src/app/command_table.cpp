@@ -75,8 +75,8 @@ const std::vector<MenuItemEntry>& menuItemEntries()
                            "Archivo del laboratorio|Crea un archivo local o se conecta al servidor del laboratorio"),
          nullptr, 0, true, true, C::ArchiveSetup},
         {"ArchiveMenu", "ArchiveSignInItem", QT_TRANSLATE_NOOP("MainWindow", "&Iniciar sesión…"),
-         QT_TRANSLATE_NOOP("MainWindow", "Archivo del laboratorio|Inicia la sesión de un usuario del archivo"),
-         nullptr, 0, false, true, C::ArchiveSignIn},
+         QT_TRANSLATE_NOOP("MainWindow", "Archivo del laboratorio|Inicia la sesión de un usuario del archivo"), nullptr,
+         0, false, true, C::ArchiveSignIn},
 
         {"HelpMenu", "HelpContentsItem", QT_TRANSLATE_NOOP("MainWindow", "&Contenido"),
          QT_TRANSLATE_NOOP("MainWindow", "Ayuda|Presenta el contenido de la ayuda"), "F1", 31, true, true,

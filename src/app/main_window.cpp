@@ -1,11 +1,11 @@
 #include "app/main_window.h"
 
 #include "app/about_box.h"
-#include "archive/archive_error.h"
-#include "archive/archive_settings.h"
 #include "app/command_table.h"
 #include "app/splash_window.h"
 #include "app/study_commands.h"
+#include "archive/archive_error.h"
+#include "archive/archive_settings.h"
 #include "core/completeness.h"
 #include "core/regional_separator.h"
 #include "entry/focus_coordinator.h"
@@ -812,16 +812,20 @@ void MainWindow::archiveSetup()
         // existing one must be there. A server is reached at sign-in, with
         // its password. Nothing is kept in the settings when this fails.
         if (setup->createNew)
-            archive = Archive::create(setup->settings.location(), setup->adminId, setup->adminFullName,
-                                      setup->adminPassword);
+            archive =
+                Archive::create(setup->settings.location(), setup->adminId, setup->adminFullName, setup->adminPassword);
         else if (setup->settings.kind == ArchiveLocation::Kind::LocalFile)
             archive = Archive::open(setup->settings.location());
     }
-    QSettings settings;
-    saveArchiveSettings(settings, setup->settings);
-    if (settings.status() != QSettings::NoError)
-        throw ArchiveError(tr("No se pudo guardar la configuración del archivo del laboratorio en %1.")
-                               .arg(settings.fileName()));
+    {
+        QSettings settings;
+        saveArchiveSettings(settings, setup->settings);
+    }
+    // Read back from the file: a setting not kept is said, not assumed.
+    QSettings written;
+    if (const auto kept = loadArchiveSettings(written); !kept || !(*kept == setup->settings))
+        throw ArchiveError(
+            tr("No se pudo guardar la configuración del archivo del laboratorio en %1.").arg(written.fileName()));
     auto session = std::make_unique<ArchiveSession>(setup->settings);
     if (archive)
         session->adoptArchive(std::move(archive));

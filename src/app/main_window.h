@@ -180,7 +180,7 @@ private:
     QLabel* statusLine_ = nullptr;
     QLabel* helpKeyPanel_ = nullptr;
     QLabel* modifiedPanel_ = nullptr;
-    QLabel* userPanel_ = nullptr; // the archive's signed-in user
+    QLabel* userPanel_ = nullptr;      // the archive's signed-in user
     QSet<QObject*> watchedWindows_;    // the child windows added and not yet closed
     QObject* dataEntrySub_ = nullptr;  // the data-entry window's frame, while open
     QHash<QString, QAction*> actions_; // menu items, and speed buttons by their shared action

@@ -646,7 +646,8 @@ std::optional<SavedVersion> Archive::findVersion(const QByteArray& content) cons
                 return SavedVersion{query.integer(0), query.integer(1), sha256, 0};
         }
     } catch (const SqlFailure& failure) {
-        throw ArchiveError(tr("No se pudo buscar el archivo en el archivo del laboratorio: %1.").arg(failure.message()));
+        throw ArchiveError(
+            tr("No se pudo buscar el archivo en el archivo del laboratorio: %1.").arg(failure.message()));
     }
     return std::nullopt;
 }

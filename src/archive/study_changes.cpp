@@ -27,10 +27,7 @@ public:
     }
     // The rows (or columns) past the fixed label one that either study has.
     int rows(StudyGrid grid) const { return std::max(before_.rowCount(grid), after_.rowCount(grid)) - 1; }
-    int columns(StudyGrid grid) const
-    {
-        return std::max(before_.columnCount(grid), after_.columnCount(grid)) - 1;
-    }
+    int columns(StudyGrid grid) const { return std::max(before_.columnCount(grid), after_.columnCount(grid)) - 1; }
     std::vector<VersionChange> take() { return std::move(changes_); }
 
 private:

@@ -125,10 +125,12 @@ void ReasonDialog::updateOk()
         ->setEnabled(!code.isEmpty() && (!needsText || !reasonTextEdit->text().trimmed().isEmpty()));
 }
 
-Reason ReasonDialog::answer() const { return {reasonCombo->currentData().toString(), reasonTextEdit->text().trimmed()}; }
+Reason ReasonDialog::answer() const
+{
+    return {reasonCombo->currentData().toString(), reasonTextEdit->text().trimmed()};
+}
 
-ArchiveSetupDialog::ArchiveSetupDialog(const std::optional<ArchiveSettings>& current, QWidget* parent)
-    : QDialog(parent)
+ArchiveSetupDialog::ArchiveSetupDialog(const std::optional<ArchiveSettings>& current, QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("ArchiveSetupDialog"));
     setWindowTitle(tr("Archivo del laboratorio"));
@@ -179,7 +181,8 @@ ArchiveSetupDialog::ArchiveSetupDialog(const std::optional<ArchiveSettings>& cur
     serverForm->addRow(tr("&Puerto:"), portSpin);
     serverForm->addRow(tr("&Base de datos:"), databaseEdit);
     serverForm->addRow(tr("R&ol:"), roleEdit);
-    serverForm->addRow(plainLabel(tr("La contraseña del servidor no se guarda: se pide al iniciar sesión."), serverBox_));
+    serverForm->addRow(
+        plainLabel(tr("La contraseña del servidor no se guarda: se pide al iniciar sesión."), serverBox_));
     layout->addWidget(serverBox_);
 
     auto* idleForm = new QFormLayout;

@@ -107,7 +107,8 @@ public:
     int execDialog(QDialog& dialog) override;
     std::optional<SignInAnswer> askSignIn(QWidget* parent, const SignInRequest& request) override;
     std::optional<Reason> askReason(QWidget* parent, const ReasonRequest& request) override;
-    std::optional<ArchiveSetup> askArchiveSetup(QWidget* parent, const std::optional<ArchiveSettings>& current) override;
+    std::optional<ArchiveSetup> askArchiveSetup(QWidget* parent,
+                                                const std::optional<ArchiveSettings>& current) override;
 };
 
 } // namespace limdet

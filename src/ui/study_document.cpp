@@ -113,10 +113,11 @@ bool StudyDocument::write(QWidget* parent, const QString& path)
             if (!archiveSession())
                 throw;
             // The archive keeps the version; the file on disk is the one before.
-            throw StudyError((QString::fromStdString(error.what()) + tr("\nEl archivo del laboratorio ya guarda esta versión (estudio %1, "
-                                              "versión %2); el archivo anterior no se cambió.")
-                                                .arg(archivedVersion_->study)
-                                                .arg(archivedVersion_->number))
+            throw StudyError((QString::fromStdString(error.what()) +
+                              tr("\nEl archivo del laboratorio ya guarda esta versión (estudio %1, "
+                                 "versión %2); el archivo anterior no se cambió.")
+                                  .arg(archivedVersion_->study)
+                                  .arg(archivedVersion_->number))
                                  .toStdString());
         }
     }

@@ -36,12 +36,14 @@ TEST(StudyChanges, EachChangedTextCountAndCellWithOldAndNewValue)
 {
     const std::vector<ChangeCase> cases = {
         {"nothing changed", [](StudyRecord&) {}, {}},
-        {"a text", [](StudyRecord& s) { s.setText(StudyField::AnalystName, "Ana; 'DROP' \"x\""); },
+        {"a text",
+         [](StudyRecord& s) { s.setText(StudyField::AnalystName, "Ana; 'DROP' \"x\""); },
          {{Kind::Text, "analyst", "Q. F. B. Ana López", "Ana; 'DROP' \"x\""}}},
         {"the window's caption is no change of the study",
          [](StudyRecord& s) { s.setText(StudyField::DocumentName, "/otro/camino.w8b"); },
          {}},
-        {"a blank", [](StudyRecord& s) { s.setCell(StudyGrid::Blanks, 1, 2, "0.020"); },
+        {"a blank",
+         [](StudyRecord& s) { s.setCell(StudyGrid::Blanks, 1, 2, "0.020"); },
          {{Kind::Cell, "blank 2", "0.010", "0.020"}}},
         {"a blank added: its count and its cell",
          [](StudyRecord& s) {

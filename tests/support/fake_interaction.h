@@ -26,12 +26,12 @@ struct ShownDialog {
 class FakeInteraction : public Interaction {
 public:
     std::vector<ShownDialog> shown;
-    std::deque<std::optional<bool>> yesNoAnswers;   // default: No; nothing: dismissed
-    std::deque<std::optional<QString>> fileAnswers; // default: cancelled
-    std::deque<bool> printAnswers;                  // default: cancelled
-    std::function<void()> whileShown;               // runs while a box is "open"
-    std::function<void(QPrinter&)> onPrint;         // prepares the printer of an accepted print dialog
-    std::function<int(QDialog&)> onDialog;          // answers one of the program's own dialogs
+    std::deque<std::optional<bool>> yesNoAnswers;          // default: No; nothing: dismissed
+    std::deque<std::optional<QString>> fileAnswers;        // default: cancelled
+    std::deque<bool> printAnswers;                         // default: cancelled
+    std::function<void()> whileShown;                      // runs while a box is "open"
+    std::function<void(QPrinter&)> onPrint;                // prepares the printer of an accepted print dialog
+    std::function<int(QDialog&)> onDialog;                 // answers one of the program's own dialogs
     std::deque<std::optional<SignInAnswer>> signInAnswers; // default: cancelled
     std::deque<std::optional<Reason>> reasonAnswers;       // default: cancelled
     std::deque<std::optional<ArchiveSetup>> setupAnswers;  // default: cancelled
