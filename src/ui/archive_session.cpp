@@ -82,28 +82,38 @@ bool ArchiveSession::signIn(QWidget* parent)
     SignInRequest request;
     request.place = place();
     request.serverPassword = settings_.kind == ArchiveLocation::Kind::Server && !archive_;
+    return askUntilSignedIn(parent, request);
+}
+
+bool ArchiveSession::askUntilSignedIn(QWidget* parent, SignInRequest request)
+{
     asking_ = true;
-    for (;;) {
+    bool signedIn = false;
+    while (!signedIn) {
         const std::optional<SignInAnswer> answer = interaction().askSignIn(parent, request);
         if (!answer)
             break;
-        request.userId = answer->userId;
+        if (!request.fixedUser)
+            request.userId = answer->userId;
         try {
             reach(answer->serverPassword);
             request.serverPassword = false;
-            archive_->signIn(answer->userId, answer->password);
-            locked_ = false;
-            asking_ = false;
-            idleTimer_.start();
-            emit userChanged(userText());
-            return true;
+            archive_->signIn(request.userId, answer->password);
+            signedIn = true;
         } catch (const ArchiveError& error) {
             interaction().showMessage(parent, error.message());
+            // A locked session whose account the archive locked cannot come back.
+            if (const auto now = request.fixedUser ? archive_->account(request.userId) : std::nullopt;
+                now && now->locked)
+                break;
         }
     }
     asking_ = false;
+    locked_ = false;
+    if (signedIn)
+        idleTimer_.start();
     emit userChanged(userText());
-    return false;
+    return signedIn;
 }
 
 void ArchiveSession::signOut()
@@ -147,27 +157,9 @@ bool ArchiveSession::lockAndAsk(QWidget* parent)
     request.place = place();
     request.userId = account->userId;
     request.fixedUser = true;
-    asking_ = true;
-    for (;;) {
-        const std::optional<SignInAnswer> answer = interaction().askSignIn(parent, request);
-        if (!answer)
-            break;
-        try {
-            archive_->signIn(account->userId, answer->password);
-            locked_ = false;
-            asking_ = false;
-            idleTimer_.start();
-            emit userChanged(userText());
-            return true;
-        } catch (const ArchiveError& error) {
-            interaction().showMessage(parent, error.message());
-            // A locked account cannot come back: the session is over.
-            if (const auto now = archive_->account(account->userId); now && now->locked)
-                break;
-        }
-    }
-    asking_ = false;
-    locked_ = false;
+    if (askUntilSignedIn(parent, request))
+        return true;
+    // Not answered: the session is over.
     signOut();
     return false;
 }

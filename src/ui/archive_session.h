@@ -6,6 +6,7 @@
 
 #include "archive/archive.h"
 #include "archive/archive_settings.h"
+#include "ui/interaction.h"
 
 #include <QObject>
 #include <QPointer>
@@ -76,6 +77,9 @@ protected:
 
 private:
     void reach(const QString& serverPassword);
+    // Asks with `request` until the archive takes the answer (true) or the
+    // analyst cancels; each refusal shown with the archive's message.
+    bool askUntilSignedIn(QWidget* parent, SignInRequest request);
     void idleTimeUp();
 
     ArchiveSettings settings_;

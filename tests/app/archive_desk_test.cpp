@@ -37,6 +37,7 @@ using namespace limdet;
 using limdet::testing::Driver;
 using limdet::testing::fillWorkedExample;
 using limdet::testing::MainWindowFixture;
+using limdet::testing::messageOf;
 using limdet::testing::modifiedMark;
 using limdet::testing::readBytes;
 using limdet::testing::ScratchPlace;
@@ -77,16 +78,6 @@ ArchiveSettings settingsFor(const ArchiveLocation& location)
 
 SignInAnswer answer(const QString& userId, const QString& password) { return {userId, password, QString()}; }
 
-QString errorOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const ArchiveError& error) {
-        return error.message();
-    }
-    return QStringLiteral("(no error)");
-}
-
 } // namespace
 
 class ArchiveDeskTest : public QObject, public MainWindowFixture {
@@ -113,9 +104,7 @@ private:
     // with `answers` to the sign-in dialog.
     void startWith(Driver driver, std::deque<std::optional<SignInAnswer>> answers);
     QString userPanel() const { return main_->findChild<QLabel*>(QStringLiteral("usuario"))->text(); }
-    void click(const char* button) { QTest::mouseClick(main_->findChild<QToolButton*>(button), Qt::LeftButton); }
-    // A new study with the worked example, Saved as `path` (answers given).
-    StudyEntryWindow* savedWorkedExample(const QString& path);
+    void click(const char* button) { QVERIFY2(clickButton(button), button); }
 
     QTemporaryDir config_;
     std::unique_ptr<ScratchPlace> place_;
@@ -150,19 +139,6 @@ void ArchiveDeskTest::startWith(Driver driver, std::deque<std::optional<SignInAn
     saveArchiveSettings(settings, settingsFor(place_->location()));
     (*fake_)->signInAnswers = std::move(answers);
     main_->startArchive();
-}
-
-StudyEntryWindow* ArchiveDeskTest::savedWorkedExample(const QString& path)
-{
-    click("spdnuevo");
-    StudyEntryWindow* f = main_->studyWindow();
-    if (!f)
-        return nullptr;
-    fillWorkedExample(f);
-    f->responsesGrid->setFocus();
-    (*fake_)->fileAnswers = {path};
-    click("spdguardar");
-    return f;
 }
 
 void ArchiveDeskTest::signInNamesTheUserAndRefusalsAreTheArchives_data()
@@ -225,7 +201,7 @@ void ArchiveDeskTest::aLockedAccountAndAnArchiveOutOfReachAreRefused()
     (*fake_)->signInAnswers = {answer(QStringLiteral("ana"), analystPassword)};
     main_->startArchive();
     QCOMPARE((*fake_)->texts("message"),
-             QStringList{errorOf([&] { Archive::open(ArchiveLocation::localFile(place_->location().file)); })});
+             QStringList{messageOf([&] { Archive::open(ArchiveLocation::localFile(place_->location().file)); })});
     QVERIFY((*fake_)->texts("message").front().contains(place_->location().file));
     QCOMPARE(userPanel(), QStringLiteral("Sin sesión"));
 }
@@ -289,7 +265,7 @@ void ArchiveDeskTest::saveKeepsEveryVersionWithItsChangesAndReason()
     QCOMPARE((*fake_)->reasonRequests.back().changes, 1);
     QCOMPARE(readBytes(path), limdet::testing::workedExampleFileTypedHere());
     QCOMPARE(modifiedMark(*main_), QStringLiteral("Modificado"));
-    QCOMPARE(errorOf([&] { archive.version(first.study, 2); }),
+    QCOMPARE(messageOf([&] { archive.version(first.study, 2); }),
              QStringLiteral("No existe la versión 2 del estudio %1 en el archivo del laboratorio.").arg(first.study));
     QCOMPARE((*fake_)->texts("error"), QStringList());
 

@@ -32,6 +32,7 @@ inline void PrintTo(const QString& text, std::ostream* out) { *out << text.toStd
 
 using namespace limdet;
 using limdet::testing::Driver;
+using limdet::testing::messageOf;
 using limdet::testing::postgresConnection;
 using limdet::testing::postgresFolder;
 using limdet::testing::RawConnection;
@@ -54,16 +55,6 @@ QString cp1252Characters(int first)
 
 // Texts an attacker or an unlucky analyst might type.
 const QString awkwardName = QStringLiteral("O'Brien \"Ana\"; DROP TABLE trail; -- ") + cp1252Characters(0x20);
-
-QString messageOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const ArchiveError& error) {
-        return error.message();
-    }
-    return QStringLiteral("(no error)");
-}
 
 class ArchiveTest : public ::testing::TestWithParam<Driver> {
 protected:

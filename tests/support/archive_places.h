@@ -4,6 +4,7 @@
 // afterwards; and connections of a test's own that bypass the archive.
 #pragma once
 
+#include "archive/archive_error.h"
 #include "archive/archive_location.h"
 
 #include "scratch_files.h"
@@ -131,5 +132,16 @@ private:
     QString database_;
     ArchiveLocation location_;
 };
+
+// The Spanish message of the ArchiveError `action` throws.
+inline QString messageOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const ArchiveError& error) {
+        return error.message();
+    }
+    return QStringLiteral("(no error)");
+}
 
 } // namespace limdet::testing
