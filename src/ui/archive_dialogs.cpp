@@ -74,6 +74,7 @@ SignInDialog::SignInDialog(const SignInRequest& request, QWidget* parent) : QDia
     connect(passwordEdit, &QLineEdit::textChanged, this, &SignInDialog::updateOk);
     if (request.fixedUser)
         passwordEdit->setFocus();
+    setMinimumWidth(380);
     updateOk();
 }
 
@@ -181,8 +182,10 @@ ArchiveSetupDialog::ArchiveSetupDialog(const std::optional<ArchiveSettings>& cur
     serverForm->addRow(tr("&Puerto:"), portSpin);
     serverForm->addRow(tr("&Base de datos:"), databaseEdit);
     serverForm->addRow(tr("R&ol:"), roleEdit);
-    serverForm->addRow(
-        plainLabel(tr("La contraseña del servidor no se guarda: se pide al iniciar sesión."), serverBox_));
+    QLabel* note = plainLabel(tr("La contraseña del servidor no se guarda: se pide al iniciar sesión."), serverBox_);
+    // On one line: a wrapped label in a form is given too little height.
+    note->setWordWrap(false);
+    serverForm->addRow(note);
     layout->addWidget(serverBox_);
 
     auto* idleForm = new QFormLayout;
