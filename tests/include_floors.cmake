@@ -1,15 +1,15 @@
 # Fails when a source file includes a header from a floor above its own:
 #   core <- ui <- entry, results, print, help <- app   (calc: core only)
-#   core <- archive <- app, calc                       (not yet the windows)
+#   core <- archive <- ui and every floor above it, calc
 # and when core includes Qt. Run as: cmake -DSOURCE_DIR=<src> -P include_floors.cmake
 set(allowed_core core)
 set(allowed_calc core archive calc)
 set(allowed_archive core archive)
-set(allowed_ui core ui)
-set(allowed_entry core ui entry)
-set(allowed_results core ui results)
-set(allowed_print core ui print)
-set(allowed_help core ui help)
+set(allowed_ui core archive ui)
+set(allowed_entry core archive ui entry)
+set(allowed_results core archive ui results)
+set(allowed_print core archive ui print)
+set(allowed_help core archive ui help)
 set(allowed_app core ui entry results print help archive app)
 
 set(faults "")

@@ -28,6 +28,8 @@ enum class Command {
     HelpSearch,
     HelpHowToUse,
     HelpAbout,
+    ArchiveSetup,
+    ArchiveSignIn,
 };
 
 struct MenuEntry {

@@ -23,6 +23,8 @@ int main(int argc, char* argv[])
         return std::make_unique<limdet::GuardedApplication>(argc, argv);
     }();
     QApplication::setApplicationName(QStringLiteral("limdet"));
+    // The program's settings (the lab archive's place) in ~/.config/limdet/limdet.conf.
+    QApplication::setOrganizationName(QStringLiteral("limdet"));
     // The application title names the message boxes (applicationTitle());
     // it is not made the display name, which would be appended to every
     // window caption.

@@ -4,6 +4,8 @@
 #include "app/command_table.h"
 #include "app/splash_window.h"
 #include "app/study_commands.h"
+#include "archive/archive_error.h"
+#include "archive/archive_settings.h"
 #include "core/completeness.h"
 #include "core/regional_separator.h"
 #include "entry/focus_coordinator.h"
@@ -14,6 +16,8 @@
 #include "print/deskjet_print_dialog.h"
 #include "print/laser_print_dialog.h"
 #include "print/printer_type_dialog.h"
+#include "ui/archive_session.h"
+#include "ui/busy_cursor.h"
 #include "ui/child_window_layout.h"
 #include "ui/error_guard.h"
 #include "ui/fonts.h"
@@ -37,6 +41,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProxyStyle>
+#include <QSettings>
 #include <QStatusTipEvent>
 #include <QTimer>
 #include <QToolButton>
@@ -192,6 +197,9 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
 
 MainWindow::~MainWindow()
 {
+    // The session of this window ends with it (signed out in the archive).
+    if (ArchiveSession* session = archiveSession(); session && session->parent() == this)
+        setArchiveSession(nullptr);
     // The child windows outlive this object's own destructor: they must not
     // report their freeing to it.
     mdiArea_->viewport()->removeEventFilter(this);
@@ -245,6 +253,10 @@ Handler handlerOf(Command command)
         return &MainWindow::helpHowToUse;
     case Command::HelpAbout:
         return &MainWindow::helpAbout;
+    case Command::ArchiveSetup:
+        return &MainWindow::archiveSetup;
+    case Command::ArchiveSignIn:
+        return &MainWindow::archiveSignIn;
     }
     return nullptr;
 }
@@ -363,7 +375,11 @@ QWidget* MainWindow::buildStatusBar()
     modifiedPanel_ = sunkenPanel(bar, "estado");
     modifiedPanel_->setFixedWidth(kModifiedPanelWidth);
     layout->addWidget(statusLine_);
+    userPanel_ = sunkenPanel(bar, "usuario");
+    userPanel_->setTextFormat(Qt::PlainText);
+    userPanel_->hide();
     layout->addWidget(helpKeyPanel_, 1);
+    layout->addWidget(userPanel_);
     layout->addWidget(modifiedPanel_);
     return bar;
 }
@@ -740,6 +756,81 @@ void MainWindow::helpAbout()
 {
     auto* box = new AboutBox(this);
     box->show();
+}
+
+QString MainWindow::archiveUserText() const { return userPanel_->isVisible() ? userPanel_->text() : QString(); }
+
+void MainWindow::useArchiveSession(std::unique_ptr<ArchiveSession> session)
+{
+    session->setParent(this);
+    const auto show = [this](const QString& text) {
+        userPanel_->setText(text.isEmpty() ? tr("Sin sesión") : text);
+        userPanel_->show();
+    };
+    connect(session.get(), &ArchiveSession::userChanged, this, show);
+    show(session->userText());
+    // The session replaced is released here, not by its old parent.
+    std::unique_ptr<ArchiveSession> previous = setArchiveSession(std::move(session));
+    if (previous)
+        previous->setParent(nullptr);
+    setControlEnabled(QStringLiteral("ArchiveSignInItem"), true);
+}
+
+void MainWindow::startArchive()
+{
+    QSettings settings;
+    const std::optional<ArchiveSettings> archive = loadArchiveSettings(settings);
+    if (!archive)
+        return;
+    useArchiveSession(std::make_unique<ArchiveSession>(*archive));
+    archiveSession()->signIn(this);
+}
+
+void MainWindow::archiveSignIn()
+{
+    if (ArchiveSession* session = archiveSession())
+        session->signIn(this);
+}
+
+void MainWindow::archiveSetup()
+{
+    // A study's versions belong to one archive: it is changed with no study open.
+    if (dataEntry_) {
+        interaction().showMessage(this, tr("Cierre el estudio antes de cambiar el archivo del laboratorio."));
+        return;
+    }
+    std::optional<ArchiveSettings> current;
+    if (const ArchiveSession* session = archiveSession())
+        current = session->settings();
+    const std::optional<ArchiveSetup> setup = interaction().askArchiveSetup(this, current);
+    if (!setup)
+        return;
+    std::unique_ptr<Archive> archive;
+    {
+        BusyCursor busy;
+        // A new local archive is made now, with its first administrator; an
+        // existing one must be there. A server is reached at sign-in, with
+        // its password. Nothing is kept in the settings when this fails.
+        if (setup->createNew)
+            archive =
+                Archive::create(setup->settings.location(), setup->adminId, setup->adminFullName, setup->adminPassword);
+        else if (setup->settings.kind == ArchiveLocation::Kind::LocalFile)
+            archive = Archive::open(setup->settings.location());
+    }
+    {
+        QSettings settings;
+        saveArchiveSettings(settings, setup->settings);
+    }
+    // Read back from the file: a setting not kept is said, not assumed.
+    QSettings written;
+    if (const auto kept = loadArchiveSettings(written); !kept || !(*kept == setup->settings))
+        throw ArchiveError(
+            tr("No se pudo guardar la configuración del archivo del laboratorio en %1.").arg(written.fileName()));
+    auto session = std::make_unique<ArchiveSession>(setup->settings);
+    if (archive)
+        session->adoptArchive(std::move(archive));
+    useArchiveSession(std::move(session));
+    archiveSession()->signIn(this);
 }
 
 } // namespace limdet

@@ -28,6 +28,7 @@ class QToolButton;
 
 namespace limdet {
 
+class ArchiveSession;
 class DeskJetPrintDialog;
 class LaserPrintDialog;
 class PrinterTypeDialog;
@@ -128,6 +129,16 @@ public slots:
     void helpHowToUse();
     void helpAbout();
     void choosePrinterType();
+    // "Archivo del laboratorio": set up a local archive or a lab server,
+    // and sign in again.
+    void archiveSetup();
+    void archiveSignIn();
+
+    // With an archive set up in the program's settings, opens its session
+    // and asks for the user ID and password (once the window is shown).
+    void startArchive();
+    // The user on the status bar: full name and role, while an archive is set up.
+    QString archiveUserText() const;
 
     // The help topic of a help context number.
     void showHelpContext(int context);
@@ -162,11 +173,14 @@ private:
     // A watched child window was closed or freed: the commands follow, and
     // the "&Ventana" menu.
     void childWindowGone(QObject* sub);
+    // Makes `session` the program's, shown on the status bar.
+    void useArchiveSession(std::unique_ptr<ArchiveSession> session);
 
     QMdiArea* mdiArea_ = nullptr;
     QLabel* statusLine_ = nullptr;
     QLabel* helpKeyPanel_ = nullptr;
     QLabel* modifiedPanel_ = nullptr;
+    QLabel* userPanel_ = nullptr;      // the archive's signed-in user
     QSet<QObject*> watchedWindows_;    // the child windows added and not yet closed
     QObject* dataEntrySub_ = nullptr;  // the data-entry window's frame, while open
     QHash<QString, QAction*> actions_; // menu items, and speed buttons by their shared action

@@ -58,6 +58,10 @@ void ProgramWindows::showSplash()
     // The main window keeps the focus, as when the splash came first.
     mainForm->activateWindow();
     mainForm->setSplash(splash.get());
+    // With a lab archive set up, the user signs in once the splash has gone
+    // (it stays on top and would hide the sign-in dialog).
+    QObject::connect(splash->hideTimer, &QTimer::timeout, mainForm.get(), &MainWindow::startArchive,
+                     Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
     // The main window may already be active: the 3 s count from then.
     if (mainForm->isActiveWindow())
         splash->hideTimer->start();

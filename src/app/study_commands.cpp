@@ -9,6 +9,7 @@
 #include "ui/help_context.h"
 
 #include "app/validation_plugin.h"
+#include "archive/archive_error.h"
 #include "core/errors.h"
 #include "core/file_separator.h"
 #include "core/report_text.h"
@@ -21,6 +22,7 @@
 #include "results/report_window.h"
 #include "results/results_window.h"
 #include "ui/analysis_window_factory.h"
+#include "ui/archive_session.h"
 #include "ui/busy_cursor.h"
 #include "ui/interaction.h"
 #include "ui/study_document.h"
@@ -86,7 +88,8 @@ void StudyCommands::openStudy()
     // cannot be read leaves no window behind and the commands as they were.
     // Only a regular file of a study's size is read, and nothing waits on
     // a pipe or device (readStudyFile).
-    const StudyRecord study = readStudyFile(QFile::encodeName(path).toStdString(), path.toStdString());
+    const std::string bytes = readStudyFileBytes(QFile::encodeName(path).toStdString());
+    const StudyRecord study = decodeStudyFile(bytes, path.toStdString());
     // Its numbers are read with the separator they are written with, as on
     // the PC that typed them; a file that mixes both is refused here.
     const std::string separator = separatorOfStudy(study, regionalDecimalSeparatorOfSystem());
@@ -96,6 +99,28 @@ void StudyCommands::openStudy()
     form->showOpenedStudy(study, path, separator);
     currentFileName_ = path;
     showStudyWindow(form, CommandEvent::StudyOpened);
+    if (archiveSession())
+        sayWhetherArchived(bytes);
+}
+
+// With a lab archive set up, Open says whether the file is one of its
+// versions, byte for byte.
+void StudyCommands::sayWhetherArchived(const std::string& bytes)
+{
+    QString text;
+    try {
+        const std::optional<SavedVersion> found = archiveSession()->findVersion(bytes);
+        text = found ? QCoreApplication::translate("StudyCommands",
+                                                   "Este archivo es una versión archivada: estudio %1, versión %2.")
+                           .arg(found->study)
+                           .arg(found->number)
+                     : QCoreApplication::translate("StudyCommands",
+                                                   "Este archivo no está en el archivo del laboratorio: nunca se "
+                                                   "guardó en él, o se cambió fuera de limdet.");
+    } catch (const ArchiveError& error) {
+        text = error.message();
+    }
+    interaction().showMessage(frame_.window, text);
 }
 
 bool StudyCommands::save()

@@ -65,6 +65,7 @@ public:
     PrinterTypeDialog* printerTypeDialog() const;
 
 private:
+    void sayWhetherArchived(const std::string& bytes);
     // Shows a new or opened study's window with the commands of `event`
     // and its first focus.
     void showStudyWindow(StudyEntryWindow* form, CommandEvent event);

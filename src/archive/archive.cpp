@@ -7,6 +7,7 @@
 #include "archive/version_rows.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QSysInfo>
 #include <QTimeZone>
@@ -691,6 +692,26 @@ ArchivedVersion Archive::version(qint64 study, qint64 number) const
             tr("No se pudo leer la versión %2 del estudio %1: %3.").arg(study).arg(number).arg(failure.message()));
     }
     return version;
+}
+
+std::optional<SavedVersion> Archive::findVersion(const QByteArray& content) const
+{
+    const QString sha256 = QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex());
+    try {
+        SqlStatement query(connection_->database(),
+                           QStringLiteral("SELECT study_id, number, content FROM versions WHERE sha256 = ? "
+                                          "ORDER BY study_id, number"));
+        query.bind(sha256).exec();
+        while (query.next()) {
+            // The hash names the version; its bytes confirm it.
+            if (query.value(2).toByteArray() == content)
+                return SavedVersion{query.integer(0), query.integer(1), sha256, 0};
+        }
+    } catch (const SqlFailure& failure) {
+        throw ArchiveError(
+            tr("No se pudo buscar el archivo en el archivo del laboratorio: %1.").arg(failure.message()));
+    }
+    return std::nullopt;
 }
 
 std::vector<TrailEntry> Archive::trail() const

@@ -142,6 +142,9 @@ public:
     // archive already holds (seen in `known` or saved since) is not added
     // again. `known` is brought up to date when the transaction commits.
     std::vector<ImportedStudy> importStudies(const std::vector<ImportSource>& files, ArchivedContents& known);
+    // The first archived version whose bytes are exactly `content`, if any
+    // (needs no sign-in).
+    std::optional<SavedVersion> findVersion(const QByteArray& content) const;
 
     std::vector<TrailEntry> trail() const;
     ArchiveVerdict verify() const;

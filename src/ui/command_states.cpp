@@ -16,7 +16,8 @@ const std::vector<CommandStateRow>& commandStateTable()
     // "&Ventana" menu itself follows no event of the table: the main window
     // makes it usable while any child window is open (its list of windows
     // is the way to them by keyboard); its Tile and Cascade items keep the
-    // rows below.
+    // rows below. "Iniciar sesión…" of the "Archivo del laboratorio" menu
+    // follows no event either: it is usable while an archive is set up.
     // clang-format off
     //                                                                         A    B     C     D     E     F     G     H
     static const std::vector<CommandStateRow> table = {
@@ -34,6 +35,7 @@ const std::vector<CommandStateRow>& commandStateTable()
         {"Tile", {"WindowTileItem", "spdmosaico"}, {off, keep, on, keep, keep, off, keep, off}, false},
         {"Cascade", {"WindowCascadeItem", "spdcascada"}, {off, keep, on, keep, keep, off, keep, off}, false},
         {"Exit", {"FileExitItem", "spdexit"}, {on, keep, keep, keep, keep, keep, keep, keep}, false},
+        {"Lab archive", {"ArchiveMenu", "ArchiveSetupItem"}, {on, keep, keep, keep, keep, keep, keep, keep}, false},
         {"Help",
          {"HelpMenu", "HelpContentsItem", "spdcontenido", "HelpSearchItem", "HelpHowToUseItem", "HelpAboutItem"},
          {on, keep, keep, keep, keep, keep, keep, keep},

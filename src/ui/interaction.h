@@ -3,6 +3,9 @@
 // tests can script the answers instead of blocking on a real dialog.
 #pragma once
 
+#include "archive/archive.h"
+#include "archive/archive_settings.h"
+
 #include <QMessageBox>
 #include <QString>
 
@@ -27,6 +30,38 @@ struct FileDialogOptions {
     bool mustExist = false;       // open: the file must exist
 };
 
+// The sign-in dialog: for the archive `place`, the user ID (given and fixed
+// when a locked session asks for its password again), and the server's
+// password when the archive is on a server.
+struct SignInRequest {
+    QString place;
+    QString userId;
+    bool fixedUser = false;
+    bool serverPassword = false;
+};
+struct SignInAnswer {
+    QString userId;
+    QString password;
+    QString serverPassword;
+};
+
+// The reason prompt before a version after the first is kept.
+struct ReasonRequest {
+    qint64 study = 0;
+    qint64 version = 0; // the version about to be kept
+    int changes = 0;
+};
+
+// The archive setup dialog's answer: where the archive is and, for a new
+// local archive, its first administrator.
+struct ArchiveSetup {
+    ArchiveSettings settings;
+    bool createNew = false;
+    QString adminId;
+    QString adminFullName;
+    QString adminPassword;
+};
+
 // Every box shows its text as plain text: markup quoted from a study file
 // is seen as written, never rendered.
 class Interaction {
@@ -47,6 +82,11 @@ public:
     virtual bool runPrintDialog(QWidget* parent, QPrinter& printer) = 0;
     // One of the program's own dialogs, shown modally; its result code.
     virtual int execDialog(QDialog& dialog) = 0;
+    // The lab archive's dialogs; nothing when cancelled.
+    virtual std::optional<SignInAnswer> askSignIn(QWidget* parent, const SignInRequest& request) = 0;
+    virtual std::optional<Reason> askReason(QWidget* parent, const ReasonRequest& request) = 0;
+    virtual std::optional<ArchiveSetup> askArchiveSetup(QWidget* parent,
+                                                        const std::optional<ArchiveSettings>& current) = 0;
 };
 
 // The program-wide instance: the Qt dialogs unless a test installed another.
@@ -65,6 +105,10 @@ public:
     std::optional<QString> saveFileName(QWidget* parent, const FileDialogOptions& options) override;
     bool runPrintDialog(QWidget* parent, QPrinter& printer) override;
     int execDialog(QDialog& dialog) override;
+    std::optional<SignInAnswer> askSignIn(QWidget* parent, const SignInRequest& request) override;
+    std::optional<Reason> askReason(QWidget* parent, const ReasonRequest& request) override;
+    std::optional<ArchiveSetup> askArchiveSetup(QWidget* parent,
+                                                const std::optional<ArchiveSettings>& current) override;
 };
 
 } // namespace limdet

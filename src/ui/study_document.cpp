@@ -1,6 +1,8 @@
 #include "ui/study_document.h"
 
+#include "core/errors.h"
 #include "core/regional_separator.h"
+#include "ui/archive_session.h"
 #include "ui/busy_cursor.h"
 #include "ui/study_file_writer.h"
 
@@ -65,8 +67,7 @@ bool StudyDocument::save(QWidget* parent)
         return false;
     if (isNew())
         return askNameAndWrite(parent, caption());
-    write(path_);
-    return true;
+    return write(parent, path_);
 }
 
 bool StudyDocument::saveAs(QWidget* parent, const QString& proposedName)
@@ -85,24 +86,47 @@ bool StudyDocument::askNameAndWrite(QWidget* parent, const QString& proposedName
     QString path = QDir::toNativeSeparators(QFileInfo(*chosen).absoluteFilePath());
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".w8b");
-    write(path);
-    return true;
+    return write(parent, path);
 }
 
-void StudyDocument::write(const QString& path)
+bool StudyDocument::write(QWidget* parent, const QString& path)
 {
+    // The whole file is made first: a count that does not convert or a
+    // text the code page cannot hold stops here, before the file (or the
+    // archive) is touched.
+    const std::string bytes = contents_.fileBytes();
+    // With a lab archive the version is kept there first: the file is
+    // replaced only by bytes the archive holds. A refusal throws with the
+    // archive's message and leaves the file as it was.
+    if (ArchiveSession* session = archiveSession()) {
+        const std::optional<SavedVersion> saved = session->keepVersion(parent, archivedVersion_, archivedBytes_, bytes);
+        if (!saved)
+            return false;
+        archivedVersion_ = saved;
+        archivedBytes_ = bytes;
+    }
     {
         BusyCursor busy;
-        // The whole file is made first: a count that does not convert or a
-        // text the code page cannot hold stops here, before the file is
-        // touched.
-        writeStudyFileReplacing(path, contents_.fileBytes());
+        try {
+            writeStudyFileReplacing(path, bytes);
+        } catch (const StudyError& error) {
+            if (!archiveSession())
+                throw;
+            // The archive keeps the version; the file on disk is the one before.
+            throw StudyError((QString::fromStdString(error.what()) +
+                              tr("\nEl archivo del laboratorio ya guarda esta versión (estudio %1, "
+                                 "versión %2); el archivo anterior no se cambió.")
+                                  .arg(archivedVersion_->study)
+                                  .arg(archivedVersion_->number))
+                                 .toStdString());
+        }
     }
     setModified(false);
     if (path != path_) {
         path_ = path;
         emit captionChanged(caption());
     }
+    return true;
 }
 
 bool StudyDocument::maybeSave(QWidget* parent, const std::function<bool()>& saveStudy)

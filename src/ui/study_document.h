@@ -6,6 +6,7 @@
 // window shows its modified mark; the file commands save it.
 #pragma once
 
+#include "archive/archive.h"
 #include "ui/interaction.h"
 
 #include <QObject>
@@ -74,6 +75,10 @@ public:
     // Asks for a file name, proposing `proposedName`, and writes the study
     // there; the path becomes the chosen one once written.
     bool saveAs(QWidget* parent, const QString& proposedName);
+    // The lab archive's version the study was last saved as, while an
+    // archive is set up and this document saved it.
+    std::optional<SavedVersion> archivedVersion() const { return archivedVersion_; }
+
     // Before the window closes: true when the changes may be dropped (none,
     // read-only, the analyst said No, or `saveStudy` wrote them); false when
     // the question was dismissed or the study was not written.
@@ -86,7 +91,8 @@ signals:
 
 private:
     bool askNameAndWrite(QWidget* parent, const QString& proposedName);
-    void write(const QString& path);
+    // False when the reason for the archive's new version was not given.
+    bool write(QWidget* parent, const QString& path);
 
     StudyContents& contents_;
     Origin origin_ = Origin::Typed;
@@ -94,6 +100,8 @@ private:
     std::string openedSeparator_; // empty for a typed study
     bool readOnly_ = false;
     bool modified_ = false;
+    std::optional<SavedVersion> archivedVersion_;
+    std::string archivedBytes_; // the bytes of archivedVersion_
 };
 
 } // namespace limdet

@@ -33,6 +33,7 @@ inline const std::vector<ExpectedRow> kExpectedStates = {
     {{"WindowTileItem", "spdmosaico"}, "-.+..-.-"},
     {{"WindowCascadeItem", "spdcascada"}, "-.+..-.-"},
     {{"FileExitItem", "spdexit"}, "+......."},
+    {{"ArchiveMenu", "ArchiveSetupItem"}, "+......."},
     {{"HelpMenu", "HelpContentsItem", "spdcontenido", "HelpSearchItem", "HelpHowToUseItem", "HelpAboutItem"},
      "+......."},
 };

@@ -172,7 +172,7 @@ void MainWindowTest::startUpIsColumnA()
     const QStringList usable = {"FileMenu",         "FileNewItem",    "spdnuevo",         "FileOpenItem",
                                 "spdabrir",         "FileExitItem",   "spdexit",          "HelpMenu",
                                 "HelpContentsItem", "HelpSearchItem", "HelpHowToUseItem", "HelpAboutItem",
-                                "spdcontenido"};
+                                "spdcontenido",     "ArchiveMenu",    "ArchiveSetupItem"};
     for (const QString& control : allControls()) {
         QVERIFY2(form.controlEnabled(control) == usable.contains(control), qPrintable(control));
         QVERIFY2(realEnabled(form, control) == (usable.contains(control) && form.controlVisible(control)),

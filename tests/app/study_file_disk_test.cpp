@@ -80,7 +80,6 @@ private slots:
 
 private:
     void click(const char* button);
-    StudyEntryWindow* savedWorkedExample(const QString& path);
 };
 
 void StudyFileDiskTest::init() { QVERIFY(openMainWindow(QSize(1200, 900))); }
@@ -93,21 +92,6 @@ void StudyFileDiskTest::click(const char* button)
     QVERIFY2(b, button);
     QVERIFY2(b->isEnabled(), button);
     QTest::mouseClick(b, Qt::LeftButton);
-}
-
-// The worked example typed in a new window, its data grid entered (which
-// makes Save available) and saved with the speed button at `path`.
-StudyEntryWindow* StudyFileDiskTest::savedWorkedExample(const QString& path)
-{
-    click("spdnuevo");
-    StudyEntryWindow* f = main_->studyWindow();
-    if (!f)
-        return nullptr;
-    fillWorkedExample(f);
-    f->responsesGrid->setFocus();
-    (*fake_)->fileAnswers = {path};
-    click("spdguardar");
-    return f;
 }
 
 void StudyFileDiskTest::saveBeyondTheFileSizeLimitKeepsTheStudy()

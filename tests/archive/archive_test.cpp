@@ -6,7 +6,7 @@
 #include "archive/trail_entry.h"
 #include "core/cp1252.h"
 
-#include "archive_place.h"
+#include "archive_places.h"
 #include "scratch_files.h"
 
 #include <QDateTime>
@@ -32,6 +32,8 @@ inline void PrintTo(const QString& text, std::ostream* out) { *out << text.toStd
 
 using namespace limdet;
 using limdet::testing::Driver;
+using limdet::testing::messageOf;
+using limdet::testing::postgresConnection;
 using limdet::testing::postgresFolder;
 using limdet::testing::RawConnection;
 using limdet::testing::ScratchFolder;
@@ -53,16 +55,6 @@ QString cp1252Characters(int first)
 
 // Texts an attacker or an unlucky analyst might type.
 const QString awkwardName = QStringLiteral("O'Brien \"Ana\"; DROP TABLE trail; -- ") + cp1252Characters(0x20);
-
-QString messageOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const ArchiveError& error) {
-        return error.message();
-    }
-    return QStringLiteral("(no error)");
-}
 
 class ArchiveTest : public ::testing::TestWithParam<Driver> {
 protected:
@@ -510,6 +502,31 @@ TEST_P(ArchiveTest, ASchemaNewerThanTheProgramIsRefused)
               QStringLiteral("El archivo del laboratorio %1 tiene el esquema 99, más reciente que el 1 que conoce este "
                              "programa: actualice limdet.")
                   .arg(place.location().description()));
+}
+
+// Open finds the version a file is by its exact bytes: a byte changed, or
+// bytes never saved, are not an archived version.
+TEST_P(ArchiveTest, AFileIsFoundAsTheVersionWithItsExactBytes)
+{
+    auto archive = archiveWithAnalyst();
+    const QByteArray withNul("estudio\x00uno", 11);
+    const SavedVersion first = archive->saveVersion(std::nullopt, withNul, {}, {});
+    const SavedVersion second =
+        archive->saveVersion(first.study, "estudio dos", {QStringLiteral("transcription"), QString()}, {});
+    archive->saveVersion(std::nullopt, "otro estudio", {}, {});
+    archive->signOut();
+
+    const auto found = archive->findVersion("estudio dos");
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->study, first.study);
+    EXPECT_EQ(found->number, second.number);
+    EXPECT_EQ(found->sha256, second.sha256);
+    const auto firstFound = archive->findVersion(withNul);
+    ASSERT_TRUE(firstFound);
+    EXPECT_EQ(firstFound->number, 1);
+    EXPECT_FALSE(archive->findVersion("estudio")) << "the bytes before the NUL are another file";
+    EXPECT_FALSE(archive->findVersion("estudio doS"));
+    EXPECT_FALSE(archive->findVersion(QByteArray()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, ArchiveTest, ::testing::Values(Driver::Sqlite, Driver::Postgres),

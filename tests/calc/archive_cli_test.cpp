@@ -6,7 +6,7 @@
 #include "archive/archive_uri.h"
 #include "archive/trail_entry.h"
 
-#include "archive_place.h"
+#include "archive_places.h"
 #include "run_command.h"
 #include "scratch_files.h"
 

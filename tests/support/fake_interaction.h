@@ -15,7 +15,7 @@
 namespace limdet::testing {
 
 struct ShownDialog {
-    QString kind; // "message", "error", "question", "open", "save", "print"
+    QString kind; // "message", "error", "question", "open", "save", "print", "dialog", "signin", "reason", "setup"
     QString text; // message text, or the dialog title
     QString caption;
     FileDialogOptions fileOptions;
@@ -26,12 +26,17 @@ struct ShownDialog {
 class FakeInteraction : public Interaction {
 public:
     std::vector<ShownDialog> shown;
-    std::deque<std::optional<bool>> yesNoAnswers;   // default: No; nothing: dismissed
-    std::deque<std::optional<QString>> fileAnswers; // default: cancelled
-    std::deque<bool> printAnswers;                  // default: cancelled
-    std::function<void()> whileShown;               // runs while a box is "open"
-    std::function<void(QPrinter&)> onPrint;         // prepares the printer of an accepted print dialog
-    std::function<int(QDialog&)> onDialog;          // answers one of the program's own dialogs
+    std::deque<std::optional<bool>> yesNoAnswers;          // default: No; nothing: dismissed
+    std::deque<std::optional<QString>> fileAnswers;        // default: cancelled
+    std::deque<bool> printAnswers;                         // default: cancelled
+    std::function<void()> whileShown;                      // runs while a box is "open"
+    std::function<void(QPrinter&)> onPrint;                // prepares the printer of an accepted print dialog
+    std::function<int(QDialog&)> onDialog;                 // answers one of the program's own dialogs
+    std::deque<std::optional<SignInAnswer>> signInAnswers; // default: cancelled
+    std::deque<std::optional<Reason>> reasonAnswers;       // default: cancelled
+    std::deque<std::optional<ArchiveSetup>> setupAnswers;  // default: cancelled
+    std::vector<SignInRequest> signInRequests;
+    std::vector<ReasonRequest> reasonRequests;
 
     void showMessage(QWidget*, const QString& text) override { record(make("message", text)); }
     void showError(QWidget*, const QString& text) override { record(make("error", text)); }
@@ -71,6 +76,24 @@ public:
     {
         record(make("dialog", dialog.windowTitle()));
         return onDialog ? onDialog(dialog) : 0;
+    }
+
+    std::optional<SignInAnswer> askSignIn(QWidget*, const SignInRequest& request) override
+    {
+        signInRequests.push_back(request);
+        record(make("signin", request.place));
+        return pop(signInAnswers, std::optional<SignInAnswer>());
+    }
+    std::optional<Reason> askReason(QWidget*, const ReasonRequest& request) override
+    {
+        reasonRequests.push_back(request);
+        record(make("reason", QString()));
+        return pop(reasonAnswers, std::optional<Reason>());
+    }
+    std::optional<ArchiveSetup> askArchiveSetup(QWidget*, const std::optional<ArchiveSettings>&) override
+    {
+        record(make("setup", QString()));
+        return pop(setupAnswers, std::optional<ArchiveSetup>());
     }
 
     QStringList texts(const QString& kind) const

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "app/main_window.h"
+#include "entry/string_grid.h"
 #include "fake_interaction.h"
 #include "file_bytes.h"
 #include "worked_example_window.h"
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include <memory>
 
@@ -42,6 +44,30 @@ protected:
         main_.reset();
         fake_.reset();
         dir_.reset();
+    }
+
+    // Clicks the speed button `name`; false when it is missing or disabled.
+    [[nodiscard]] bool clickButton(const char* name)
+    {
+        auto* button = main_->findChild<QToolButton*>(QString::fromLatin1(name));
+        if (!button || !button->isEnabled())
+            return false;
+        QTest::mouseClick(button, Qt::LeftButton);
+        return true;
+    }
+
+    // The worked example typed in a new window, its data grid entered (which
+    // makes Save available) and saved with the speed button at `path`;
+    // nullptr when no study window opened.
+    StudyEntryWindow* savedWorkedExample(const QString& path)
+    {
+        if (!clickButton("spdnuevo") || !main_->studyWindow())
+            return nullptr;
+        StudyEntryWindow* f = main_->studyWindow();
+        fillWorkedExample(f);
+        f->responsesGrid->setFocus();
+        (*fake_)->fileAnswers = {path};
+        return clickButton("spdguardar") ? f : nullptr;
     }
 
     std::unique_ptr<ScopedFakeInteraction> fake_;

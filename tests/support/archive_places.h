@@ -1,18 +1,19 @@
-// Places for archives in the tests: a SQLite file in a scratch folder or a
-// database of the throwaway PostgreSQL server that the test run starts
-// (fixture archive_postgres, tests/archive), and connections that bypass
-// the archive. Needs LIMDET_TEST_PG_FOLDER.
+// Places for a lab archive in the tests: a SQLite file in a scratch folder,
+// or a new database of the PostgreSQL server the test run starts (fixture
+// archive_postgres, its folder given as LIMDET_TEST_PG_FOLDER), dropped
+// afterwards; and connections of a test's own that bypass the archive.
 #pragma once
 
+#include "archive/archive_error.h"
 #include "archive/archive_location.h"
+
 #include "scratch_files.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStringList>
 #include <QVariant>
-
-#include <gtest/gtest.h>
 
 #include <unistd.h>
 
@@ -20,10 +21,12 @@
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <stdexcept>
 
 namespace limdet::testing {
 
 enum class Driver { Sqlite, Postgres };
+// The driver's name in the names of test cases.
 inline void PrintTo(Driver driver, std::ostream* out) { *out << (driver == Driver::Sqlite ? "SQLite" : "PostgreSQL"); }
 
 inline QString postgresFolder() { return QStringLiteral(LIMDET_TEST_PG_FOLDER); }
@@ -36,7 +39,8 @@ public:
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(driver, name_);
         setUp(db);
-        EXPECT_TRUE(db.open()) << db.lastError().text().toStdString();
+        if (!db.open())
+            throw std::runtime_error("cannot connect: " + db.lastError().text().toStdString());
     }
     ~RawConnection()
     {
@@ -60,7 +64,8 @@ public:
         query.prepare(sql);
         for (const QVariant& value : values)
             query.addBindValue(value);
-        EXPECT_TRUE(query.exec()) << query.lastError().text().toStdString();
+        if (!query.exec())
+            throw std::runtime_error(query.lastError().text().toStdString());
         return query.next() ? query.value(0) : QVariant();
     }
 
@@ -94,7 +99,8 @@ public:
         static std::atomic<int> count{0};
         database_ = QStringLiteral("limdet_test_%1_%2").arg(::getpid()).arg(++count);
         auto server = postgresConnection(QStringLiteral("postgres"));
-        EXPECT_TRUE(server->run(QStringLiteral("CREATE DATABASE %1").arg(database_)));
+        if (!server->run(QStringLiteral("CREATE DATABASE %1").arg(database_)))
+            throw std::runtime_error("cannot create the test database");
         location_ = ArchiveLocation::server(postgresFolder(), 5432, database_, QStringLiteral("limdet"));
     }
     ~ScratchPlace()
@@ -126,5 +132,16 @@ private:
     QString database_;
     ArchiveLocation location_;
 };
+
+// The Spanish message of the ArchiveError `action` throws.
+inline QString messageOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const ArchiveError& error) {
+        return error.message();
+    }
+    return QStringLiteral("(no error)");
+}
 
 } // namespace limdet::testing

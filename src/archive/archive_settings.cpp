@@ -1,0 +1,70 @@
+#include "archive/archive_settings.h"
+
+#include <QSettings>
+
+namespace limdet {
+
+namespace {
+const QString kGroup = QStringLiteral("archive");
+const QString kLocal = QStringLiteral("local");
+const QString kServer = QStringLiteral("server");
+} // namespace
+
+ArchiveLocation ArchiveSettings::location(const QString& serverPassword) const
+{
+    if (kind == ArchiveLocation::Kind::LocalFile)
+        return ArchiveLocation::localFile(file);
+    return ArchiveLocation::server(host, port, database, user, serverPassword);
+}
+
+bool ArchiveSettings::operator==(const ArchiveSettings& other) const
+{
+    return kind == other.kind && file == other.file && host == other.host && port == other.port &&
+           database == other.database && user == other.user && idleMinutes == other.idleMinutes;
+}
+
+std::optional<ArchiveSettings> loadArchiveSettings(QSettings& settings)
+{
+    settings.beginGroup(kGroup);
+    const QString kind = settings.value(QStringLiteral("kind")).toString();
+    ArchiveSettings archive;
+    archive.file = settings.value(QStringLiteral("file")).toString();
+    archive.host = settings.value(QStringLiteral("host")).toString();
+    archive.port = settings.value(QStringLiteral("port"), 5432).toInt();
+    archive.database = settings.value(QStringLiteral("database")).toString();
+    archive.user = settings.value(QStringLiteral("user")).toString();
+    archive.idleMinutes = settings.value(QStringLiteral("idle_minutes"), 15).toInt();
+    settings.endGroup();
+    if (archive.idleMinutes < 1)
+        archive.idleMinutes = 15;
+    if (kind == kLocal && !archive.file.isEmpty()) {
+        archive.kind = ArchiveLocation::Kind::LocalFile;
+        return archive;
+    }
+    if (kind == kServer && !archive.host.isEmpty() && !archive.database.isEmpty()) {
+        archive.kind = ArchiveLocation::Kind::Server;
+        return archive;
+    }
+    return std::nullopt;
+}
+
+void saveArchiveSettings(QSettings& settings, const ArchiveSettings& archive)
+{
+    settings.remove(kGroup);
+    settings.beginGroup(kGroup);
+    const bool local = archive.kind == ArchiveLocation::Kind::LocalFile;
+    settings.setValue(QStringLiteral("kind"), local ? kLocal : kServer);
+    if (local) {
+        settings.setValue(QStringLiteral("file"), archive.file);
+    } else {
+        settings.setValue(QStringLiteral("host"), archive.host);
+        settings.setValue(QStringLiteral("port"), archive.port);
+        settings.setValue(QStringLiteral("database"), archive.database);
+        settings.setValue(QStringLiteral("user"), archive.user);
+    }
+    settings.setValue(QStringLiteral("idle_minutes"), archive.idleMinutes);
+    settings.endGroup();
+    settings.sync();
+}
+
+} // namespace limdet

@@ -1,0 +1,234 @@
+#include "ui/archive_session.h"
+
+#include "archive/archive_error.h"
+#include "archive/study_changes.h"
+#include "core/study_file.h"
+#include "ui/interaction.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QWidget>
+
+namespace limdet {
+
+namespace {
+std::unique_ptr<ArchiveSession>& installedSession()
+{
+    static std::unique_ptr<ArchiveSession> session;
+    return session;
+}
+
+QByteArray asBytes(const std::string& bytes) { return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())); }
+} // namespace
+
+ArchiveSession* archiveSession() { return installedSession().get(); }
+
+std::unique_ptr<ArchiveSession> setArchiveSession(std::unique_ptr<ArchiveSession> session)
+{
+    std::unique_ptr<ArchiveSession> previous = std::move(installedSession());
+    installedSession() = std::move(session);
+    return previous;
+}
+
+QString roleName(Role role)
+{
+    switch (role) {
+    case Role::Analyst:
+        return ArchiveSession::tr("analista");
+    case Role::Reviewer:
+        return ArchiveSession::tr("revisor");
+    case Role::Administrator:
+        return ArchiveSession::tr("administrador");
+    }
+    return {};
+}
+
+ArchiveSession::ArchiveSession(ArchiveSettings settings, QObject* parent)
+    : QObject(parent), settings_(std::move(settings))
+{
+    idleTimer_.setSingleShot(true);
+    idleTimer_.setInterval(settings_.idleMinutes * 60 * 1000);
+    connect(&idleTimer_, &QTimer::timeout, this, &ArchiveSession::idleTimeUp);
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->installEventFilter(this);
+}
+
+ArchiveSession::~ArchiveSession()
+{
+    if (archive_ && archive_->currentUser()) {
+        try {
+            archive_->signOut();
+        } catch (const ArchiveError&) {
+            // The archive went away: the session ends with the program anyway.
+        }
+    }
+}
+
+QString ArchiveSession::place() const { return settings_.location().description(); }
+
+void ArchiveSession::reach(const QString& serverPassword)
+{
+    if (!archive_)
+        archive_ = Archive::open(settings_.location(serverPassword));
+}
+
+void ArchiveSession::adoptArchive(std::unique_ptr<Archive> archive) { archive_ = std::move(archive); }
+
+bool ArchiveSession::signIn(QWidget* parent)
+{
+    parent_ = parent;
+    if (user())
+        signOut();
+    SignInRequest request;
+    request.place = place();
+    request.serverPassword = settings_.kind == ArchiveLocation::Kind::Server && !archive_;
+    return askUntilSignedIn(parent, request);
+}
+
+bool ArchiveSession::askUntilSignedIn(QWidget* parent, SignInRequest request)
+{
+    asking_ = true;
+    bool signedIn = false;
+    while (!signedIn) {
+        const std::optional<SignInAnswer> answer = interaction().askSignIn(parent, request);
+        if (!answer)
+            break;
+        if (!request.fixedUser)
+            request.userId = answer->userId;
+        try {
+            reach(answer->serverPassword);
+            request.serverPassword = false;
+            archive_->signIn(request.userId, answer->password);
+            signedIn = true;
+        } catch (const ArchiveError& error) {
+            interaction().showMessage(parent, error.message());
+            // A locked session whose account the archive locked cannot come back.
+            if (const auto now = request.fixedUser ? archive_->account(request.userId) : std::nullopt;
+                now && now->locked)
+                break;
+        }
+    }
+    asking_ = false;
+    locked_ = false;
+    if (signedIn)
+        idleTimer_.start();
+    emit userChanged(userText());
+    return signedIn;
+}
+
+void ArchiveSession::signOut()
+{
+    idleTimer_.stop();
+    locked_ = false;
+    if (archive_ && archive_->currentUser()) {
+        try {
+            archive_->signOut();
+        } catch (const ArchiveError& error) {
+            interaction().showMessage(parent_, error.message());
+        }
+    }
+    emit userChanged(userText());
+}
+
+std::optional<Account> ArchiveSession::user() const
+{
+    if (!archive_ || locked_)
+        return std::nullopt;
+    return archive_->currentUser();
+}
+
+QString ArchiveSession::userText() const
+{
+    const std::optional<Account> account = user();
+    if (!account)
+        return locked_ ? tr("Sesión bloqueada") : QString();
+    return tr("%1 (%2)").arg(account->fullName, roleName(account->role));
+}
+
+bool ArchiveSession::lockAndAsk(QWidget* parent)
+{
+    const std::optional<Account> account = user();
+    if (!account)
+        return false;
+    idleTimer_.stop();
+    locked_ = true;
+    emit userChanged(userText());
+    SignInRequest request;
+    request.place = place();
+    request.userId = account->userId;
+    request.fixedUser = true;
+    if (askUntilSignedIn(parent, request))
+        return true;
+    // Not answered: the session is over.
+    signOut();
+    return false;
+}
+
+void ArchiveSession::setIdleInterval(std::chrono::milliseconds interval)
+{
+    idleTimer_.setInterval(interval);
+    if (idleTimer_.isActive())
+        idleTimer_.start();
+}
+
+void ArchiveSession::noteActivity()
+{
+    if (idleTimer_.isActive())
+        idleTimer_.start();
+}
+
+void ArchiveSession::idleTimeUp()
+{
+    if (!asking_)
+        lockAndAsk(parent_);
+}
+
+bool ArchiveSession::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::MouseButtonPress:
+    case QEvent::Wheel:
+        noteActivity();
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+std::optional<SavedVersion> ArchiveSession::keepVersion(QWidget* parent, const std::optional<SavedVersion>& previous,
+                                                        const std::string& previousBytes, const std::string& bytes)
+{
+    if (!user())
+        throw ArchiveError(tr("Inicie sesión en el archivo del laboratorio para guardar: cada versión guardada "
+                              "queda en él con su autor."));
+    if (!previous)
+        return archive_->saveVersion(std::nullopt, asBytes(bytes), {}, {});
+    const std::vector<VersionChange> changes =
+        studyChanges(decodeStudyFile(previousBytes, std::string()), decodeStudyFile(bytes, std::string()));
+    ReasonRequest request;
+    request.study = previous->study;
+    request.version = previous->number + 1;
+    request.changes = static_cast<int>(changes.size());
+    const std::optional<Reason> reason = [&] {
+        // The idle time does not run out while the analyst writes the reason.
+        asking_ = true;
+        auto answer = interaction().askReason(parent, request);
+        asking_ = false;
+        return answer;
+    }();
+    if (!reason)
+        return std::nullopt;
+    return archive_->saveVersion(previous->study, asBytes(bytes), *reason, changes);
+}
+
+std::optional<SavedVersion> ArchiveSession::findVersion(const std::string& bytes)
+{
+    if (!archive_)
+        throw ArchiveError(tr("No se pudo comprobar si el archivo es una versión archivada: no hay sesión en el "
+                              "archivo del laboratorio."));
+    return archive_->findVersion(asBytes(bytes));
+}
+
+} // namespace limdet

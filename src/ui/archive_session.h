@@ -1,0 +1,98 @@
+// The program's lab archive while one is set up: the open archive, the
+// signed-in user, the idle lock, and the archived half of Save (the
+// version kept, with its changes and reason, before the file is written).
+// Without an archive set up there is no session and nothing changes.
+#pragma once
+
+#include "archive/archive.h"
+#include "archive/archive_settings.h"
+#include "ui/interaction.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+
+class QWidget;
+
+namespace limdet {
+
+// The Spanish name of a role, as the status bar shows it.
+QString roleName(Role role);
+
+class ArchiveSession : public QObject {
+    Q_OBJECT
+public:
+    explicit ArchiveSession(ArchiveSettings settings, QObject* parent = nullptr);
+    ~ArchiveSession() override;
+
+    const ArchiveSettings& settings() const { return settings_; }
+    // The archive's place, as the sign-in dialog names it.
+    QString place() const;
+
+    // Asks for the user ID and password (and the server's password) until
+    // the archive takes them or the analyst cancels; every refusal is shown
+    // with the archive's message. True when signed in. A session already
+    // open is closed first.
+    bool signIn(QWidget* parent);
+    void signOut();
+    std::optional<Account> user() const;
+    // "Nombre Apellido (analista)", or empty when nobody is signed in.
+    QString userText() const;
+    bool isLocked() const { return locked_; }
+
+    // Locks the session (as the idle time does) and asks the password again;
+    // cancelling ends the session. True when unlocked.
+    bool lockAndAsk(QWidget* parent);
+    // The idle time (the settings' minutes unless changed here).
+    void setIdleInterval(std::chrono::milliseconds interval);
+    // Any key or click in the program restarts the idle time.
+    void noteActivity();
+
+    // Keeps `bytes` as the version after `previous` (a new study when none),
+    // with its changes against `previousBytes` and, after the first, the
+    // reason the analyst gives. Nothing when the reason was not given.
+    // Throws ArchiveError with the Spanish message on any refusal.
+    std::optional<SavedVersion> keepVersion(QWidget* parent, const std::optional<SavedVersion>& previous,
+                                            const std::string& previousBytes, const std::string& bytes);
+
+    // The archived version with exactly these bytes, if any.
+    std::optional<SavedVersion> findVersion(const std::string& bytes);
+
+    // The open archive (nullptr until it was reached).
+    Archive* archive() const { return archive_.get(); }
+    // Takes over an archive already open (as setup makes one).
+    void adoptArchive(std::unique_ptr<Archive> archive);
+
+signals:
+    // The user shown on the status bar changed (empty: nobody).
+    void userChanged(const QString& text);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void reach(const QString& serverPassword);
+    // Asks with `request` until the archive takes the answer (true) or the
+    // analyst cancels; each refusal shown with the archive's message.
+    bool askUntilSignedIn(QWidget* parent, SignInRequest request);
+    void idleTimeUp();
+
+    ArchiveSettings settings_;
+    std::unique_ptr<Archive> archive_;
+    QTimer idleTimer_;
+    QPointer<QWidget> parent_; // where the lock asks again
+    bool locked_ = false;
+    bool asking_ = false;
+};
+
+// The session of the program, or nullptr while no archive is set up.
+ArchiveSession* archiveSession();
+// Installs `session` (nullptr: no archive); returns the previous one.
+std::unique_ptr<ArchiveSession> setArchiveSession(std::unique_ptr<ArchiveSession> session);
+
+} // namespace limdet
