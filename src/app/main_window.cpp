@@ -43,6 +43,7 @@
 #include <QProxyStyle>
 #include <QSettings>
 #include <QStatusTipEvent>
+#include <QSysInfo>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -829,6 +830,16 @@ void MainWindow::archiveSetup()
     auto session = std::make_unique<ArchiveSession>(setup->settings);
     if (archive)
         session->adoptArchive(std::move(archive));
+    // The change is recorded in the archive now set up, by whoever signs in there first.
+    TrailParameters change{{QStringLiteral("kind"), setup->settings.kind == ArchiveLocation::Kind::Server
+                                                        ? QStringLiteral("server")
+                                                        : QStringLiteral("local")},
+                           {QStringLiteral("place"), session->place()},
+                           {QStringLiteral("idle_minutes"), QString::number(setup->settings.idleMinutes)},
+                           {QStringLiteral("workstation"), QSysInfo::machineHostName()}};
+    if (current)
+        change.emplace_back(QStringLiteral("previous_place"), current->location().description());
+    session->recordAtSignIn(QStringLiteral("archive.settings_changed"), change);
     useArchiveSession(std::move(session));
     archiveSession()->signIn(this);
 }

@@ -27,6 +27,7 @@
 #include "ui/interaction.h"
 #include "ui/study_document.h"
 #include "ui/study_host.h"
+#include "ui/study_trail.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -100,16 +101,25 @@ void StudyCommands::openStudy()
     currentFileName_ = path;
     showStudyWindow(form, CommandEvent::StudyOpened);
     if (archiveSession())
-        sayWhetherArchived(bytes);
+        sayWhetherArchived(bytes, path, form->document());
 }
 
 // With a lab archive set up, Open says whether the file is one of its
 // versions, byte for byte.
-void StudyCommands::sayWhetherArchived(const std::string& bytes)
+void StudyCommands::sayWhetherArchived(const std::string& bytes, const QString& path, StudyDocument& document)
 {
     QString text;
     try {
         const std::optional<SavedVersion> found = archiveSession()->findVersion(bytes);
+        if (found)
+            document.setArchivedVersion(*found, bytes);
+        // Recorded with the version it is, or the hash of bytes the archive does not hold.
+        recordAction(
+            frame_.window, Recording::View, QStringLiteral("study.opened"),
+            {{QStringLiteral("file"), path},
+             {QStringLiteral("sha256"), sha256Hex(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())))}},
+            found ? std::optional<qint64>(found->study) : std::nullopt,
+            found ? std::optional<qint64>(found->number) : std::nullopt);
         text = found ? QCoreApplication::translate("StudyCommands",
                                                    "Este archivo es una versión archivada: estudio %1, versión %2.")
                            .arg(found->study)
@@ -170,6 +180,8 @@ void StudyCommands::showResults()
     const std::vector<std::string> notes = resultNotes(reading, shown);
     lines.insert(lines.end(), notes.begin(), notes.end());
     window->appendLines(lines);
+    recordStudyAction(frame_.window, Recording::View, QStringLiteral("results.shown"),
+                      studySubject(host_.studyDocument()));
 }
 
 // The validation analysis of the study as the window shows it now, beside
@@ -210,6 +222,8 @@ void StudyCommands::showValidationAnalysis()
             if (sub->isMinimized())
                 sub->showNormal();
             frame_.area->setActiveSubWindow(sub);
+            recordStudyAction(frame_.window, Recording::View, QStringLiteral("analysis.shown"),
+                              studySubject(host_.studyDocument()));
             return;
         }
         sub->close();
@@ -225,6 +239,7 @@ void StudyCommands::showValidationAnalysis()
     // After the study window and its document are gone, in its own turn of
     // the event loop.
     QObject::connect(document, &QObject::destroyed, sub, &QWidget::close, Qt::QueuedConnection);
+    recordStudyAction(frame_.window, Recording::View, QStringLiteral("analysis.shown"), studySubject(document));
 }
 
 void StudyCommands::showReport()
@@ -251,6 +266,8 @@ void StudyCommands::showReport()
     for (const std::string& note : notes)
         window->appendLine(note);
     window->showFromTop();
+    recordStudyAction(frame_.window, Recording::View, QStringLiteral("report.shown"),
+                      studySubject(host_.studyDocument()));
 }
 
 // The print dialogs (laser options, printer type and margin, DeskJet

@@ -25,6 +25,7 @@ class DeskJetPrintDialog;
 class LaserPrintDialog;
 class PrinterTypeDialog;
 class StudyEntryWindow;
+class StudyDocument;
 class StudyHost;
 
 // Where the study commands put their windows: the main window (parent of
@@ -65,7 +66,9 @@ public:
     PrinterTypeDialog* printerTypeDialog() const;
 
 private:
-    void sayWhetherArchived(const std::string& bytes);
+    // Says whether an opened file is an archived version, makes its
+    // document that version and records the opening.
+    void sayWhetherArchived(const std::string& bytes, const QString& path, StudyDocument& document);
     // Shows a new or opened study's window with the commands of `event`
     // and its first focus.
     void showStudyWindow(StudyEntryWindow* form, CommandEvent event);

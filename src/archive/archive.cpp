@@ -4,6 +4,7 @@
 #include "archive/passwords.h"
 #include "archive/schema.h"
 #include "archive/sql_statement.h"
+#include "archive/trail_texts.h"
 #include "archive/version_rows.h"
 
 #include <QCoreApplication>
@@ -712,6 +713,58 @@ std::optional<SavedVersion> Archive::findVersion(const QByteArray& content) cons
             tr("No se pudo buscar el archivo en el archivo del laboratorio: %1.").arg(failure.message()));
     }
     return std::nullopt;
+}
+
+qint64 Archive::record(const QString& action, const TrailParameters& parameters, const std::optional<qint64>& study,
+                       const std::optional<qint64>& version)
+{
+    const RecordableAction* known = recordableAction(action);
+    if (!known)
+        throw ArchiveError(tr("La acción «%1» no se puede registrar: no es una de las que el programa registra. "
+                              "No se registró nada.")
+                               .arg(action));
+    QStringList names;
+    for (const auto& [name, value] : parameters) {
+        if (names.contains(name))
+            throw ArchiveError(
+                tr("El dato «%1» de la acción %2 aparece dos veces. No se registró nada.").arg(name, action));
+        names << name;
+    }
+    for (const QString& name : known->required)
+        if (!names.contains(name))
+            throw ArchiveError(tr("Falta el dato «%1» de la acción %2. No se registró nada.").arg(name, action));
+    for (const QString& name : names)
+        if (!known->required.contains(name) && !known->optional.contains(name))
+            throw ArchiveError(tr("La acción %1 no lleva el dato «%2». No se registró nada.").arg(action, name));
+    if (version && !study)
+        throw ArchiveError(tr("Una versión se nombra con su estudio. No se registró nada."));
+    const Account user = requireSignedIn();
+    return write(tr("No se registró la acción en el archivo del laboratorio."), [&] {
+        if (study) {
+            SqlStatement exists(connection_->database(),
+                                version ? QStringLiteral("SELECT 1 FROM versions WHERE study_id = ? AND number = ?")
+                                        : QStringLiteral("SELECT 1 FROM studies WHERE id = ?"));
+            exists.bind(*study);
+            if (version)
+                exists.bind(*version);
+            exists.exec();
+            if (!exists.next())
+                throw ArchiveError(
+                    version ? tr("No existe la versión %2 del estudio %1 en el archivo del laboratorio. No se "
+                                 "registró nada.")
+                                  .arg(*study)
+                                  .arg(*version)
+                            : tr("No existe el estudio %1 en el archivo del laboratorio. No se registró nada.")
+                                  .arg(*study));
+            exists.finish();
+        }
+        TrailEntry entry;
+        entry.action = action;
+        entry.parameters = serialiseParameters(parameters);
+        entry.study = study;
+        entry.version = version;
+        return append(entry, user);
+    });
 }
 
 std::vector<TrailEntry> Archive::trail() const

@@ -146,6 +146,15 @@ public:
     // (needs no sign-in).
     std::optional<SavedVersion> findVersion(const QByteArray& content) const;
 
+    // Records an action of the program (a code of recordableActions():
+    // study.opened, results.shown, study.printed, …) by the signed-in user,
+    // with the study and version it concerns. An unknown code, parameters
+    // other than the action's, or a version the archive does not hold are
+    // refused. Returns the entry's sequence number.
+    qint64 record(const QString& action, const TrailParameters& parameters,
+                  const std::optional<qint64>& study = std::nullopt,
+                  const std::optional<qint64>& version = std::nullopt);
+
     std::vector<TrailEntry> trail() const;
     ArchiveVerdict verify() const;
     int schemaVersion() const;

@@ -21,4 +21,6 @@ void DeskJetPrintDialog::printResultsPage(PrintCanvas& canvas, const StudyView& 
     printout_.DeskJetResultsPage(canvas, study, result, separator, printerType_->printerType());
 }
 
+QString DeskJetPrintDialog::layoutCode() const { return QStringLiteral("deskjet"); }
+
 } // namespace limdet

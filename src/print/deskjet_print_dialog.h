@@ -21,6 +21,7 @@ protected:
     void printGeneralPage(PrintCanvas& canvas, const StudyView& study) override;
     void printResultsPage(PrintCanvas& canvas, const StudyView& study, const DetectionResult& result,
                           const std::string& separator) override;
+    QString layoutCode() const override;
 
 private:
     PrinterTypeDialog* printerType_;

@@ -19,4 +19,6 @@ void LaserPrintDialog::printResultsPage(PrintCanvas& canvas, const StudyView& st
     printout_.LaserResultsPage(canvas, study, result, separator);
 }
 
+QString LaserPrintDialog::layoutCode() const { return QStringLiteral("laser"); }
+
 } // namespace limdet

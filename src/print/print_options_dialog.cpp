@@ -10,6 +10,7 @@
 #include "ui/help_context.h"
 #include "ui/interaction.h"
 #include "ui/study_host.h"
+#include "ui/study_trail.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -89,6 +90,12 @@ void PrintOptionsDialog::acceptClicked()
     if (!host_->checkStudyComplete())
         return;
     if (!interaction().runPrintDialog(this, printer()))
+        return;
+    // With a lab archive the copy is recorded before it is printed, or not printed.
+    if (!recordStudyAction(
+            this, Recording::Copy, QStringLiteral("study.printed"), studySubject(host_->studyDocument()),
+            {{QStringLiteral("page"), chosenPage() == 0 ? QStringLiteral("general") : QStringLiteral("results")},
+             {QStringLiteral("layout"), layoutCode()}}))
         return;
     QtPrintCanvas canvas(printer());
     if (chosenPage() == 0) {

@@ -46,6 +46,8 @@ protected:
     virtual void printGeneralPage(PrintCanvas& canvas, const StudyView& study) = 0;
     virtual void printResultsPage(PrintCanvas& canvas, const StudyView& study, const DetectionResult& result,
                                   const std::string& separator) = 0;
+    // The layout as the audit trail names it: laser or deskjet.
+    virtual QString layoutCode() const = 0;
     StudyHost* host_;
 
 private:

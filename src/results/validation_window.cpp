@@ -196,7 +196,8 @@ void attach(QChart* chart, QAbstractSeries* series, QValueAxis* x, QValueAxis* y
 } // namespace
 
 ValidationWindow::ValidationWindow(StudyHost* host, AnalysisReport report, QWidget* parent)
-    : QWidget(parent), host_(host), report_(std::move(report))
+    : QWidget(parent), host_(host), report_(std::move(report)),
+      subject_(studySubject(host ? host->studyDocument() : nullptr))
 {
     setObjectName(QStringLiteral("Fvalidacion"));
     setHelpContext(this, 12);
@@ -492,6 +493,13 @@ bool ValidationWindow::writeCsv(const QString& path)
 
 bool ValidationWindow::writeExport(const QString& kind, const QString& path, const QByteArray& bytes)
 {
+    // With a lab archive the export is recorded, with the hash of what is
+    // written, before the file is; without its record it is not written.
+    if (!recordStudyAction(this, Recording::Copy, QStringLiteral("study.exported"), subject_,
+                           {{QStringLiteral("format"), kind.toLower()},
+                            {QStringLiteral("file"), path},
+                            {QStringLiteral("sha256"), sha256Hex(bytes)}}))
+        return false;
     if (const std::optional<FileWriteFailure> failure = writeFileReplacing(path, bytes)) {
         interaction().showError(this, fileWriteFailureMessage(kind, path, *failure));
         return false;
@@ -515,7 +523,10 @@ void ValidationWindow::printClick()
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setDocName(tr("Análisis de validación"));
-    if (interaction().runPrintDialog(this, printer))
+    if (interaction().runPrintDialog(this, printer) &&
+        recordStudyAction(
+            this, Recording::Copy, QStringLiteral("study.printed"), subject_,
+            {{QStringLiteral("page"), QStringLiteral("analysis")}, {QStringLiteral("layout"), QStringLiteral("a4")}}))
         paintPages(printer);
 }
 

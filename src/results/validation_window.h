@@ -7,6 +7,7 @@
 #include "core/analysis_report.h"
 #include "core/validation_analysis.h"
 #include "ui/analysis_window_factory.h"
+#include "ui/study_trail.h"
 
 #include <QWidget>
 
@@ -74,6 +75,9 @@ private:
     // Built once, when the window is made: every tab, the PDF pages and the
     // CSV file render it.
     AnalysisReport report_;
+    // The study it shows, as the audit trail names it: as it was when the
+    // window was made.
+    StudySubject subject_;
 };
 
 } // namespace limdet

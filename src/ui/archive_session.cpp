@@ -4,6 +4,7 @@
 #include "archive/study_changes.h"
 #include "core/study_file.h"
 #include "ui/interaction.h"
+#include "ui/study_trail.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -110,10 +111,27 @@ bool ArchiveSession::askUntilSignedIn(QWidget* parent, SignInRequest request)
     }
     asking_ = false;
     locked_ = false;
-    if (signedIn)
+    if (signedIn) {
         idleTimer_.start();
+        recordPending(parent);
+    }
     emit userChanged(userText());
     return signedIn;
+}
+
+void ArchiveSession::recordAtSignIn(const QString& action, const TrailParameters& parameters)
+{
+    pendingRecords_.emplace_back(action, parameters);
+    if (user())
+        recordPending(parent_);
+}
+
+void ArchiveSession::recordPending(QWidget* parent)
+{
+    const auto pending = std::move(pendingRecords_);
+    pendingRecords_.clear();
+    for (const auto& [action, parameters] : pending)
+        recordAction(parent, Recording::View, action, parameters);
 }
 
 void ArchiveSession::signOut()

@@ -63,6 +63,12 @@ public:
     // The archived version with exactly these bytes, if any.
     std::optional<SavedVersion> findVersion(const std::string& bytes);
 
+    // Records `action` in the archive once a user has signed in (at once
+    // when one is), as the first thing of the session: the change of the
+    // archive's settings is recorded in the archive now set up, by the
+    // first one to sign in there.
+    void recordAtSignIn(const QString& action, const TrailParameters& parameters);
+
     // The open archive (nullptr until it was reached).
     Archive* archive() const { return archive_.get(); }
     // Takes over an archive already open (as setup makes one).
@@ -81,6 +87,7 @@ private:
     // analyst cancels; each refusal shown with the archive's message.
     bool askUntilSignedIn(QWidget* parent, SignInRequest request);
     void idleTimeUp();
+    void recordPending(QWidget* parent);
 
     ArchiveSettings settings_;
     std::unique_ptr<Archive> archive_;
@@ -88,6 +95,7 @@ private:
     QPointer<QWidget> parent_; // where the lock asks again
     bool locked_ = false;
     bool asking_ = false;
+    std::vector<std::pair<QString, TrailParameters>> pendingRecords_;
 };
 
 // The session of the program, or nullptr while no archive is set up.

@@ -129,6 +129,12 @@ bool StudyDocument::write(QWidget* parent, const QString& path)
     return true;
 }
 
+void StudyDocument::setArchivedVersion(const SavedVersion& version, const std::string& bytes)
+{
+    archivedVersion_ = version;
+    archivedBytes_ = bytes;
+}
+
 bool StudyDocument::maybeSave(QWidget* parent, const std::function<bool()>& saveStudy)
 {
     // An opened study has nothing to save: closing it never writes its file.

@@ -78,6 +78,9 @@ public:
     // The lab archive's version the study was last saved as, while an
     // archive is set up and this document saved it.
     std::optional<SavedVersion> archivedVersion() const { return archivedVersion_; }
+    // The study is the archived `version`, whose bytes are `bytes` (an
+    // opened file the archive holds).
+    void setArchivedVersion(const SavedVersion& version, const std::string& bytes);
 
     // Before the window closes: true when the changes may be dropped (none,
     // read-only, the analyst said No, or `saveStudy` wrote them); false when

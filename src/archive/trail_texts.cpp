@@ -1,0 +1,195 @@
+#include "archive/trail_texts.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+
+namespace limdet {
+
+namespace {
+
+QString tr(const char* text) { return QCoreApplication::translate("TrailTexts", text); }
+
+QString roleText(const QString& code)
+{
+    if (code == QLatin1String("analyst"))
+        return tr("analista");
+    if (code == QLatin1String("reviewer"))
+        return tr("revisor");
+    if (code == QLatin1String("administrator"))
+        return tr("administrador");
+    return code;
+}
+
+QString refusalText(const QString& why)
+{
+    if (why == QLatin1String("unknown_account"))
+        return tr("la cuenta no existe");
+    if (why == QLatin1String("inactive"))
+        return tr("la cuenta está desactivada");
+    if (why == QLatin1String("locked"))
+        return tr("la cuenta está bloqueada");
+    if (why == QLatin1String("wrong_password"))
+        return tr("contraseña incorrecta");
+    return why;
+}
+
+QString pageText(const QString& page)
+{
+    if (page == QLatin1String("general"))
+        return tr("la página «Información y Datos Generales»");
+    if (page == QLatin1String("results"))
+        return tr("la página «Límite de Detección y Cuantificación del Sistema»");
+    if (page == QLatin1String("analysis"))
+        return tr("el análisis de validación");
+    return page;
+}
+
+QString layoutText(const QString& layout)
+{
+    if (layout == QLatin1String("laser"))
+        return tr("Lasser");
+    if (layout == QLatin1String("deskjet"))
+        return tr("Deskjet");
+    if (layout == QLatin1String("a4"))
+        return tr("A4");
+    return layout;
+}
+
+// The parameters of an entry by name; an absent one is empty.
+class Parameters {
+public:
+    explicit Parameters(const QString& serialised) : serialised_(serialised) {}
+    QString operator[](const char* name) const
+    {
+        return parameter(serialised_, QLatin1String(name)).value_or(QString());
+    }
+
+private:
+    const QString& serialised_;
+};
+
+// What a view, print or export was of: an archived version (and whether
+// the study had changes not saved yet), or a study not in the archive.
+QString subjectText(const Parameters& p, std::optional<qint64> study, std::optional<qint64> version)
+{
+    if (study && version) {
+        QString text = tr(" de la versión %2 del estudio %1").arg(*study).arg(*version);
+        if (p["modified"] == QLatin1String("yes"))
+            text += tr(", con cambios sin guardar");
+        return text;
+    }
+    const QString document = p["document"];
+    return document.isEmpty() ? tr(" de un estudio no archivado")
+                              : tr(" de un estudio no archivado (%1)").arg(document);
+}
+
+} // namespace
+
+const std::vector<RecordableAction>& recordableActions()
+{
+    const QString document = QStringLiteral("document");
+    const QString modified = QStringLiteral("modified");
+    static const std::vector<RecordableAction> actions{
+        {QStringLiteral("study.opened"), {QStringLiteral("file"), QStringLiteral("sha256")}, {}},
+        {QStringLiteral("results.shown"), {document, modified}, {}},
+        {QStringLiteral("report.shown"), {document, modified}, {}},
+        {QStringLiteral("analysis.shown"), {document, modified}, {}},
+        {QStringLiteral("study.printed"), {document, modified, QStringLiteral("page"), QStringLiteral("layout")}, {}},
+        {QStringLiteral("study.exported"),
+         {document, modified, QStringLiteral("format"), QStringLiteral("file"), QStringLiteral("sha256")},
+         {}},
+        {QStringLiteral("archive.settings_changed"),
+         {QStringLiteral("kind"), QStringLiteral("place"), QStringLiteral("idle_minutes"),
+          QStringLiteral("workstation")},
+         {QStringLiteral("previous_place")}},
+    };
+    return actions;
+}
+
+const RecordableAction* recordableAction(const QString& code)
+{
+    const auto& actions = recordableActions();
+    const auto found =
+        std::find_if(actions.begin(), actions.end(), [&](const RecordableAction& a) { return a.code == code; });
+    return found == actions.end() ? nullptr : &*found;
+}
+
+QString trailActionText(const QString& action, const QString& parameters, std::optional<qint64> study,
+                        std::optional<qint64> version)
+{
+    const Parameters p(parameters);
+    const auto is = [&](const char* code) { return action == QLatin1String(code); };
+    if (is("archive.created"))
+        return tr("Creó el archivo del laboratorio (esquema %1).").arg(p["schema"]);
+    if (is("account.created")) {
+        const QString name = p["full_name"];
+        return name.isEmpty() ? tr("Creó la cuenta %1 (%2).").arg(p["account"], roleText(p["role"]))
+                              : tr("Creó la cuenta %1, %2 (%3).").arg(p["account"], name, roleText(p["role"]));
+    }
+    if (is("account.locked"))
+        return tr("Se bloqueó la cuenta %1 tras %2 contraseñas incorrectas seguidas.")
+            .arg(p["account"], p["failed_attempts"]);
+    if (is("account.unlocked"))
+        return tr("Desbloqueó la cuenta %1.").arg(p["account"]);
+    if (is("account.password_reset"))
+        return tr("Restableció la contraseña de la cuenta %1.").arg(p["account"]);
+    if (is("account.deactivated"))
+        return tr("Desactivó la cuenta %1.").arg(p["account"]);
+    if (is("account.password_changed"))
+        return tr("Cambió la contraseña de la cuenta %1.").arg(p["account"]);
+    if (is("session.signed_in"))
+        return tr("Inició sesión en el puesto %1.").arg(p["workstation"]);
+    if (is("session.signed_out"))
+        return tr("Cerró la sesión.");
+    if (is("session.refused"))
+        return tr("Se rechazó el inicio de sesión de %1: %2.").arg(p["account"], refusalText(p["why"]));
+    if (is("version.saved") && study && version)
+        return tr("Guardó la versión %2 del estudio %1 (%3 cambios, %4 bytes) en el puesto %5.")
+            .arg(*study)
+            .arg(*version)
+            .arg(p["changes"], p["bytes"], p["workstation"]);
+    if (is("study.imported") && study && version)
+        return tr("Importó el archivo %3 como versión %2 del estudio %1.").arg(*study).arg(*version).arg(p["file"]);
+    if (is("clock.went_back"))
+        return tr("El reloj del puesto marcaba %1, antes que la última entrada del registro (%2).")
+            .arg(p["clock_utc"], p["last_utc"]);
+    if (is("study.opened")) {
+        if (study && version)
+            return tr("Abrió el archivo %1: versión %3 del estudio %2.")
+                .arg(p["file"], QString::number(*study), QString::number(*version));
+        return tr("Abrió el archivo %1, que no está en el archivo del laboratorio (SHA-256 %2).")
+            .arg(p["file"], p["sha256"]);
+    }
+    if (is("results.shown"))
+        return tr("Vio los resultados de detección y cuantificación%1.").arg(subjectText(p, study, version));
+    if (is("report.shown"))
+        return tr("Vio el informe%1.").arg(subjectText(p, study, version));
+    if (is("analysis.shown"))
+        return tr("Vio el análisis de validación%1.").arg(subjectText(p, study, version));
+    if (is("study.printed"))
+        return tr("Imprimió %1 (%2)%3.")
+            .arg(pageText(p["page"]), layoutText(p["layout"]), subjectText(p, study, version));
+    if (is("study.exported"))
+        return tr("Exportó el análisis de validación en %1 al archivo %2%3.")
+            .arg(p["format"].toUpper(), p["file"], subjectText(p, study, version));
+    if (is("archive.settings_changed")) {
+        const QString where =
+            p["kind"] == QLatin1String("server") ? tr("el servidor del laboratorio %1") : tr("el archivo local %1");
+        QString text = tr("Configuró el puesto %1 para usar %2").arg(p["workstation"], where.arg(p["place"]));
+        if (const QString previous = p["previous_place"]; !previous.isEmpty())
+            text += tr(" (antes: %1)").arg(previous);
+        return text + tr("; la sesión se bloquea tras %1 minutos sin actividad.").arg(p["idle_minutes"]);
+    }
+    QString text = tr("Acción desconocida: %1").arg(action);
+    if (!parameters.isEmpty())
+        text += tr(" (%1)").arg(parameters);
+    return text + QLatin1Char('.');
+}
+
+QString trailActionText(const TrailEntry& entry)
+{
+    return trailActionText(entry.action, entry.parameters, entry.study, entry.version);
+}
+
+} // namespace limdet
