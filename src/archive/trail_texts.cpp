@@ -175,7 +175,7 @@ QString trailActionText(const QString& action, const QString& parameters, std::o
             .arg(p["format"].toUpper(), p["file"], subjectText(p, study, version));
     if (is("archive.settings_changed")) {
         const QString where =
-            p["kind"] == QLatin1String("server") ? tr("el servidor del laboratorio %1") : tr("el archivo local %1");
+            p["kind"] == QLatin1String("server") ? tr("el archivo del laboratorio en %1") : tr("el archivo local %1");
         QString text = tr("Configuró el puesto %1 para usar %2").arg(p["workstation"], where.arg(p["place"]));
         if (const QString previous = p["previous_place"]; !previous.isEmpty())
             text += tr(" (antes: %1)").arg(previous);

@@ -259,13 +259,14 @@ TEST(TrailTexts, EveryActionIsShownInSpanish)
          "minutos sin actividad."},
         {"archive.settings_changed",
          {{"kind", "server"},
-          {"place", "limdet en db.lab:5432"},
+          {"place", "la base de datos limdet del servidor db.lab"},
           {"idle_minutes", "5"},
           {"workstation", "lab-3"},
           {"previous_place", "/lab/archivo.sqlite"}},
          none,
          none,
-         "Configuró el puesto lab-3 para usar el servidor del laboratorio limdet en db.lab:5432 (antes: "
+         "Configuró el puesto lab-3 para usar el archivo del laboratorio en la base de datos limdet del servidor "
+         "db.lab (antes: "
          "/lab/archivo.sqlite); la sesión se bloquea tras 5 minutos sin actividad."},
         {"study.deleted", {{"why", "x"}}, none, none, "Acción desconocida: study.deleted (why=x)."},
     };
