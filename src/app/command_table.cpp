@@ -17,7 +17,7 @@ const std::vector<MenuEntry>& menuEntries()
         {"WindowMenu", QT_TRANSLATE_NOOP("MainWindow", "&Ventana"),
          QT_TRANSLATE_NOOP("MainWindow", "Arregla las ventanas presentes"), 20, false},
         {"ArchiveMenu", QT_TRANSLATE_NOOP("MainWindow", "Archivo del &laboratorio"),
-         QT_TRANSLATE_NOOP("MainWindow", "Dónde se guarda cada versión de los estudios y quién trabaja"), 0, true},
+         QT_TRANSLATE_NOOP("MainWindow", "Dónde se guarda cada versión de los estudios y quién trabaja"), 40, true},
         {"HelpMenu", QT_TRANSLATE_NOOP("MainWindow", "A&yuda"),
          QT_TRANSLATE_NOOP("MainWindow", "Ayuda del módulo VUSK"), 30, true},
     };
@@ -73,10 +73,10 @@ const std::vector<MenuItemEntry>& menuItemEntries()
         {"ArchiveMenu", "ArchiveSetupItem", QT_TRANSLATE_NOOP("MainWindow", "&Configurar…"),
          QT_TRANSLATE_NOOP("MainWindow",
                            "Archivo del laboratorio|Crea un archivo local o se conecta al servidor del laboratorio"),
-         nullptr, 0, true, true, C::ArchiveSetup},
+         nullptr, 41, true, true, C::ArchiveSetup},
         {"ArchiveMenu", "ArchiveSignInItem", QT_TRANSLATE_NOOP("MainWindow", "&Iniciar sesión…"),
          QT_TRANSLATE_NOOP("MainWindow", "Archivo del laboratorio|Inicia la sesión de un usuario del archivo"), nullptr,
-         0, false, true, C::ArchiveSignIn},
+         42, false, true, C::ArchiveSignIn},
 
         {"HelpMenu", "HelpContentsItem", QT_TRANSLATE_NOOP("MainWindow", "&Contenido"),
          QT_TRANSLATE_NOOP("MainWindow", "Ayuda|Presenta el contenido de la ayuda"), "F1", 31, true, true,

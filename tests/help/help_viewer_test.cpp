@@ -82,6 +82,7 @@ private slots:
 
     // The program's help file.
     void realFileIsCleanAndEveryTopicReachable();
+    void archiveChapterIsLinkedFromTheContents();
     void contextOpensItsTopic_data();
     void contextOpensItsTopic();
     void unknownContextShowsContents_data();
@@ -251,6 +252,32 @@ void HelpViewerTest::realFileIsCleanAndEveryTopicReachable()
         QVERIFY2(!file.topicsForKeyword(keyword).isEmpty(), qPrintable(keyword));
 }
 
+// The chapter on the lab archive: its topics are in the contents, each a
+// link away from the chapter's first topic, and found by their keywords.
+void HelpViewerTest::archiveChapterIsLinkedFromTheContents()
+{
+    const HelpFile file = HelpFile::load(kRealHelpFile);
+    const QString contents = file.topics().at(file.indexOfId(HelpFile::kContentsId)).body;
+    const int chapter = file.indexOfId(QStringLiteral("40"));
+    QVERIFY(chapter >= 0);
+    QVERIFY(contents.contains(QStringLiteral("href=\"topic:40\"")));
+    const struct {
+        const char* id;
+        const char* keyword;
+    } topics[] = {{"41", "servidor del laboratorio"},    {"42", "inactividad"},
+                  {"cuentas", "administrador"},          {"versiones", "motivo del cambio"},
+                  {"registro", "registro de auditoría"}, {"comprobar", "verify-archive"}};
+    for (const auto& topic : topics) {
+        const int index = file.indexOfId(QString::fromLatin1(topic.id));
+        QVERIFY2(index >= 0, topic.id);
+        const QString link = QStringLiteral("href=\"topic:%1\"").arg(QLatin1String(topic.id));
+        QVERIFY2(contents.contains(link), topic.id);
+        QVERIFY2(file.topics().at(chapter).body.contains(link), topic.id);
+        QVERIFY2(file.topicsForKeyword(QString::fromUtf8(topic.keyword)).contains(index), topic.keyword);
+    }
+    QVERIFY(file.topicsForKeyword(QStringLiteral("Archivo del laboratorio")).contains(chapter));
+}
+
 void HelpViewerTest::contextOpensItsTopic_data()
 {
     // Every help context number of the menus and windows, with a word that
@@ -269,6 +296,9 @@ void HelpViewerTest::contextOpensItsTopic_data()
     QTest::newRow("11 Detección y Cuantificación, resultados") << 11 << "Detección y Cuantificación";
     QTest::newRow("19 Informe") << 19 << "Informe";
     QTest::newRow("20 menú Ventana") << 20 << "Mosaico";
+    QTest::newRow("40 menú Archivo del laboratorio") << 40 << "archivo del laboratorio";
+    QTest::newRow("41 Configurar") << 41 << "Configurar";
+    QTest::newRow("42 Iniciar sesión") << 42 << "Iniciar sesión";
     QTest::newRow("30 menú Ayuda") << 30 << "Ayuda";
     QTest::newRow("31 Contenido") << 31 << "Contenido";
     QTest::newRow("32 Buscar ayuda sobre") << 32 << "Buscar ayuda";
