@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <initializer_list>
+#include <utility>
 
 namespace limdet {
 
@@ -10,50 +12,44 @@ namespace {
 
 QString tr(const char* text) { return QCoreApplication::translate("TrailTexts", text); }
 
+// The Spanish text of a parameter's code from a table of codes and texts;
+// a code not in it as it is.
+QString textOf(const QString& code, std::initializer_list<std::pair<const char*, const char*>> texts)
+{
+    for (const auto& [known, text] : texts)
+        if (code == QLatin1String(known))
+            return tr(text);
+    return code;
+}
+
 QString roleText(const QString& code)
 {
-    if (code == QLatin1String("analyst"))
-        return tr("analista");
-    if (code == QLatin1String("reviewer"))
-        return tr("revisor");
-    if (code == QLatin1String("administrator"))
-        return tr("administrador");
-    return code;
+    return textOf(code, {{"analyst", QT_TRANSLATE_NOOP("TrailTexts", "analista")},
+                         {"reviewer", QT_TRANSLATE_NOOP("TrailTexts", "revisor")},
+                         {"administrator", QT_TRANSLATE_NOOP("TrailTexts", "administrador")}});
 }
 
 QString refusalText(const QString& why)
 {
-    if (why == QLatin1String("unknown_account"))
-        return tr("la cuenta no existe");
-    if (why == QLatin1String("inactive"))
-        return tr("la cuenta está desactivada");
-    if (why == QLatin1String("locked"))
-        return tr("la cuenta está bloqueada");
-    if (why == QLatin1String("wrong_password"))
-        return tr("contraseña incorrecta");
-    return why;
+    return textOf(why, {{"unknown_account", QT_TRANSLATE_NOOP("TrailTexts", "la cuenta no existe")},
+                        {"inactive", QT_TRANSLATE_NOOP("TrailTexts", "la cuenta está desactivada")},
+                        {"locked", QT_TRANSLATE_NOOP("TrailTexts", "la cuenta está bloqueada")},
+                        {"wrong_password", QT_TRANSLATE_NOOP("TrailTexts", "contraseña incorrecta")}});
 }
 
 QString pageText(const QString& page)
 {
-    if (page == QLatin1String("general"))
-        return tr("la página «Información y Datos Generales»");
-    if (page == QLatin1String("results"))
-        return tr("la página «Límite de Detección y Cuantificación del Sistema»");
-    if (page == QLatin1String("analysis"))
-        return tr("el análisis de validación");
-    return page;
+    return textOf(page, {{"general", QT_TRANSLATE_NOOP("TrailTexts", "la página «Información y Datos Generales»")},
+                         {"results", QT_TRANSLATE_NOOP("TrailTexts",
+                                                       "la página «Límite de Detección y Cuantificación del Sistema»")},
+                         {"analysis", QT_TRANSLATE_NOOP("TrailTexts", "el análisis de validación")}});
 }
 
 QString layoutText(const QString& layout)
 {
-    if (layout == QLatin1String("laser"))
-        return tr("Lasser");
-    if (layout == QLatin1String("deskjet"))
-        return tr("Deskjet");
-    if (layout == QLatin1String("a4"))
-        return tr("A4");
-    return layout;
+    return textOf(layout, {{"laser", QT_TRANSLATE_NOOP("TrailTexts", "Lasser")},
+                           {"deskjet", QT_TRANSLATE_NOOP("TrailTexts", "Deskjet")},
+                           {"a4", QT_TRANSLATE_NOOP("TrailTexts", "A4")}});
 }
 
 // The parameters of an entry by name; an absent one is empty.

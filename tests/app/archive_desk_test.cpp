@@ -15,6 +15,7 @@
 #include "ui/study_document.h"
 
 #include "archive_places.h"
+#include "desk_archive.h"
 #include "fake_interaction.h"
 #include "file_bytes.h"
 #include "main_window_fixture.h"
@@ -34,53 +35,24 @@
 #include <QtTest>
 
 using namespace limdet;
+using limdet::testing::adminPassword;
+using limdet::testing::analystPassword;
+using limdet::testing::DeskArchiveFixture;
 using limdet::testing::Driver;
 using limdet::testing::fillWorkedExample;
-using limdet::testing::MainWindowFixture;
 using limdet::testing::messageOf;
 using limdet::testing::modifiedMark;
 using limdet::testing::readBytes;
-using limdet::testing::ScratchPlace;
-using limdet::testing::writeBytes;
-
-Q_DECLARE_METATYPE(Driver)
+using limdet::testing::settingsFor;
+using limdet::testing::writeChangedCopy;
 
 namespace {
-
-const QString adminPassword = QStringLiteral("clave-del-admin");
-const QString analystPassword = QStringLiteral("clave-de-ana-1");
-
-// An archive with its administrator and the analyst "ana", her first
-// password already changed; nobody signed in.
-void makeArchive(const ArchiveLocation& location)
-{
-    auto archive = Archive::create(location, QStringLiteral("admin"), QStringLiteral("Administradora"), adminPassword);
-    archive->signIn(QStringLiteral("admin"), adminPassword);
-    archive->createAccount(QStringLiteral("ana"), QStringLiteral("Ana Pérez"), Role::Analyst,
-                           QStringLiteral("inicial-123"));
-    archive->signOut();
-    archive->signIn(QStringLiteral("ana"), QStringLiteral("inicial-123"));
-    archive->changeOwnPassword(QStringLiteral("inicial-123"), analystPassword);
-    archive->signOut();
-}
-
-ArchiveSettings settingsFor(const ArchiveLocation& location)
-{
-    ArchiveSettings settings;
-    settings.kind = location.kind;
-    settings.file = location.file;
-    settings.host = location.host;
-    settings.port = location.port;
-    settings.database = location.database;
-    settings.user = location.user;
-    return settings;
-}
 
 SignInAnswer answer(const QString& userId, const QString& password) { return {userId, password, QString()}; }
 
 } // namespace
 
-class ArchiveDeskTest : public QObject, public MainWindowFixture {
+class ArchiveDeskTest : public QObject, public DeskArchiveFixture {
     Q_OBJECT
 
 private slots:
@@ -100,53 +72,17 @@ private slots:
     void theDialogsAskForWhatTheyNeed();
 
 private:
-    // The archive of `driver` set up in the settings and its session opened
-    // with `answers` to the sign-in dialog.
-    void startWith(Driver driver, std::deque<std::optional<SignInAnswer>> answers);
     QString userPanel() const { return main_->findChild<QLabel*>(QStringLiteral("usuario"))->text(); }
     void click(const char* button) { QVERIFY2(clickButton(button), button); }
-
-    QTemporaryDir config_;
-    std::unique_ptr<ScratchPlace> place_;
 };
 
-void ArchiveDeskTest::initTestCase()
-{
-    // The program's settings of these tests live in a folder of their own.
-    QVERIFY(config_.isValid());
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config_.path()));
-}
+void ArchiveDeskTest::initTestCase() { QVERIFY(useOwnSettingsFolder()); }
 
-void ArchiveDeskTest::init()
-{
-    QSettings().clear();
-    QVERIFY(openMainWindow());
-}
+void ArchiveDeskTest::init() { QVERIFY(openDesk()); }
 
-void ArchiveDeskTest::cleanup()
-{
-    closeMainWindow();
-    setArchiveSession(nullptr);
-    place_.reset();
-    QSettings().clear();
-}
+void ArchiveDeskTest::cleanup() { closeDesk(); }
 
-void ArchiveDeskTest::startWith(Driver driver, std::deque<std::optional<SignInAnswer>> answers)
-{
-    place_ = std::make_unique<ScratchPlace>(driver);
-    makeArchive(place_->location());
-    QSettings settings;
-    saveArchiveSettings(settings, settingsFor(place_->location()));
-    (*fake_)->signInAnswers = std::move(answers);
-    main_->startArchive();
-}
-
-void ArchiveDeskTest::signInNamesTheUserAndRefusalsAreTheArchives_data()
-{
-    QTest::addColumn<Driver>("driver");
-    QTest::newRow("SQLite") << Driver::Sqlite;
-    QTest::newRow("PostgreSQL") << Driver::Postgres;
-}
+void ArchiveDeskTest::signInNamesTheUserAndRefusalsAreTheArchives_data() { limdet::testing::addDriverRows(); }
 
 // Once the main window is there the program asks who works; a wrong
 // password gets the archive's message and the question again; the status
@@ -360,12 +296,8 @@ void ArchiveDeskTest::openSaysWhetherTheFileIsAnArchivedVersion()
     main_->closeWindowCommand();
 
     // The same study with one byte changed outside limdet.
-    QByteArray bytes = readBytes(path);
-    const qsizetype at = bytes.indexOf("0.012") >= 0 ? bytes.indexOf("0.012") : bytes.indexOf("0,012");
-    QVERIFY(at >= 0);
-    bytes[at + 4] = '3';
     const QString changed = dir_->filePath(QStringLiteral("cambiado.w8b"));
-    QVERIFY(writeBytes(changed, bytes));
+    QVERIFY(!writeChangedCopy(path, changed).isEmpty());
     (*fake_)->fileAnswers = {changed};
     main_->openStudy();
     QVERIFY(main_->studyWindow());

@@ -17,6 +17,7 @@
 
 #include "analysis_window.h"
 #include "archive_places.h"
+#include "desk_archive.h"
 #include "fake_interaction.h"
 #include "file_bytes.h"
 #include "main_window_fixture.h"
@@ -32,54 +33,25 @@
 #include <QtTest>
 
 using namespace limdet;
+using limdet::testing::adminPassword;
 using limdet::testing::AnalysisWindowParts;
 using limdet::testing::analysisWindows;
+using limdet::testing::analystPassword;
+using limdet::testing::DeskArchiveFixture;
 using limdet::testing::Driver;
 using limdet::testing::fillWorkedExample;
-using limdet::testing::MainWindowFixture;
 using limdet::testing::modifiedMark;
 using limdet::testing::readBytes;
-using limdet::testing::ScratchPlace;
-using limdet::testing::writeBytes;
-
-Q_DECLARE_METATYPE(Driver)
+using limdet::testing::settingsFor;
+using limdet::testing::writeChangedCopy;
 
 namespace {
-
-const QString adminPassword = QStringLiteral("clave-del-admin");
-const QString analystPassword = QStringLiteral("clave-de-ana-1");
-
-// An archive with its administrator and the analyst "ana", her first
-// password already changed; nobody signed in.
-void makeArchive(const ArchiveLocation& location)
-{
-    auto archive = Archive::create(location, QStringLiteral("admin"), QStringLiteral("Administradora"), adminPassword);
-    archive->signIn(QStringLiteral("admin"), adminPassword);
-    archive->createAccount(QStringLiteral("ana"), QStringLiteral("Ana Pérez"), Role::Analyst,
-                           QStringLiteral("inicial-123"));
-    archive->signOut();
-    archive->signIn(QStringLiteral("ana"), QStringLiteral("inicial-123"));
-    archive->changeOwnPassword(QStringLiteral("inicial-123"), analystPassword);
-    archive->signOut();
-}
-
-ArchiveSettings settingsFor(const ArchiveLocation& location)
-{
-    ArchiveSettings settings;
-    settings.kind = location.kind;
-    settings.file = location.file;
-    settings.host = location.host;
-    settings.port = location.port;
-    settings.database = location.database;
-    settings.user = location.user;
-    return settings;
-}
 
 SignInAnswer ana() { return {QStringLiteral("ana"), analystPassword, QString()}; }
 
 } // namespace
 
-class ArchiveTrailTest : public QObject, public MainWindowFixture {
+class ArchiveTrailTest : public QObject, public DeskArchiveFixture {
     Q_OBJECT
 
 private slots:
@@ -95,46 +67,18 @@ private slots:
     void aChangeOfTheArchiveIsRecordedByWhoSignsInThere();
 
 private:
-    void startWith(Driver driver, std::deque<std::optional<SignInAnswer>> answers);
     // The trail's last entry, as another connection reads it.
     TrailEntry last() const { return Archive::open(place_->location())->trail().back(); }
     QAction* item(const char* name) const { return main_->findChild<QAction*>(QString::fromLatin1(name)); }
     // The laser print dialog's page `page` printed to a PDF file; the file's name.
     QString printLaser(int page);
-
-    QTemporaryDir config_;
-    std::unique_ptr<ScratchPlace> place_;
 };
 
-void ArchiveTrailTest::initTestCase()
-{
-    QVERIFY(config_.isValid());
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config_.path()));
-}
+void ArchiveTrailTest::initTestCase() { QVERIFY(useOwnSettingsFolder()); }
 
-void ArchiveTrailTest::init()
-{
-    QSettings().clear();
-    QVERIFY(openMainWindow());
-}
+void ArchiveTrailTest::init() { QVERIFY(openDesk()); }
 
-void ArchiveTrailTest::cleanup()
-{
-    closeMainWindow();
-    setArchiveSession(nullptr);
-    place_.reset();
-    QSettings().clear();
-}
-
-void ArchiveTrailTest::startWith(Driver driver, std::deque<std::optional<SignInAnswer>> answers)
-{
-    place_ = std::make_unique<ScratchPlace>(driver);
-    makeArchive(place_->location());
-    QSettings settings;
-    saveArchiveSettings(settings, settingsFor(place_->location()));
-    (*fake_)->signInAnswers = std::move(answers);
-    main_->startArchive();
-}
+void ArchiveTrailTest::cleanup() { closeDesk(); }
 
 QString ArchiveTrailTest::printLaser(int page)
 {
@@ -151,12 +95,7 @@ QString ArchiveTrailTest::printLaser(int page)
     return pdf;
 }
 
-void ArchiveTrailTest::everyViewPrintAndExportIsRecordedWithItsVersion_data()
-{
-    QTest::addColumn<Driver>("driver");
-    QTest::newRow("SQLite") << Driver::Sqlite;
-    QTest::newRow("PostgreSQL") << Driver::Postgres;
-}
+void ArchiveTrailTest::everyViewPrintAndExportIsRecordedWithItsVersion_data() { limdet::testing::addDriverRows(); }
 
 void ArchiveTrailTest::everyViewPrintAndExportIsRecordedWithItsVersion()
 {
@@ -216,20 +155,24 @@ void ArchiveTrailTest::everyViewPrintAndExportIsRecordedWithItsVersion()
 
     const AnalysisWindowParts analysis(analysisWindows(*main_).first());
     QVERIFY(analysis.complete());
-    const QString csv = dir_->filePath(QStringLiteral("análisis.csv"));
-    (*fake_)->fileAnswers = {csv};
-    QTest::mouseClick(analysis.exportCsvButton, Qt::LeftButton);
-    QVERIFY(QFile::exists(csv));
-    expectLast(QStringLiteral("study.exported"),
-               QStringLiteral("Exportó el análisis de validación en CSV al archivo %1").arg(csv) + changed);
-    QCOMPARE(parameter(last().parameters, QStringLiteral("sha256")), std::optional<QString>(sha256Hex(readBytes(csv))));
-    const QString pdf = dir_->filePath(QStringLiteral("análisis.pdf"));
-    (*fake_)->fileAnswers = {pdf};
-    QTest::mouseClick(analysis.exportPdfButton, Qt::LeftButton);
-    QVERIFY(QFile::exists(pdf));
-    expectLast(QStringLiteral("study.exported"),
-               QStringLiteral("Exportó el análisis de validación en PDF al archivo %1").arg(pdf) + changed);
-    QCOMPARE(parameter(last().parameters, QStringLiteral("sha256")), std::optional<QString>(sha256Hex(readBytes(pdf))));
+    const struct {
+        QPushButton* button;
+        const char* file;
+        const char* format;
+    } exports[] = {{analysis.exportCsvButton, "análisis.csv", "CSV"},
+                   {analysis.exportPdfButton, "análisis.pdf", "PDF"}};
+    for (const auto& exported : exports) {
+        const QString file = dir_->filePath(QString::fromUtf8(exported.file));
+        (*fake_)->fileAnswers = {file};
+        QTest::mouseClick(exported.button, Qt::LeftButton);
+        QVERIFY(QFile::exists(file));
+        expectLast(QStringLiteral("study.exported"),
+                   QStringLiteral("Exportó el análisis de validación en %1 al archivo %2")
+                           .arg(QLatin1String(exported.format), file) +
+                       changed);
+        QCOMPARE(parameter(last().parameters, QStringLiteral("sha256")),
+                 std::optional<QString>(sha256Hex(readBytes(file))));
+    }
     const QString printed = dir_->filePath(QStringLiteral("análisis-impreso.pdf"));
     (*fake_)->printAnswers = {true};
     (*fake_)->onPrint = [&](QPrinter& printer) {
@@ -266,12 +209,9 @@ void ArchiveTrailTest::openingRecordsTheVersionOrTheHashOfAFileNotArchived()
     main_->closeWindowCommand();
     main_->closeWindowCommand();
 
-    QByteArray bytes = readBytes(path);
-    const qsizetype at = bytes.indexOf("0.012") >= 0 ? bytes.indexOf("0.012") : bytes.indexOf("0,012");
-    QVERIFY(at >= 0);
-    bytes[at + 4] = '3';
     const QString outside = dir_->filePath(QStringLiteral("cambiado fuera.w8b"));
-    QVERIFY(writeBytes(outside, bytes));
+    const QByteArray bytes = writeChangedCopy(path, outside);
+    QVERIFY(!bytes.isEmpty());
     (*fake_)->fileAnswers = {outside};
     main_->openStudy();
     QVERIFY(main_->studyWindow());
