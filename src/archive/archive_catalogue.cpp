@@ -2,6 +2,7 @@
 
 #include "archive/archive_error.h"
 #include "archive/sql_statement.h"
+#include "archive/study_changes.h"
 #include "archive/verification.h"
 #include "core/detection.h"
 #include "core/errors.h"
@@ -294,6 +295,58 @@ MethodLimits ArchiveCatalogue::limitsOverTime(const QString& method) const
     std::stable_sort(limits.points.begin(), limits.points.end(),
                      [](const LimitPoint& a, const LimitPoint& b) { return a.day < b.day; });
     return limits;
+}
+
+std::vector<VersionChange> ArchiveCatalogue::compare(qint64 study, qint64 older, qint64 newer) const
+{
+    const ArchivedVersion before = archive_.version(study, older);
+    const ArchivedVersion after = archive_.version(study, newer);
+    try {
+        return studyChanges(StudyFileView(before.content.toStdString(), std::string()),
+                            StudyFileView(after.content.toStdString(), std::string()));
+    } catch (const std::exception& error) {
+        throw ArchiveError(tr("No se pueden comparar las versiones %1 y %2 del estudio %3: %4.")
+                               .arg(older)
+                               .arg(newer)
+                               .arg(study)
+                               .arg(QString::fromStdString(error.what())));
+    }
+}
+
+QString changeFieldName(const QString& field)
+{
+    static const std::vector<std::pair<const char*, const char*>> texts{
+        {"method", QT_TRANSLATE_NOOP("ArchiveCatalogue", "Método")},
+        {"analyst", QT_TRANSLATE_NOOP("ArchiveCatalogue", "Analista")},
+        {"date", QT_TRANSLATE_NOOP("ArchiveCatalogue", "Fecha")},
+        {"property", QT_TRANSLATE_NOOP("ArchiveCatalogue", "Propiedad")},
+        {"units", QT_TRANSLATE_NOOP("ArchiveCatalogue", "Unidades")},
+        {"blanks", QT_TRANSLATE_NOOP("ArchiveCatalogue", "Número de blancos")},
+        {"levels", QT_TRANSLATE_NOOP("ArchiveCatalogue", "Número de niveles")},
+    };
+    for (const auto& [code, text] : texts)
+        if (field == QLatin1String(code))
+            return QCoreApplication::translate("ArchiveCatalogue", text);
+    // Numbered fields: "level 3 replicates", "blank 2", "level 3", "response 7", "response 7 note".
+    const QStringList words = field.split(QLatin1Char(' '));
+    bool numbered = false;
+    if (words.size() >= 2)
+        words[1].toInt(&numbered);
+    if (!numbered)
+        return field;
+    const QString n = words[1];
+    const QString shape = words[0] + (words.size() > 2 ? QLatin1Char(' ') + words.mid(2).join(QLatin1Char(' ')) : QString());
+    if (shape == QLatin1String("blank"))
+        return tr("Blanco %1").arg(n);
+    if (shape == QLatin1String("level"))
+        return tr("Cantidad añadida del nivel %1").arg(n);
+    if (shape == QLatin1String("level replicates"))
+        return tr("Réplicas del nivel %1").arg(n);
+    if (shape == QLatin1String("response"))
+        return tr("Respuesta %1").arg(n);
+    if (shape == QLatin1String("response note"))
+        return tr("Nota de la respuesta %1").arg(n);
+    return field;
 }
 
 // ---- times ----

@@ -108,6 +108,9 @@ public:
     // latest version as core computes them; a version that does not
     // compute is skipped and said. Throws ArchiveError.
     MethodLimits limitsOverTime(const QString& method) const;
+    // Every text, count and cell in which two versions of a study differ,
+    // `older`'s value first. Throws ArchiveError.
+    std::vector<VersionChange> compare(qint64 study, qint64 older, qint64 newer) const;
 
 private:
     const Archive& archive_;
@@ -147,6 +150,10 @@ QString trailEntryDetails(const TrailEntry& entry);
 QString roleCodeName(const QString& code);
 // A reason's Spanish label and text, as one line.
 QString reasonText(const std::optional<QString>& code, const std::optional<QString>& text);
+
+// A changed field's Spanish name: "Método", "Réplicas del nivel 3",
+// "Respuesta 7"; an unknown one as it is.
+QString changeFieldName(const QString& field);
 
 // The columns of the trail as the window, the CSV and the PDF show them.
 QStringList trailColumnTitles();

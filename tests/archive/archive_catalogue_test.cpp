@@ -177,6 +177,34 @@ TEST_P(CatalogueTest, VersionsOfAStudy)
     EXPECT_EQ(reasonText(versions[1].reasonCode, versions[1].reasonText),
               QStringLiteral("Corrección de un error de transcripción: dato mal copiado"));
     EXPECT_TRUE(ArchiveCatalogue(*archive).versions(999).empty());
+
+    // Any two versions compare, field by field, the older one's value first.
+    save(first.study, studyWith("Cafeína", "Ana", "19/12/2026"));
+    const std::vector<VersionChange> changes = ArchiveCatalogue(*archive).compare(first.study, 1, 3);
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changeFieldName(changes[0].field), QStringLiteral("Fecha"));
+    EXPECT_EQ(changes[0].oldValue, QStringLiteral("17/12/2026"));
+    EXPECT_EQ(changes[0].newValue, QStringLiteral("19/12/2026"));
+    EXPECT_TRUE(ArchiveCatalogue(*archive).compare(first.study, 2, 2).empty());
+    EXPECT_NE(limdet::testing::messageOf([&] { ArchiveCatalogue(*archive).compare(first.study, 1, 9); }),
+              QStringLiteral("(no error)"));
+}
+
+TEST(ChangeFieldName, EveryFieldOfAStudyInSpanish)
+{
+    const std::vector<std::pair<const char*, const char*>> cases{
+        {"method", "Método"},
+        {"levels", "Número de niveles"},
+        {"blank 2", "Blanco 2"},
+        {"level 3", "Cantidad añadida del nivel 3"},
+        {"level 3 replicates", "Réplicas del nivel 3"},
+        {"response 17", "Respuesta 17"},
+        {"response 7 note", "Nota de la respuesta 7"},
+        {"something new", "something new"},
+        {"level x", "level x"},
+    };
+    for (const auto& [field, name] : cases)
+        EXPECT_EQ(changeFieldName(QString::fromUtf8(field)), QString::fromUtf8(name)) << field;
 }
 
 TEST_P(CatalogueTest, TrailFilteredByStudyUserActionAndLocalDate)
