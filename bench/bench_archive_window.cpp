@@ -59,10 +59,9 @@ struct FilledArchive {
                 const QString utc = QStringLiteral("2026-%1-%2T10:00:00.000Z")
                                         .arg(1 + i % 12, 2, 10, QLatin1Char('0'))
                                         .arg(1 + i % 28, 2, 10, QLatin1Char('0'));
-                const QByteArray content =
-                    studyText(QStringLiteral("Valoración de principio %1 por HPLC").arg(i % 250),
-                              QStringLiteral("Q. F. B. Analista %1").arg(i % 40),
-                              QStringLiteral("%1/%2/2026").arg(1 + i % 28).arg(1 + i % 12));
+                const QByteArray content = studyText(QStringLiteral("Valoración de principio %1 por HPLC").arg(i % 250),
+                                                     QStringLiteral("Q. F. B. Analista %1").arg(i % 40),
+                                                     QStringLiteral("%1/%2/2026").arg(1 + i % 28).arg(1 + i % 12));
                 study.addBindValue(i);
                 study.addBindValue(utc);
                 study.exec();

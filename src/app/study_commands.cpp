@@ -110,9 +110,9 @@ void StudyCommands::openArchivedVersion(qint64 study, qint64 number)
         return;
     // One study window at a time, as for Open.
     if (host_.studyDocument()) {
-        interaction().showMessage(frame_.window, QCoreApplication::translate(
-                                                     "StudyCommands", "Cierre el estudio abierto antes de abrir una "
-                                                                      "versión del archivo del laboratorio."));
+        interaction().showMessage(
+            frame_.window, QCoreApplication::translate("StudyCommands", "Cierre el estudio abierto antes de abrir una "
+                                                                        "versión del archivo del laboratorio."));
         return;
     }
     BusyCursor busy;

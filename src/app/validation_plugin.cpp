@@ -18,8 +18,7 @@ QStringList validationPluginLocations(const QString& programDir)
 QWidget* makeValidationWindow(QWidget* parent, StudyHost* host, AnalysisReport report)
 {
     QString error;
-    const auto* factory =
-        loadWindowPlugin<AnalysisWindowFactory>(QStringLiteral(LIMDET_VALIDATION_PLUGIN), &error);
+    const auto* factory = loadWindowPlugin<AnalysisWindowFactory>(QStringLiteral(LIMDET_VALIDATION_PLUGIN), &error);
     if (!factory) {
         interaction().showError(parent,
                                 QStringLiteral("No se pudo abrir el análisis de validación: falta su módulo %1 (%2).")

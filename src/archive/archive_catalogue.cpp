@@ -335,7 +335,8 @@ QString changeFieldName(const QString& field)
     if (!numbered)
         return field;
     const QString n = words[1];
-    const QString shape = words[0] + (words.size() > 2 ? QLatin1Char(' ') + words.mid(2).join(QLatin1Char(' ')) : QString());
+    const QString shape =
+        words[0] + (words.size() > 2 ? QLatin1Char(' ') + words.mid(2).join(QLatin1Char(' ')) : QString());
     if (shape == QLatin1String("blank"))
         return tr("Blanco %1").arg(n);
     if (shape == QLatin1String("level"))

@@ -28,8 +28,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextTable>
-#include <QValueAxis>
 #include <QVBoxLayout>
+#include <QValueAxis>
 
 #include <algorithm>
 #include <cmath>
@@ -73,6 +73,14 @@ QTableWidgetItem* plainItem(const QString& text)
     return item;
 }
 
+// One line a row, as tall as the text needs.
+void compactRows(QTableView* table)
+{
+    table->verticalHeader()->hide();
+    table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
+    table->setWordWrap(false);
+}
+
 QTableWidget* plainTable(const QString& name, const QStringList& titles)
 {
     auto* table = new QTableWidget(0, int(titles.size()));
@@ -80,7 +88,7 @@ QTableWidget* plainTable(const QString& name, const QStringList& titles)
     table->setHorizontalHeaderLabels(titles);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table->verticalHeader()->hide();
+    compactRows(table);
     table->horizontalHeader()->setStretchLastSection(true);
     return table;
 }
@@ -240,14 +248,24 @@ QWidget* ArchiveWindow::makeStudiesTab()
     studiesView_->setModel(&studiesModel_);
     studiesView_->setSelectionBehavior(QAbstractItemView::SelectRows);
     studiesView_->setSelectionMode(QAbstractItemView::SingleSelection);
-    studiesView_->verticalHeader()->hide();
+    compactRows(studiesView_);
     studiesView_->horizontalHeader()->setStretchLastSection(true);
     studiesView_->setTextElideMode(Qt::ElideRight);
+    // Fixed widths: measuring 100,000 rows would cost more than the list.
+    const QFontMetrics metrics = studiesView_->fontMetrics();
+    for (const auto& [column, sample] :
+         std::vector<std::pair<int, const char*>>{{0, "Estudio 0"},
+                                                  {1, "Valoración de cafeína y teobromina"},
+                                                  {2, "Q. F. B. Nombre Apellido"},
+                                                  {3, "00/00/0000 0"},
+                                                  {4, "00/00/0000 0"},
+                                                  {5, "Versiones 0"}})
+        studiesView_->setColumnWidth(column, metrics.horizontalAdvance(QString::fromUtf8(sample)) + 12);
     studiesCount_ = plainLabel();
     studiesCount_->setObjectName(QStringLiteral("archiveStudiesCount"));
 
-    versions_ = plainTable(QStringLiteral("archiveVersions"), {tr("Versión"), tr("Usuario"), tr("Guardada"),
-                                                               tr("Puesto"), tr("Cambios"), tr("Motivo")});
+    versions_ = plainTable(QStringLiteral("archiveVersions"),
+                           {tr("Versión"), tr("Usuario"), tr("Guardada"), tr("Puesto"), tr("Cambios"), tr("Motivo")});
     openButton_ = new QPushButton(tr("Abrir (solo lectura)"));
     openButton_->setObjectName(QStringLiteral("archiveOpenButton"));
     compareButton_ = new QPushButton(tr("Comparar"));
@@ -308,6 +326,10 @@ QWidget* ArchiveWindow::makeCompareTab()
     compareTitle_ = plainLabel(tr("Elija dos versiones de un estudio y pulse «Comparar»."));
     compareTitle_->setObjectName(QStringLiteral("archiveCompareTitle"));
     changes_ = plainTable(QStringLiteral("archiveChanges"), {tr("Campo"), tr("Antes"), tr("Después")});
+    // The older and the newer value side by side, as wide as each other.
+    changes_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    changes_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    changes_->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(compareTitle_);
     layout->addWidget(changes_, 1);
@@ -421,9 +443,7 @@ void ArchiveWindow::applyStudyFilter()
     studiesModel_.setFilter({search_->text(), methodFilter_->currentData().toString(),
                              analystFilter_->currentData().toString(), dateOf(fromCheck_, from_),
                              dateOf(toCheck_, to_)});
-    studiesCount_->setText(tr("%1 de %2 estudios")
-                               .arg(studiesModel_.rowCount())
-                               .arg(studiesModel_.studies().size()));
+    studiesCount_->setText(tr("%1 de %2 estudios").arg(studiesModel_.rowCount()).arg(studiesModel_.studies().size()));
     showVersionsOfSelected();
 }
 
@@ -460,8 +480,8 @@ void ArchiveWindow::showVersionsOfSelected()
         for (int row = 0; row < int(versions.size()); ++row) {
             const VersionSummary& v = versions[std::size_t(row)];
             fillRow(versions_, row,
-                    {QString::number(v.number), v.userId, localTimeText(v.savedUtc, v.utcOffsetSeconds),
-                     v.workstation, QString::number(v.changes), reasonText(v.reasonCode, v.reasonText)});
+                    {QString::number(v.number), v.userId, localTimeText(v.savedUtc, v.utcOffsetSeconds), v.workstation,
+                     QString::number(v.changes), reasonText(v.reasonCode, v.reasonText)});
         }
         versions_->resizeColumnsToContents();
     });
@@ -492,21 +512,19 @@ void ArchiveWindow::compareVersions(qint64 older, qint64 newer)
         return;
     guarded([&] {
         const std::vector<VersionChange> changes = catalogue_.compare(*study, older, newer);
-        compareTitle_->setText(changes.empty()
-                                   ? tr("Estudio %1: las versiones %2 y %3 no difieren.").arg(*study).arg(older).arg(newer)
-                                   : tr("Estudio %1: versión %2 frente a versión %3 (%4 diferencias).")
-                                         .arg(*study)
-                                         .arg(older)
-                                         .arg(newer)
-                                         .arg(changes.size()));
-        changes_->setHorizontalHeaderLabels(
-            {tr("Campo"), tr("Versión %1").arg(older), tr("Versión %1").arg(newer)});
+        compareTitle_->setText(
+            changes.empty() ? tr("Estudio %1: las versiones %2 y %3 no difieren.").arg(*study).arg(older).arg(newer)
+                            : tr("Estudio %1: versión %2 frente a versión %3 (%4 diferencias).")
+                                  .arg(*study)
+                                  .arg(older)
+                                  .arg(newer)
+                                  .arg(changes.size()));
+        changes_->setHorizontalHeaderLabels({tr("Campo"), tr("Versión %1").arg(older), tr("Versión %1").arg(newer)});
         changes_->setRowCount(int(changes.size()));
         for (int row = 0; row < int(changes.size()); ++row) {
             const VersionChange& change = changes[std::size_t(row)];
             fillRow(changes_, row, {changeFieldName(change.field), change.oldValue, change.newValue});
         }
-        changes_->resizeColumnsToContents();
         tabs_->setCurrentIndex(1);
     });
 }
@@ -523,9 +541,9 @@ void ArchiveWindow::showTrail(std::optional<qint64> study)
 void ArchiveWindow::applyTrailFilter()
 {
     guarded([&] {
-        trailShown_ = catalogue_.trail({trailStudy_, trailUser_->currentData().toString(),
-                                        trailAction_->currentData().toString(),
-                                        dateOf(trailFromCheck_, trailFrom_), dateOf(trailToCheck_, trailTo_)});
+        trailShown_ =
+            catalogue_.trail({trailStudy_, trailUser_->currentData().toString(), trailAction_->currentData().toString(),
+                              dateOf(trailFromCheck_, trailFrom_), dateOf(trailToCheck_, trailTo_)});
         trail_->setRowCount(int(trailShown_.size()));
         for (int row = 0; row < int(trailShown_.size()); ++row)
             fillRow(trail_, row, trailRow(trailShown_[std::size_t(row)]));
@@ -569,11 +587,12 @@ bool ArchiveWindow::writeTrailPdf(const QString& path)
         conditions << tr("desde %1").arg(trailFrom_->date().toString(QStringLiteral("dd/MM/yyyy")));
     if (trailToCheck_->isChecked())
         conditions << tr("hasta %1").arg(trailTo_->date().toString(QStringLiteral("dd/MM/yyyy")));
-    cursor.insertText(tr("%1 entradas%2. Impreso el %3.")
-                          .arg(trailShown_.size())
-                          .arg(conditions.isEmpty() ? QString() : QStringLiteral(": ") + conditions.join(QStringLiteral(", ")))
-                          .arg(QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm"))),
-                      QTextCharFormat());
+    cursor.insertText(
+        tr("%1 entradas%2. Impreso el %3.")
+            .arg(trailShown_.size())
+            .arg(conditions.isEmpty() ? QString() : QStringLiteral(": ") + conditions.join(QStringLiteral(", ")))
+            .arg(QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm"))),
+        QTextCharFormat());
     cursor.insertBlock();
     const QStringList titles = trailColumnTitles();
     QTextTableFormat format;
@@ -607,29 +626,24 @@ bool ArchiveWindow::writeTrailPdf(const QString& path)
 
 void ArchiveWindow::exportTrailCsv()
 {
-    FileDialogOptions options;
-    options.title = tr("Exportar el registro a CSV");
-    options.filter = tr("Valores separados por punto y coma (*.csv)");
-    options.defaultSuffix = QStringLiteral("csv");
-    options.overwritePrompt = true;
-    if (const std::optional<QString> path = interaction().saveFileName(this, options))
+    if (const std::optional<QString> path =
+            askExportFileName(this, tr("Exportar el registro a CSV"), tr("Valores separados por punto y coma (*.csv)"),
+                              QStringLiteral("csv")))
         writeTrailCsv(*path);
 }
 
 void ArchiveWindow::exportTrailPdf()
 {
-    FileDialogOptions options;
-    options.title = tr("Exportar el registro a PDF");
-    options.filter = tr("Documento PDF (*.pdf)");
-    options.defaultSuffix = QStringLiteral("pdf");
-    options.overwritePrompt = true;
-    if (const std::optional<QString> path = interaction().saveFileName(this, options))
+    if (const std::optional<QString> path = askExportFileName(this, tr("Exportar el registro a PDF"),
+                                                              tr("Documento PDF (*.pdf)"), QStringLiteral("pdf")))
         writeTrailPdf(*path);
 }
 
 void ArchiveWindow::showLimits(const QString& method)
 {
     auto* chart = new QChart;
+    // The limits with the analyst's decimal separator.
+    chart->setLocalizeNumbers(true);
     chart->setTitle(method.isEmpty() ? tr("Sin estudios") : tr("Límites de «%1»").arg(method));
     limitsNote_->clear();
     if (!method.isEmpty()) {
@@ -655,6 +669,8 @@ void ArchiveWindow::showLimits(const QString& method)
             if (!limits.points.empty()) {
                 const QDate first = limits.points.front().day, last = limits.points.back().day;
                 time->setRange(QDateTime(first.addDays(-1), QTime()), QDateTime(last.addDays(1), QTime()));
+                // No more marks than days, so that no date is written twice.
+                time->setTickCount(int(std::clamp<qint64>(first.daysTo(last) + 3, 2, 6)));
             }
             auto* value = new QValueAxis;
             value->setTitleText(tr("Límite"));
@@ -666,12 +682,16 @@ void ArchiveWindow::showLimits(const QString& method)
                 series->attachAxis(time);
                 series->attachAxis(value);
             }
-            QStringList note{tr("%1 estudios en la gráfica.").arg(limits.points.size())};
-            for (const SkippedStudy& skipped : limits.skipped)
+            QStringList note{tr("Estudios en la gráfica: %1.").arg(limits.points.size())};
+            for (const SkippedStudy& skipped : limits.skipped) {
+                QString why = skipped.why.trimmed();
+                while (why.endsWith(QLatin1Char('.')))
+                    why.chop(1);
                 note << tr("Estudio %1, versión %2: no se calcula (%3).")
                             .arg(skipped.study)
                             .arg(skipped.version)
-                            .arg(skipped.why);
+                            .arg(why);
+            }
             limitsNote_->setText(note.join(QLatin1Char('\n')));
         });
     }

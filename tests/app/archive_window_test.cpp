@@ -31,9 +31,9 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QSettings>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
-#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -402,7 +402,7 @@ void ArchiveWindowTest::plotsAMethodsLimitsOverTime()
     const MethodLimits limits =
         ArchiveCatalogue(*archiveSession()->archive()).limitsOverTime(QStringLiteral("Valoración de cafeína"));
     QCOMPARE(detection->at(0).y(), limits.points.at(0).detection);
-    QCOMPARE(part<QLabel>("limitsNote")->text(), QStringLiteral("1 estudios en la gráfica."));
+    QCOMPARE(part<QLabel>("limitsNote")->text(), QStringLiteral("Estudios en la gráfica: 1."));
 }
 
 QTEST_MAIN(ArchiveWindowTest)

@@ -111,6 +111,12 @@ TEST_P(CatalogueTest, ListsStudiesWithTheTextsOfTheirLatestVersion)
     EXPECT_EQ(studies[1].typedDate, QStringLiteral("el martes"));
     EXPECT_FALSE(studies[1].typedDay);
 
+    // Each version saved brought its study's summary up to date.
+    EXPECT_EQ(
+        place.raw()
+            ->scalar(QStringLiteral("SELECT version_count FROM study_summaries WHERE study_id = ?"), {first.study})
+            .toInt(),
+        2);
     // The summaries kept with each version and the versions themselves say
     // the same: without the summaries (an archive of an older schema) the
     // list is read from the latest versions.
