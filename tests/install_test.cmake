@@ -1,7 +1,7 @@
 # Installs the build into a scratch prefix and checks that everything lands
 # under it: the two programs, the help file where the program looks for it
-# (share/limdet beside bin), the floors' libraries and the validation
-# window's plugin and limdet-calc's archive module (lib/limdet), the desktop entry and the icon; and that the
+# (share/limdet beside bin), the floors' libraries, the validation and
+# archive windows' plugins and limdet-calc's archive module (lib/limdet), the desktop entry and the icon; and that the
 # installed program and plugin load the installed libraries, not those of
 # the build tree.
 #   cmake -DBUILD_DIR=... -DPREFIX=... -P install_test.cmake
@@ -17,6 +17,7 @@ set(expected
     bin/limdet-calc
     share/limdet/AYUDA8B.HLP
     lib/limdet/limdet_validation.so
+    lib/limdet/limdet_archive_window.so
     lib/limdet/liblimdet_core.so
     lib/limdet/liblimdet_ui.so
     lib/limdet/liblimdet_entry.so
@@ -42,7 +43,8 @@ foreach(file IN LISTS installed)
     endif()
 endforeach()
 # Each limdet library the program and the modules need is found in the prefix.
-foreach(binary bin/limdet lib/limdet/limdet_validation.so lib/limdet/limdet_calc_archive.so)
+foreach(binary bin/limdet lib/limdet/limdet_validation.so lib/limdet/limdet_archive_window.so
+               lib/limdet/limdet_calc_archive.so)
     execute_process(COMMAND ldd "${PREFIX}/${binary}" OUTPUT_VARIABLE libraries RESULT_VARIABLE result)
     string(REGEX MATCHALL "liblimdet_[a-z]+\\.so => [^ ]+" found "${libraries}")
     if(NOT result EQUAL 0 OR NOT found)

@@ -31,4 +31,7 @@ GRANT USAGE ON SCHEMA public TO limdet_app;
 GRANT SELECT ON schema_version TO limdet_app;
 GRANT SELECT, INSERT ON accounts, studies, versions, version_changes, trail TO limdet_app;
 GRANT UPDATE (password_hash, active, locked, failed_attempts, must_change_password) ON accounts TO limdet_app;
+-- The catalogue's summary of each study is derived from the versions and
+-- brought up to date with each one saved (schema 3).
+GRANT SELECT, INSERT, UPDATE ON study_summaries TO limdet_app;
 GRANT USAGE ON ALL SEQUENCES IN SCHEMA public TO limdet_app;

@@ -77,6 +77,11 @@ const std::vector<MenuItemEntry>& menuItemEntries()
         {"ArchiveMenu", "ArchiveSignInItem", QT_TRANSLATE_NOOP("MainWindow", "&Iniciar sesión…"),
          QT_TRANSLATE_NOOP("MainWindow", "Archivo del laboratorio|Inicia la sesión de un usuario del archivo"), nullptr,
          42, false, true, C::ArchiveSignIn},
+        {"ArchiveMenu", "ArchiveViewItem", QT_TRANSLATE_NOOP("MainWindow", "&Ver el archivo…"),
+         QT_TRANSLATE_NOOP("MainWindow",
+                           "Archivo del laboratorio|Estudios y versiones, comparación, registro de auditoría y "
+                           "límites en el tiempo"),
+         nullptr, 40, false, true, C::ArchiveView},
 
         {"HelpMenu", "HelpContentsItem", QT_TRANSLATE_NOOP("MainWindow", "&Contenido"),
          QT_TRANSLATE_NOOP("MainWindow", "Ayuda|Presenta el contenido de la ayuda"), "F1", 31, true, true,

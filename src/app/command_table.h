@@ -30,6 +30,7 @@ enum class Command {
     HelpAbout,
     ArchiveSetup,
     ArchiveSignIn,
+    ArchiveView,
 };
 
 struct MenuEntry {

@@ -4,6 +4,7 @@
 #include "app/command_table.h"
 #include "app/splash_window.h"
 #include "app/study_commands.h"
+#include "app/window_plugins.h"
 #include "archive/archive_error.h"
 #include "archive/archive_settings.h"
 #include "core/completeness.h"
@@ -258,6 +259,8 @@ Handler handlerOf(Command command)
         return &MainWindow::archiveSetup;
     case Command::ArchiveSignIn:
         return &MainWindow::archiveSignIn;
+    case Command::ArchiveView:
+        return &MainWindow::archiveView;
     }
     return nullptr;
 }
@@ -656,6 +659,7 @@ void MainWindow::openStudy() { commands_->openStudy(); }
 void MainWindow::save() { commands_->save(); }
 void MainWindow::saveAs() { commands_->saveAs(); }
 void MainWindow::showResults() { commands_->showResults(); }
+void MainWindow::openArchivedVersion(qint64 study, qint64 number) { commands_->openArchivedVersion(study, number); }
 void MainWindow::showValidationAnalysis() { commands_->showValidationAnalysis(); }
 void MainWindow::showReport() { commands_->showReport(); }
 void MainWindow::printLaser() { commands_->printLaser(); }
@@ -767,6 +771,10 @@ void MainWindow::useArchiveSession(std::unique_ptr<ArchiveSession> session)
     const auto show = [this](const QString& text) {
         userPanel_->setText(text.isEmpty() ? tr("Sin sesión") : text);
         userPanel_->show();
+        // The archive is seen only while someone is signed in.
+        setControlEnabled(QStringLiteral("ArchiveViewItem"), !text.isEmpty());
+        if (text.isEmpty() && archiveWindow_)
+            archiveWindow_->parentWidget()->close();
     };
     connect(session.get(), &ArchiveSession::userChanged, this, show);
     show(session->userText());
@@ -791,6 +799,29 @@ void MainWindow::archiveSignIn()
 {
     if (ArchiveSession* session = archiveSession())
         session->signIn(this);
+}
+
+void MainWindow::archiveView()
+{
+    ArchiveSession* session = archiveSession();
+    if (!session || !session->user() || !session->archive())
+        return;
+    if (archiveWindow_) {
+        mdiArea_->setActiveSubWindow(static_cast<QMdiSubWindow*>(archiveWindow_->parentWidget()));
+        return;
+    }
+    QWidget* window;
+    {
+        BusyCursor busy;
+        window = makeArchiveWindow(this, this, *session->archive());
+    }
+    if (!window)
+        return;
+    archiveWindow_ = window;
+    QMdiSubWindow* sub = addChildWindow(window);
+    sub->resize(980, 620);
+    sub->show();
+    mdiArea_->setActiveSubWindow(sub);
 }
 
 void MainWindow::archiveSetup()

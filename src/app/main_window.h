@@ -89,6 +89,7 @@ public:
     bool checkStudyComplete() override;
     bool saveStudy() override;
     void showResults() override;
+    void openArchivedVersion(qint64 study, qint64 number) override;
     void watchMenu(QMenu* menu) override;
 
     // Sets the open study's modified mark; without a study, the status
@@ -133,6 +134,8 @@ public slots:
     // and sign in again.
     void archiveSetup();
     void archiveSignIn();
+    // "Ver el archivo…": the archive window (one at a time), while signed in.
+    void archiveView();
 
     // With an archive set up in the program's settings, opens its session
     // and asks for the user ID and password (once the window is shown).
@@ -188,6 +191,7 @@ private:
     QHash<QString, QToolButton*> buttons_;
     QList<QAction*> windowListItems_; // the separator and the items of the open child windows
     QPointer<QWidget> dataEntry_;
+    QPointer<QWidget> archiveWindow_; // the archive window, while open
     QPointer<SplashWindow> splash_;
     std::unique_ptr<StudyCommands> commands_;
     class QStyle* menuStyle_ = nullptr;

@@ -104,6 +104,34 @@ void StudyCommands::openStudy()
         sayWhetherArchived(bytes, path, form->document());
 }
 
+void StudyCommands::openArchivedVersion(qint64 study, qint64 number)
+{
+    ArchiveSession* session = archiveSession();
+    if (!session || !session->archive() || !session->user())
+        return;
+    // One study window at a time, as for Open.
+    if (host_.studyDocument()) {
+        interaction().showMessage(
+            frame_.window, QCoreApplication::translate("StudyCommands", "Cierre el estudio abierto antes de abrir una "
+                                                                        "versión del archivo del laboratorio."));
+        return;
+    }
+    BusyCursor busy;
+    const ArchivedVersion version = session->archive()->version(study, number);
+    const std::string bytes = version.content.toStdString();
+    // Its caption names the study and version; it is read-only, as a study
+    // opened from a file: nothing of it is ever written back.
+    const QString caption =
+        QCoreApplication::translate("StudyCommands", "Estudio %1, versión %2 (solo lectura)").arg(study).arg(number);
+    const StudyRecord record = decodeStudyFile(bytes, caption.toStdString());
+    const std::string separator = separatorOfStudy(record, regionalDecimalSeparatorOfSystem());
+    auto* form = new StudyEntryWindow(&host_);
+    form->showOpenedStudy(record, caption, separator);
+    showStudyWindow(form, CommandEvent::StudyOpened);
+    // A later Save As of another study proposes no archive caption.
+    currentFileName_ = kNewDocument;
+}
+
 // With a lab archive set up, Open says whether the file is one of its
 // versions, byte for byte.
 void StudyCommands::sayWhetherArchived(const std::string& bytes, const QString& path, StudyDocument& document)

@@ -47,6 +47,8 @@ public:
     bool save();
     bool saveAs();
     void showResults();
+    // A version of the lab archive's study, read-only, in the study window.
+    void openArchivedVersion(qint64 study, qint64 number);
     void showValidationAnalysis();
     void showReport();
     void printLaser();

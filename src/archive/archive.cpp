@@ -1,5 +1,6 @@
 #include "archive/archive.h"
 
+#include "archive/archive_catalogue.h"
 #include "archive/archive_error.h"
 #include "archive/passwords.h"
 #include "archive/schema.h"
@@ -596,6 +597,7 @@ SavedVersion Archive::insertVersion(const std::optional<qint64>& study, Archived
         .exec();
     inserted.next();
     const qint64 versionId = inserted.integer(0);
+    keepStudySummary(db, record.study, record.number, record.content, record.savedUtc);
     qint64 position = 0;
     for (const VersionChange& change : changes)
         SqlStatement(db, QStringLiteral("INSERT INTO version_changes (version_id, position, kind, field, "

@@ -159,6 +159,8 @@ public:
     ArchiveVerdict verify() const;
     int schemaVersion() const;
     const ArchiveLocation& location() const;
+    // The connection, for the readers of the archive's tables (the catalogue).
+    const ArchiveConnection& connection() const { return *connection_; }
 
 private:
     Archive(std::unique_ptr<ArchiveConnection> connection, ArchiveClock clock);

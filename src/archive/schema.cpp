@@ -88,9 +88,39 @@ QStringList firstSchema(const SqlDialect& dialect)
     return statements;
 }
 
+// Migration 2: finding a version by its bytes (the same index comes with the
+// speed work; at a merge, keep one of the two).
+QStringList versionsBySha256(const SqlDialect&)
+{
+    return {QStringLiteral("CREATE INDEX IF NOT EXISTS versions_by_sha256 ON versions (sha256)")};
+}
+
+// Migration 3: the catalogue's summary of each study (archive_catalogue.h),
+// kept with every version saved; derived from the versions, so it may be
+// brought up to date, never a record itself. Studies saved before it have
+// no row until their next version: the catalogue reads them from their
+// latest version meanwhile.
+QStringList catalogueSummary(const SqlDialect& dialect)
+{
+    return {QStringLiteral("CREATE TABLE study_summaries ("
+                           "study_id %1 PRIMARY KEY REFERENCES studies (id), "
+                           "latest_version %1 NOT NULL, "
+                           "version_count %1 NOT NULL, "
+                           "latest_saved_utc TEXT NOT NULL, "
+                           "method TEXT NOT NULL, "
+                           "analyst TEXT NOT NULL, "
+                           "typed_date TEXT NOT NULL, "
+                           "typed_day TEXT NOT NULL)")
+                .arg(dialect.integer()),
+            QStringLiteral("CREATE INDEX study_summaries_by_method ON study_summaries (method)"),
+            QStringLiteral("CREATE INDEX trail_by_user ON trail (user_id)"),
+            QStringLiteral("CREATE INDEX trail_by_action ON trail (action)")};
+}
+
 const std::vector<std::function<QStringList(const SqlDialect&)>>& migrations()
 {
-    static const std::vector<std::function<QStringList(const SqlDialect&)>> all{firstSchema};
+    static const std::vector<std::function<QStringList(const SqlDialect&)>> all{firstSchema, versionsBySha256,
+                                                                                catalogueSummary};
     return all;
 }
 

@@ -509,12 +509,8 @@ bool ValidationWindow::writeExport(const QString& kind, const QString& path, con
 
 void ValidationWindow::exportPdfClick()
 {
-    FileDialogOptions options;
-    options.title = tr("Exportar PDF");
-    options.filter = tr("Documento PDF (*.pdf)");
-    options.defaultSuffix = QStringLiteral("pdf");
-    options.overwritePrompt = true;
-    if (const std::optional<QString> path = interaction().saveFileName(this, options))
+    if (const std::optional<QString> path =
+            askExportFileName(this, tr("Exportar PDF"), tr("Documento PDF (*.pdf)"), QStringLiteral("pdf")))
         writePdf(*path);
 }
 
@@ -532,14 +528,10 @@ void ValidationWindow::printClick()
 
 void ValidationWindow::exportCsvClick()
 {
-    FileDialogOptions options;
-    options.title = tr("Exportar CSV");
-    options.filter = csvFieldSeparator(report_.decimalSeparator) == ';'
-                         ? tr("Valores separados por punto y coma (*.csv)")
-                         : tr("Valores separados por comas (*.csv)");
-    options.defaultSuffix = QStringLiteral("csv");
-    options.overwritePrompt = true;
-    if (const std::optional<QString> path = interaction().saveFileName(this, options))
+    const QString filter = csvFieldSeparator(report_.decimalSeparator) == ';'
+                               ? tr("Valores separados por punto y coma (*.csv)")
+                               : tr("Valores separados por comas (*.csv)");
+    if (const std::optional<QString> path = askExportFileName(this, tr("Exportar CSV"), filter, QStringLiteral("csv")))
         writeCsv(*path);
 }
 

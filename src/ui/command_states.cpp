@@ -17,7 +17,9 @@ const std::vector<CommandStateRow>& commandStateTable()
     // makes it usable while any child window is open (its list of windows
     // is the way to them by keyboard); its Tile and Cascade items keep the
     // rows below. "Iniciar sesión…" of the "Archivo del laboratorio" menu
-    // follows no event either: it is usable while an archive is set up.
+    // follows no event either: it is usable while an archive is set up; nor
+    // does its "Ver el archivo…", usable while a user is signed in (its row
+    // keeps it through every event).
     // clang-format off
     //                                                                         A    B     C     D     E     F     G     H
     static const std::vector<CommandStateRow> table = {
@@ -36,6 +38,7 @@ const std::vector<CommandStateRow>& commandStateTable()
         {"Cascade", {"WindowCascadeItem", "spdcascada"}, {off, keep, on, keep, keep, off, keep, off}, false},
         {"Exit", {"FileExitItem", "spdexit"}, {on, keep, keep, keep, keep, keep, keep, keep}, false},
         {"Lab archive", {"ArchiveMenu", "ArchiveSetupItem"}, {on, keep, keep, keep, keep, keep, keep, keep}, false},
+        {"Lab archive window", {"ArchiveViewItem"}, {keep, keep, keep, keep, keep, keep, keep, keep}, false},
         {"Help",
          {"HelpMenu", "HelpContentsItem", "spdcontenido", "HelpSearchItem", "HelpHowToUseItem", "HelpAboutItem"},
          {on, keep, keep, keep, keep, keep, keep, keep},

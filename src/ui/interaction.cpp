@@ -118,6 +118,17 @@ QString applicationTitle()
 
 Interaction& interaction() { return *current(); }
 
+std::optional<QString> askExportFileName(QWidget* parent, const QString& title, const QString& filter,
+                                         const QString& defaultSuffix)
+{
+    FileDialogOptions options;
+    options.title = title;
+    options.filter = filter;
+    options.defaultSuffix = defaultSuffix;
+    options.overwritePrompt = true;
+    return interaction().saveFileName(parent, options);
+}
+
 std::unique_ptr<Interaction> setInteraction(std::unique_ptr<Interaction> replacement)
 {
     std::unique_ptr<Interaction> previous = std::move(current());

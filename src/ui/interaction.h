@@ -94,6 +94,12 @@ Interaction& interaction();
 // Installs `replacement` (nullptr restores the Qt dialogs); returns the previous one.
 std::unique_ptr<Interaction> setInteraction(std::unique_ptr<Interaction> replacement);
 
+// The save dialog of an export (`title`, `filter`, the name given
+// `defaultSuffix`, asking before a file is replaced): the chosen path, or
+// nothing when cancelled.
+std::optional<QString> askExportFileName(QWidget* parent, const QString& title, const QString& filter,
+                                         const QString& defaultSuffix);
+
 // The Qt implementation.
 class QtInteraction : public Interaction {
 public:

@@ -7,6 +7,8 @@
 
 #include "ui/command_states.h"
 
+#include <QtGlobal>
+
 #include <memory>
 #include <string>
 
@@ -48,6 +50,12 @@ public:
 
     // The detection and quantification results of the open study.
     virtual void showResults() = 0;
+
+    // Version `number` of the lab archive's study `study` in the study
+    // window, read-only (results, report, analysis and printing work on
+    // it), captioned with the study and version; refused with a message
+    // while another study is open.
+    virtual void openArchivedVersion(qint64 study, qint64 number) = 0;
 
     // A menu outside the menu bar (the grid's popup) reports its hints and
     // highlights disabled items like the program's menus.

@@ -473,6 +473,9 @@ TEST_P(ArchiveTest, BothDatabasesHoldTheSameTablesAndColumns)
         {"trail",
          {"sequence", "utc", "utc_offset_seconds", "user_id", "full_name", "role", "action", "parameters", "study_id",
           "version_number", "reason_code", "reason_text", "previous_hash", "hash"}},
+        {"study_summaries",
+         {"study_id", "latest_version", "version_count", "latest_saved_utc", "method", "analyst", "typed_date",
+          "typed_day"}},
     };
     auto raw = place.raw();
     QStringList names;
@@ -499,7 +502,7 @@ TEST_P(ArchiveTest, ASchemaNewerThanTheProgramIsRefused)
     ASSERT_TRUE(place.raw()->run(QStringLiteral("INSERT INTO schema_version (version, applied_utc) VALUES (?, ?)"),
                                  {99, "2030-01-01T00:00:00.000Z"}));
     EXPECT_EQ(messageOf([&] { Archive::open(place.location()); }),
-              QStringLiteral("El archivo del laboratorio %1 tiene el esquema 99, más reciente que el 1 que conoce este "
+              QStringLiteral("El archivo del laboratorio %1 tiene el esquema 99, más reciente que el 3 que conoce este "
                              "programa: actualice limdet.")
                   .arg(place.location().description()));
 }
