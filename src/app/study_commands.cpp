@@ -117,7 +117,13 @@ void StudyCommands::openArchivedVersion(qint64 study, qint64 number)
         return;
     }
     BusyCursor busy;
-    const ArchivedVersion version = session->archive()->version(study, number);
+    ArchivedVersion version;
+    try {
+        version = session->archive()->version(study, number);
+    } catch (const ArchiveError& error) {
+        interaction().showError(frame_.window, error.message());
+        return;
+    }
     const std::string bytes = version.content.toStdString();
     // Its caption names the study and version; it is read-only, as a study
     // opened from a file: nothing of it is ever written back.
@@ -127,7 +133,11 @@ void StudyCommands::openArchivedVersion(qint64 study, qint64 number)
     const std::string separator = separatorOfStudy(record, regionalDecimalSeparatorOfSystem());
     auto* form = new StudyEntryWindow(&host_);
     form->showOpenedStudy(record, caption, separator);
+    // What is shown, printed or exported of it is recorded as that version.
+    form->document().setArchivedVersion({study, number, version.sha256, 0}, bytes);
     showStudyWindow(form, CommandEvent::StudyOpened);
+    recordAction(frame_.window, Recording::View, QStringLiteral("version.viewed"),
+                 {{QStringLiteral("sha256"), version.sha256}}, study, number);
     // A later Save As of another study proposes no archive caption.
     currentFileName_ = kNewDocument;
 }

@@ -1,4 +1,5 @@
 #include "archive/archive_catalogue.h"
+#include "archive/trail_texts.h"
 
 #include "archive/archive_error.h"
 #include "archive/sql_statement.h"
@@ -367,76 +368,6 @@ QDate localDay(const QString& utc, qint64 utcOffsetSeconds)
 
 // ---- the trail in Spanish ----
 
-namespace {
-
-struct ActionName {
-    const char* code;
-    const char* name;
-};
-
-// The actions this program records, with their Spanish names.
-const std::vector<ActionName>& actionNames()
-{
-    static const std::vector<ActionName> names{
-        {"archive.created", QT_TRANSLATE_NOOP("ArchiveCatalogue", "Archivo creado")},
-        {"account.created", QT_TRANSLATE_NOOP("ArchiveCatalogue", "Cuenta creada")},
-        {"account.locked", QT_TRANSLATE_NOOP("ArchiveCatalogue", "Cuenta bloqueada")},
-        {"account.unlocked", QT_TRANSLATE_NOOP("ArchiveCatalogue", "Cuenta desbloqueada")},
-        {"account.password_changed", QT_TRANSLATE_NOOP("ArchiveCatalogue", "Contraseña cambiada")},
-        {"account.password_reset", QT_TRANSLATE_NOOP("ArchiveCatalogue", "Contraseña restablecida")},
-        {"account.deactivated", QT_TRANSLATE_NOOP("ArchiveCatalogue", "Cuenta desactivada")},
-        {"session.signed_in", QT_TRANSLATE_NOOP("ArchiveCatalogue", "Inicio de sesión")},
-        {"session.signed_out", QT_TRANSLATE_NOOP("ArchiveCatalogue", "Fin de sesión")},
-        {"session.refused", QT_TRANSLATE_NOOP("ArchiveCatalogue", "Inicio de sesión rechazado")},
-        {"version.saved", QT_TRANSLATE_NOOP("ArchiveCatalogue", "Versión guardada")},
-        {"study.imported", QT_TRANSLATE_NOOP("ArchiveCatalogue", "Estudio importado")},
-        {"clock.went_back", QT_TRANSLATE_NOOP("ArchiveCatalogue", "Reloj atrasado")},
-    };
-    return names;
-}
-
-QString refusalWhy(const QString& code)
-{
-    if (code == QLatin1String("unknown_account"))
-        return tr("cuenta desconocida");
-    if (code == QLatin1String("inactive"))
-        return tr("cuenta desactivada");
-    if (code == QLatin1String("locked"))
-        return tr("cuenta bloqueada");
-    if (code == QLatin1String("wrong_password"))
-        return tr("contraseña incorrecta");
-    return code;
-}
-
-} // namespace
-
-QString trailActionName(const QString& code)
-{
-    for (const ActionName& name : actionNames())
-        if (code == QLatin1String(name.code))
-            return QCoreApplication::translate("ArchiveCatalogue", name.name);
-    return code;
-}
-
-QStringList trailActionCodes()
-{
-    QStringList codes;
-    for (const ActionName& name : actionNames())
-        codes << QString::fromLatin1(name.code);
-    return codes;
-}
-
-QString roleCodeName(const QString& code)
-{
-    if (code == QLatin1String("analyst"))
-        return tr("analista");
-    if (code == QLatin1String("reviewer"))
-        return tr("revisor");
-    if (code == QLatin1String("administrator"))
-        return tr("administrador");
-    return code;
-}
-
 QString reasonText(const std::optional<QString>& code, const std::optional<QString>& text)
 {
     QString label;
@@ -452,46 +383,6 @@ QString reasonText(const std::optional<QString>& code, const std::optional<QStri
     return label.isEmpty() ? free : QStringLiteral("%1: %2").arg(label, free);
 }
 
-QString trailEntryDetails(const TrailEntry& entry)
-{
-    const TrailParameters parameters = parseParameters(entry.parameters).value_or(TrailParameters{});
-    const auto value = [&](const char* name) {
-        for (const auto& [key, text] : parameters)
-            if (key == QLatin1String(name))
-                return text;
-        return QString();
-    };
-    const QString& action = entry.action;
-    if (action == QLatin1String("archive.created"))
-        return tr("Esquema %1").arg(value("schema"));
-    if (action == QLatin1String("account.created")) {
-        const QString name = value("full_name");
-        return name.isEmpty() ? tr("Cuenta %1 (%2)").arg(value("account"), roleCodeName(value("role")))
-                              : tr("Cuenta %1: %2 (%3)").arg(value("account"), name, roleCodeName(value("role")));
-    }
-    if (action == QLatin1String("account.locked"))
-        return tr("Cuenta %1 tras %2 intentos fallidos").arg(value("account"), value("failed_attempts"));
-    if (action.startsWith(QLatin1String("account.")))
-        return tr("Cuenta %1").arg(value("account"));
-    if (action == QLatin1String("session.signed_in"))
-        return tr("En el puesto %1").arg(value("workstation"));
-    if (action == QLatin1String("session.refused"))
-        return tr("Cuenta %1: %2").arg(value("account"), refusalWhy(value("why")));
-    if (action == QLatin1String("version.saved"))
-        return tr("%1 bytes, %2 cambios").arg(value("bytes"), value("changes"));
-    if (action == QLatin1String("study.imported"))
-        return tr("Desde %1 (SHA-256 %2)").arg(value("file"), value("sha256"));
-    if (action == QLatin1String("clock.went_back"))
-        return tr("El reloj marca %1, antes de la última entrada (%2)")
-            .arg(localTimeText(value("clock_utc"), entry.utcOffsetSeconds),
-                 localTimeText(value("last_utc"), entry.utcOffsetSeconds));
-    // An action this program does not name: its parameters as they are.
-    QStringList shown;
-    for (const auto& [key, text] : parameters)
-        shown << QStringLiteral("%1=%2").arg(key, text);
-    return shown.join(QStringLiteral(", "));
-}
-
 QStringList trailColumnTitles()
 {
     return {tr("N.º"),    tr("Fecha y hora"), tr("Usuario"), tr("Nombre"),   tr("Rol"),
@@ -505,11 +396,11 @@ QStringList trailRow(const TrailEntry& entry)
             localTimeText(entry.utc, entry.utcOffsetSeconds),
             entry.userId,
             entry.fullName,
-            roleCodeName(entry.role),
+            trailRoleName(entry.role),
             trailActionName(entry.action),
             number(entry.study),
             number(entry.version),
-            trailEntryDetails(entry),
+            trailActionText(entry),
             reasonText(entry.reasonCode, entry.reasonText)};
 }
 

@@ -139,15 +139,6 @@ QString localTimeText(const QString& utc, qint64 utcOffsetSeconds);
 // The local date of a UTC time stamp with its offset.
 QDate localDay(const QString& utc, qint64 utcOffsetSeconds);
 
-// The trail in Spanish: an action code's name ("Versión guardada"), the
-// codes the filter offers, and what an entry says with its parameters
-// ("Cuenta ana creada: Ana Pérez, analista"). An unknown code is shown as
-// it is, with its parameters.
-QString trailActionName(const QString& code);
-QStringList trailActionCodes();
-QString trailEntryDetails(const TrailEntry& entry);
-// The Spanish name of a role code; the code itself when unknown.
-QString roleCodeName(const QString& code);
 // A reason's Spanish label and text, as one line.
 QString reasonText(const std::optional<QString>& code, const std::optional<QString>& text);
 
@@ -155,7 +146,8 @@ QString reasonText(const std::optional<QString>& code, const std::optional<QStri
 // "Respuesta 7"; an unknown one as it is.
 QString changeFieldName(const QString& field);
 
-// The columns of the trail as the window, the CSV and the PDF show them.
+// The columns of the trail as the window, the CSV and the PDF show them
+// (the action's name and sentence from archive/trail_texts).
 QStringList trailColumnTitles();
 QStringList trailRow(const TrailEntry& entry);
 // The trail as CSV: UTF-8 with its byte-order mark, ';' between fields,

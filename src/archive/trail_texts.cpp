@@ -95,6 +95,10 @@ const std::vector<RecordableAction>& recordableActions()
         {QStringLiteral("study.exported"),
          {document, modified, QStringLiteral("format"), QStringLiteral("file"), QStringLiteral("sha256")},
          {}},
+        {QStringLiteral("version.viewed"), {QStringLiteral("sha256")}, {}},
+        {QStringLiteral("trail.exported"),
+         {QStringLiteral("format"), QStringLiteral("file"), QStringLiteral("sha256"), QStringLiteral("entries")},
+         {}},
         {QStringLiteral("archive.settings_changed"),
          {QStringLiteral("kind"), QStringLiteral("place"), QStringLiteral("idle_minutes"),
           QStringLiteral("workstation")},
@@ -169,6 +173,18 @@ QString trailActionText(const QString& action, const QString& parameters, std::o
     if (is("study.exported"))
         return tr("Exportó el análisis de validación en %1 al archivo %2%3.")
             .arg(p["format"].toUpper(), p["file"], subjectText(p, study, version));
+    if (is("version.viewed"))
+        return study && version
+                   ? tr("Abrió en solo lectura la versión %2 del estudio %1 desde el archivo del "
+                        "laboratorio.")
+                         .arg(*study)
+                         .arg(*version)
+                   : tr("Abrió en solo lectura una versión del archivo del laboratorio (SHA-256 %1).").arg(p["sha256"]);
+    if (is("trail.exported")) {
+        const QString scope = study ? tr("del estudio %1").arg(*study) : tr("del archivo del laboratorio");
+        return tr("Exportó %1 entradas del registro de auditoría %2 en %3 al archivo %4.")
+            .arg(p["entries"], scope, p["format"].toUpper(), p["file"]);
+    }
     if (is("archive.settings_changed")) {
         const QString where =
             p["kind"] == QLatin1String("server") ? tr("el archivo del laboratorio en %1") : tr("el archivo local %1");
@@ -182,6 +198,64 @@ QString trailActionText(const QString& action, const QString& parameters, std::o
         text += tr(" (%1)").arg(parameters);
     return text + QLatin1Char('.');
 }
+
+namespace {
+
+struct ActionName {
+    const char* code;
+    const char* name;
+};
+
+// Every action of the trail, with its Spanish name, in the order the
+// trail's filter offers them.
+const std::vector<ActionName>& actionNames()
+{
+    static const std::vector<ActionName> names{
+        {"archive.created", QT_TRANSLATE_NOOP("TrailTexts", "Archivo creado")},
+        {"archive.settings_changed", QT_TRANSLATE_NOOP("TrailTexts", "Puesto configurado")},
+        {"account.created", QT_TRANSLATE_NOOP("TrailTexts", "Cuenta creada")},
+        {"account.locked", QT_TRANSLATE_NOOP("TrailTexts", "Cuenta bloqueada")},
+        {"account.unlocked", QT_TRANSLATE_NOOP("TrailTexts", "Cuenta desbloqueada")},
+        {"account.password_changed", QT_TRANSLATE_NOOP("TrailTexts", "Contraseña cambiada")},
+        {"account.password_reset", QT_TRANSLATE_NOOP("TrailTexts", "Contraseña restablecida")},
+        {"account.deactivated", QT_TRANSLATE_NOOP("TrailTexts", "Cuenta desactivada")},
+        {"session.signed_in", QT_TRANSLATE_NOOP("TrailTexts", "Inicio de sesión")},
+        {"session.signed_out", QT_TRANSLATE_NOOP("TrailTexts", "Fin de sesión")},
+        {"session.refused", QT_TRANSLATE_NOOP("TrailTexts", "Inicio de sesión rechazado")},
+        {"version.saved", QT_TRANSLATE_NOOP("TrailTexts", "Versión guardada")},
+        {"version.viewed", QT_TRANSLATE_NOOP("TrailTexts", "Versión abierta en solo lectura")},
+        {"study.imported", QT_TRANSLATE_NOOP("TrailTexts", "Estudio importado")},
+        {"study.opened", QT_TRANSLATE_NOOP("TrailTexts", "Estudio abierto")},
+        {"results.shown", QT_TRANSLATE_NOOP("TrailTexts", "Resultados vistos")},
+        {"report.shown", QT_TRANSLATE_NOOP("TrailTexts", "Informe visto")},
+        {"analysis.shown", QT_TRANSLATE_NOOP("TrailTexts", "Análisis visto")},
+        {"study.printed", QT_TRANSLATE_NOOP("TrailTexts", "Impresión")},
+        {"study.exported", QT_TRANSLATE_NOOP("TrailTexts", "Exportación")},
+        {"trail.exported", QT_TRANSLATE_NOOP("TrailTexts", "Registro exportado")},
+        {"clock.went_back", QT_TRANSLATE_NOOP("TrailTexts", "Reloj atrasado")},
+    };
+    return names;
+}
+
+} // namespace
+
+QString trailActionName(const QString& code)
+{
+    for (const ActionName& name : actionNames())
+        if (code == QLatin1String(name.code))
+            return tr(name.name);
+    return code;
+}
+
+QStringList trailActionCodes()
+{
+    QStringList codes;
+    for (const ActionName& name : actionNames())
+        codes << QString::fromLatin1(name.code);
+    return codes;
+}
+
+QString trailRoleName(const QString& code) { return roleText(code); }
 
 QString trailActionText(const TrailEntry& entry)
 {

@@ -32,4 +32,12 @@ QString trailActionText(const QString& action, const QString& parameters, std::o
                         std::optional<qint64> version = std::nullopt);
 QString trailActionText(const TrailEntry& entry);
 
+// An action code's short Spanish name ("Versión guardada"), as the trail's
+// column and filter show it; an unknown code as it is. The codes in the
+// order the filter offers them.
+QString trailActionName(const QString& code);
+QStringList trailActionCodes();
+// The Spanish name of a role code; the code itself when unknown.
+QString trailRoleName(const QString& code);
+
 } // namespace limdet

@@ -1,10 +1,12 @@
 #include "results/archive_window.h"
 
 #include "archive/archive_error.h"
+#include "archive/trail_texts.h"
 #include "ui/error_guard.h"
 #include "ui/interaction.h"
 #include "ui/replacing_file_writer.h"
 #include "ui/study_host.h"
+#include "ui/study_trail.h"
 
 #include <QBuffer>
 #include <QChart>
@@ -13,6 +15,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDateTimeAxis>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -553,6 +556,14 @@ void ArchiveWindow::applyTrailFilter()
 
 bool ArchiveWindow::writeExport(const QString& kind, const QString& path, const QByteArray& bytes)
 {
+    // A copy of the trail leaves the program: recorded first, or not written.
+    if (!recordAction(this, Recording::Copy, QStringLiteral("trail.exported"),
+                      {{QStringLiteral("entries"), QString::number(trailShown_.size())},
+                       {QStringLiteral("file"), QFileInfo(path).absoluteFilePath()},
+                       {QStringLiteral("format"), kind.toLower()},
+                       {QStringLiteral("sha256"), sha256Hex(bytes)}},
+                      trailStudy_))
+        return false;
     if (const std::optional<FileWriteFailure> failure = writeFileReplacing(path, bytes)) {
         interaction().showError(this, fileWriteFailureMessage(kind, path, *failure));
         return false;

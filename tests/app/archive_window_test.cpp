@@ -289,6 +289,19 @@ void ArchiveWindowTest::opensAVersionReadOnlyInTheStudyWindow()
     QVERIFY(main_->findChild<QWidget*>(QStringLiteral("Finfo")));
     main_->findChild<QAction*>(QStringLiteral("mnuinforme"))->trigger();
     QVERIFY(main_->findChild<QWidget*>(QStringLiteral("frminforme")));
+    // The trail names the version opened, and what was shown of it.
+    {
+        const std::vector<TrailEntry> entries = archiveSession()->archive()->trail();
+        QVERIFY(entries.size() >= 3);
+        const std::vector<TrailEntry> last(entries.end() - 3, entries.end());
+        const QStringList actions{last[0].action, last[1].action, last[2].action};
+        QCOMPARE(actions, (QStringList{QStringLiteral("version.viewed"), QStringLiteral("results.shown"),
+                                       QStringLiteral("report.shown")}));
+        for (const TrailEntry& entry : last) {
+            QCOMPARE(entry.study, std::optional<qint64>(1));
+            QCOMPARE(entry.version, std::optional<qint64>(1));
+        }
+    }
 
     // Another version while a study is open: said, nothing else opens.
     selectVersions({1});
@@ -364,6 +377,13 @@ void ArchiveWindowTest::filtersAndExportsTheTrail()
     shown.action = QStringLiteral("version.saved");
     QCOMPARE(readBytes(csvPath), trailCsv(catalogue.trail(shown)));
     QCOMPARE((*fake_)->shown.back().fileOptions.defaultSuffix, QStringLiteral("csv"));
+    // The copy is in the trail: what, where, how many entries and the file's hash.
+    const TrailEntry exported = archiveSession()->archive()->trail().back();
+    QCOMPARE(exported.action, QStringLiteral("trail.exported"));
+    QCOMPARE(parameter(exported.parameters, QStringLiteral("file")), std::optional<QString>(csvPath));
+    QCOMPARE(parameter(exported.parameters, QStringLiteral("entries")), std::optional<QString>(QStringLiteral("3")));
+    QCOMPARE(parameter(exported.parameters, QStringLiteral("sha256")),
+             std::optional<QString>(sha256Hex(readBytes(csvPath))));
 
     // PDF: the same rows.
     const QString pdfPath = dir_->filePath(QStringLiteral("registro.pdf"));

@@ -4,6 +4,7 @@
 #include "archive/archive.h"
 #include "archive/archive_catalogue.h"
 #include "archive/study_changes.h"
+#include "archive/trail_texts.h"
 #include "core/detection.h"
 #include "core/study_file.h"
 
@@ -266,24 +267,9 @@ TEST_P(CatalogueTest, TrailInSpanishAndAsCsv)
     EXPECT_EQ(row[2], QStringLiteral("admin"));
     EXPECT_EQ(row[4], QStringLiteral("administrador"));
     EXPECT_EQ(row[5], QStringLiteral("Cuenta creada"));
-    EXPECT_EQ(row[8], QStringLiteral("Cuenta obrien: %1 (revisor)").arg(awkward));
+    EXPECT_EQ(row[8], QStringLiteral("Creó la cuenta obrien, %1 (revisor).").arg(awkward));
 
-    // Each action with its parameters, and one this program does not know.
-    TrailEntry entry = created;
-    const auto details = [&](const char* action, TrailParameters parameters) {
-        entry.action = QString::fromLatin1(action);
-        entry.parameters = serialiseParameters(std::move(parameters));
-        return trailEntryDetails(entry);
-    };
-    EXPECT_EQ(details("session.refused", {{"account", "ana"}, {"why", "wrong_password"}}),
-              QStringLiteral("Cuenta ana: contraseña incorrecta"));
-    EXPECT_EQ(details("account.locked", {{"account", "ana"}, {"failed_attempts", "5"}}),
-              QStringLiteral("Cuenta ana tras 5 intentos fallidos"));
-    EXPECT_EQ(details("version.saved", {{"bytes", "120"}, {"changes", "3"}, {"record", "ab"}}),
-              QStringLiteral("120 bytes, 3 cambios"));
-    EXPECT_EQ(details("study.imported", {{"file", "/a/b.w8b"}, {"sha256", "00ff"}}),
-              QStringLiteral("Desde /a/b.w8b (SHA-256 00ff)"));
-    EXPECT_EQ(details("report.printed", {{"pages", "2"}, {"copies", "1"}}), QStringLiteral("copies=1, pages=2"));
+    // Every action the trail can hold has a name of its own; an unknown one shows its code.
     EXPECT_EQ(trailActionName(QStringLiteral("report.printed")), QStringLiteral("report.printed"));
     EXPECT_EQ(trailActionName(QStringLiteral("session.signed_in")), QStringLiteral("Inicio de sesión"));
     for (const QString& code : trailActionCodes())
@@ -295,11 +281,12 @@ TEST_P(CatalogueTest, TrailInSpanishAndAsCsv)
     const QList<QByteArray> lines = csv.mid(3).split('\n');
     ASSERT_EQ(lines.size(), 3);
     EXPECT_TRUE(lines[0].endsWith("\"Motivo\"\r"));
-    EXPECT_EQ(QString::fromUtf8(lines[1]),
-              QStringLiteral("\"%1\";\"09/03/2026 23:30:00\";\"admin\";\"Administradora\";\"administrador\";"
-                             "\"Cuenta creada\";\"\";\"\";\"Cuenta obrien: O'Brien \"\"Ana\"\"; DROP TABLE trail; -- "
-                             "<b>ñ</b> (revisor)\";\"\"\r")
-                  .arg(created.sequence));
+    EXPECT_EQ(
+        QString::fromUtf8(lines[1]),
+        QStringLiteral("\"%1\";\"09/03/2026 23:30:00\";\"admin\";\"Administradora\";\"administrador\";"
+                       "\"Cuenta creada\";\"\";\"\";\"Creó la cuenta obrien, O'Brien \"\"Ana\"\"; DROP TABLE trail; "
+                       "-- <b>ñ</b> (revisor).\";\"\"\r")
+            .arg(created.sequence));
     EXPECT_TRUE(lines[2].isEmpty());
 }
 

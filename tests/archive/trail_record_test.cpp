@@ -268,6 +268,21 @@ TEST(TrailTexts, EveryActionIsShownInSpanish)
          "Configuró el puesto lab-3 para usar el archivo del laboratorio en la base de datos limdet del servidor "
          "db.lab (antes: "
          "/lab/archivo.sqlite); la sesión se bloquea tras 5 minutos sin actividad."},
+        {"version.viewed",
+         {{"sha256", "ab"}},
+         4,
+         2,
+         "Abrió en solo lectura la versión 2 del estudio 4 desde el archivo del laboratorio."},
+        {"trail.exported",
+         {{"entries", "3"}, {"file", "/r/registro.csv"}, {"format", "csv"}, {"sha256", "ab"}},
+         4,
+         none,
+         "Exportó 3 entradas del registro de auditoría del estudio 4 en CSV al archivo /r/registro.csv."},
+        {"trail.exported",
+         {{"entries", "9"}, {"file", "/r/t.pdf"}, {"format", "pdf"}, {"sha256", "ab"}},
+         none,
+         none,
+         "Exportó 9 entradas del registro de auditoría del archivo del laboratorio en PDF al archivo /r/t.pdf."},
         {"study.deleted", {{"why", "x"}}, none, none, "Acción desconocida: study.deleted (why=x)."},
     };
     for (const Case& c : cases) {
