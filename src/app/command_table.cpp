@@ -77,6 +77,13 @@ const std::vector<MenuItemEntry>& menuItemEntries()
         {"ArchiveMenu", "ArchiveSignInItem", QT_TRANSLATE_NOOP("MainWindow", "&Iniciar sesión…"),
          QT_TRANSLATE_NOOP("MainWindow", "Archivo del laboratorio|Inicia la sesión de un usuario del archivo"), nullptr,
          0, false, true, C::ArchiveSignIn},
+        {"ArchiveMenu", "ArchivePasswordItem", QT_TRANSLATE_NOOP("MainWindow", "Cambiar c&ontraseña…"),
+         QT_TRANSLATE_NOOP("MainWindow", "Archivo del laboratorio|Cambia la contraseña del usuario de la sesión"),
+         nullptr, 0, false, true, C::ArchiveChangePassword},
+        {"ArchiveMenu", "ArchiveAccountsItem", QT_TRANSLATE_NOOP("MainWindow", "C&uentas…"),
+         QT_TRANSLATE_NOOP("MainWindow",
+                           "Archivo del laboratorio|Crea, desactiva y desbloquea cuentas y restablece contraseñas"),
+         nullptr, 0, false, true, C::ArchiveAccounts},
 
         {"HelpMenu", "HelpContentsItem", QT_TRANSLATE_NOOP("MainWindow", "&Contenido"),
          QT_TRANSLATE_NOOP("MainWindow", "Ayuda|Presenta el contenido de la ayuda"), "F1", 31, true, true,

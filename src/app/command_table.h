@@ -30,6 +30,8 @@ enum class Command {
     HelpAbout,
     ArchiveSetup,
     ArchiveSignIn,
+    ArchiveAccounts,
+    ArchiveChangePassword,
 };
 
 struct MenuEntry {

@@ -16,6 +16,7 @@
 #include "print/deskjet_print_dialog.h"
 #include "print/laser_print_dialog.h"
 #include "print/printer_type_dialog.h"
+#include "ui/archive_dialogs.h"
 #include "ui/archive_session.h"
 #include "ui/busy_cursor.h"
 #include "ui/child_window_layout.h"
@@ -257,6 +258,10 @@ Handler handlerOf(Command command)
         return &MainWindow::archiveSetup;
     case Command::ArchiveSignIn:
         return &MainWindow::archiveSignIn;
+    case Command::ArchiveChangePassword:
+        return &MainWindow::archiveChangePassword;
+    case Command::ArchiveAccounts:
+        return &MainWindow::archiveAccounts;
     }
     return nullptr;
 }
@@ -766,6 +771,7 @@ void MainWindow::useArchiveSession(std::unique_ptr<ArchiveSession> session)
     const auto show = [this](const QString& text) {
         userPanel_->setText(text.isEmpty() ? tr("Sin sesión") : text);
         userPanel_->show();
+        updateAccountItems();
     };
     connect(session.get(), &ArchiveSession::userChanged, this, show);
     show(session->userText());
@@ -774,6 +780,30 @@ void MainWindow::useArchiveSession(std::unique_ptr<ArchiveSession> session)
     if (previous)
         previous->setParent(nullptr);
     setControlEnabled(QStringLiteral("ArchiveSignInItem"), true);
+    updateAccountItems();
+}
+
+void MainWindow::updateAccountItems()
+{
+    const ArchiveSession* session = archiveSession();
+    const std::optional<Account> user = session ? session->user() : std::nullopt;
+    setControlEnabled(QStringLiteral("ArchivePasswordItem"), user.has_value());
+    setControlEnabled(QStringLiteral("ArchiveAccountsItem"), user && user->role == Role::Administrator);
+}
+
+void MainWindow::archiveChangePassword()
+{
+    if (ArchiveSession* session = archiveSession())
+        session->changePassword(this);
+}
+
+void MainWindow::archiveAccounts()
+{
+    ArchiveSession* session = archiveSession();
+    if (!session || !session->user() || session->user()->role != Role::Administrator)
+        return;
+    AccountsDialog dialog(*session->archive(), this);
+    interaction().execDialog(dialog);
 }
 
 void MainWindow::startArchive()

@@ -17,7 +17,9 @@ const std::vector<CommandStateRow>& commandStateTable()
     // makes it usable while any child window is open (its list of windows
     // is the way to them by keyboard); its Tile and Cascade items keep the
     // rows below. "Iniciar sesión…" of the "Archivo del laboratorio" menu
-    // follows no event either: it is usable while an archive is set up.
+    // follows no event either: it is usable while an archive is set up;
+    // so are "Cambiar contraseña…", usable while someone is signed in, and
+    // "Cuentas…", while an administrator is.
     // clang-format off
     //                                                                         A    B     C     D     E     F     G     H
     static const std::vector<CommandStateRow> table = {
