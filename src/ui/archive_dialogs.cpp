@@ -489,7 +489,9 @@ void AccountsDialog::refresh(const QString& chosenId)
             accountsTable->selectRow(row);
         ++row;
     }
-    accountsTable->resizeColumnsToContents();
+    // The last column keeps the width that is left.
+    for (int column = 0; column + 1 < accountsTable->columnCount(); ++column)
+        accountsTable->resizeColumnToContents(column);
     updateButtons();
 }
 
