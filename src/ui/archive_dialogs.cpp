@@ -320,27 +320,16 @@ PasswordDialog::PasswordDialog(const PasswordRequest& request, QWidget* parent) 
 {
     setObjectName(QStringLiteral("PasswordDialog"));
     using Purpose = PasswordRequest::Purpose;
+    const bool reset = request.purpose == Purpose::Reset;
+    setWindowTitle(reset ? tr("Restablecer contraseña") : tr("Cambiar contraseña"));
+    QString text = tr("Contraseña nueva de %1 (8 caracteres o más).");
+    if (request.purpose == Purpose::Forced)
+        text = tr("La contraseña de %1 es provisional: elija una nueva para empezar a trabajar (8 caracteres o más). "
+                  "Si cancela, se cierra la sesión.");
+    else if (reset)
+        text = tr("Contraseña provisional de %1 (8 caracteres o más); deberá cambiarla al iniciar sesión.");
     auto* layout = new QVBoxLayout(this);
-    switch (request.purpose) {
-    case Purpose::Own:
-        setWindowTitle(tr("Cambiar contraseña"));
-        layout->addWidget(plainLabel(tr("Contraseña nueva de %1 (8 caracteres o más).").arg(request.userId), this));
-        break;
-    case Purpose::Forced:
-        setWindowTitle(tr("Cambiar contraseña"));
-        layout->addWidget(plainLabel(tr("La contraseña de %1 es provisional: elija una nueva para empezar a trabajar "
-                                        "(8 caracteres o más). Si cancela, se cierra la sesión.")
-                                         .arg(request.userId),
-                                     this));
-        break;
-    case Purpose::Reset:
-        setWindowTitle(tr("Restablecer contraseña"));
-        layout->addWidget(plainLabel(tr("Contraseña provisional de %1 (8 caracteres o más); deberá cambiarla al "
-                                        "iniciar sesión.")
-                                         .arg(request.userId),
-                                     this));
-        break;
-    }
+    layout->addWidget(plainLabel(text.arg(request.userId), this));
     auto* form = new QFormLayout;
     currentEdit = namedEdit("currentEdit", this, true);
     newEdit = namedEdit("newEdit", this, true);
