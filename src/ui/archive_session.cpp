@@ -105,9 +105,9 @@ bool ArchiveSession::askUntilSignedIn(QWidget* parent, SignInRequest request)
             password = answer->password;
         } catch (const ArchiveError& error) {
             interaction().showMessage(parent, error.message());
-            // A locked session whose account the archive locked cannot come back.
-            if (const auto now = request.fixedUser ? archive_->account(request.userId) : std::nullopt;
-                now && now->locked)
+            // A locked session whose account the archive locked cannot come
+            // back; an archive out of reach is asked again.
+            if (request.fixedUser && accountLocked(request.userId))
                 break;
         }
     }
@@ -155,6 +155,16 @@ QString ArchiveSession::userText() const
     if (!account)
         return locked_ ? tr("Sesión bloqueada") : QString();
     return tr("%1 (%2)").arg(account->fullName, roleName(account->role));
+}
+
+bool ArchiveSession::accountLocked(const QString& userId) const
+{
+    try {
+        const std::optional<Account> account = archive_->account(userId);
+        return account && account->locked;
+    } catch (const ArchiveError&) {
+        return false;
+    }
 }
 
 bool ArchiveSession::askNewPassword(QWidget* parent, PasswordRequest::Purpose purpose, const QString& currentPassword)

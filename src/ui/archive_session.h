@@ -91,6 +91,8 @@ private:
     // `currentPassword` is used when the request does not ask for it.
     bool askNewPassword(QWidget* parent, PasswordRequest::Purpose purpose, const QString& currentPassword = {});
     void idleTimeUp();
+    // Whether the archive has locked the account (false when it cannot say).
+    bool accountLocked(const QString& userId) const;
 
     ArchiveSettings settings_;
     std::unique_ptr<Archive> archive_;

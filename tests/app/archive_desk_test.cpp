@@ -114,6 +114,7 @@ private slots:
     void aProvisionalPasswordIsChangedBeforeAnyWork();
     void theReasonPromptEndedByAnErrorLetsTheSessionLockAgain();
     void aServerThatGoesAwayDuringASaveKeepsTheStudyAndIsReachedAgain();
+    void aServerAwayWhileTheSessionIsLockedIsAskedAgain();
     void thePasswordAccountAndTlsDialogsAskForWhatTheyNeed();
 
 private:
@@ -711,6 +712,38 @@ void ArchiveDeskTest::aServerThatGoesAwayDuringASaveKeepsTheStudyAndIsReachedAga
     QCOMPARE(archiveSession()->archive()->version(second.study, 2).content, readBytes(path));
     QCOMPARE(server.raw()->scalar(QStringLiteral("SELECT count(*) FROM versions")).toInt(), 2);
     QVERIFY(archiveSession()->archive()->verify().intact);
+}
+
+// The idle lock asks the password while the server is away: the message
+// says so and the password is asked again (no error escapes); cancelled,
+// the session ends, and once the server is back the user signs in again.
+void ArchiveDeskTest::aServerAwayWhileTheSessionIsLockedIsAskedAgain()
+{
+    limdet::testing::OwnServer server;
+    makeArchive(server.location());
+    QSettings settings;
+    saveArchiveSettings(settings, settingsFor(server.location()));
+    (*fake_)->signInAnswers = {answer(QStringLiteral("ana"), analystPassword)};
+    main_->startArchive();
+    QCOMPARE(userPanel(), QStringLiteral("Ana Pérez (analista)"));
+    QVERIFY(server.halt());
+    (*fake_)->shown.clear();
+    (*fake_)->signInAnswers = {answer(QStringLiteral("ana"), analystPassword)};
+    archiveSession()->setIdleInterval(std::chrono::milliseconds(20));
+    QTRY_COMPARE((*fake_)->texts("signin").size(), 2);
+    QTRY_COMPARE(userPanel(), QStringLiteral("Sin sesión"));
+    const QStringList messages = (*fake_)->texts("message");
+    QVERIFY(!messages.isEmpty());
+    QVERIFY2(
+        messages.front().startsWith(QStringLiteral("No se pudo conectar con %1").arg(server.location().description())),
+        qPrintable(messages.front()));
+    QCOMPARE((*fake_)->texts("error"), QStringList());
+
+    QVERIFY(server.resume());
+    archiveSession()->setIdleInterval(std::chrono::minutes(15));
+    (*fake_)->signInAnswers = {answer(QStringLiteral("ana"), analystPassword)};
+    main_->archiveSignIn();
+    QCOMPARE(userPanel(), QStringLiteral("Ana Pérez (analista)"));
 }
 
 // The password and account dialogs: OK only with every entry, the two new
