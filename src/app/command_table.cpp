@@ -82,6 +82,13 @@ const std::vector<MenuItemEntry>& menuItemEntries()
                            "Archivo del laboratorio|Estudios y versiones, comparación, registro de auditoría y "
                            "límites en el tiempo"),
          nullptr, 40, false, true, C::ArchiveView},
+        {"ArchiveMenu", "ArchivePasswordItem", QT_TRANSLATE_NOOP("MainWindow", "Cambiar c&ontraseña…"),
+         QT_TRANSLATE_NOOP("MainWindow", "Archivo del laboratorio|Cambia la contraseña del usuario de la sesión"),
+         nullptr, 40, false, true, C::ArchiveChangePassword},
+        {"ArchiveMenu", "ArchiveAccountsItem", QT_TRANSLATE_NOOP("MainWindow", "C&uentas…"),
+         QT_TRANSLATE_NOOP("MainWindow",
+                           "Archivo del laboratorio|Crea, desactiva y desbloquea cuentas y restablece contraseñas"),
+         nullptr, 40, false, true, C::ArchiveAccounts},
 
         {"HelpMenu", "HelpContentsItem", QT_TRANSLATE_NOOP("MainWindow", "&Contenido"),
          QT_TRANSLATE_NOOP("MainWindow", "Ayuda|Presenta el contenido de la ayuda"), "F1", 31, true, true,

@@ -31,6 +31,8 @@ enum class Command {
     ArchiveSetup,
     ArchiveSignIn,
     ArchiveView,
+    ArchiveAccounts,
+    ArchiveChangePassword,
 };
 
 struct MenuEntry {

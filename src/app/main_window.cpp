@@ -17,6 +17,7 @@
 #include "print/deskjet_print_dialog.h"
 #include "print/laser_print_dialog.h"
 #include "print/printer_type_dialog.h"
+#include "ui/archive_dialogs.h"
 #include "ui/archive_session.h"
 #include "ui/busy_cursor.h"
 #include "ui/child_window_layout.h"
@@ -261,6 +262,10 @@ Handler handlerOf(Command command)
         return &MainWindow::archiveSignIn;
     case Command::ArchiveView:
         return &MainWindow::archiveView;
+    case Command::ArchiveChangePassword:
+        return &MainWindow::archiveChangePassword;
+    case Command::ArchiveAccounts:
+        return &MainWindow::archiveAccounts;
     }
     return nullptr;
 }
@@ -771,10 +776,7 @@ void MainWindow::useArchiveSession(std::unique_ptr<ArchiveSession> session)
     const auto show = [this](const QString& text) {
         userPanel_->setText(text.isEmpty() ? tr("Sin sesión") : text);
         userPanel_->show();
-        // The archive is seen only while someone is signed in.
-        setControlEnabled(QStringLiteral("ArchiveViewItem"), !text.isEmpty());
-        if (text.isEmpty() && archiveWindow_)
-            archiveWindow_->parentWidget()->close();
+        updateAccountItems();
     };
     connect(session.get(), &ArchiveSession::userChanged, this, show);
     show(session->userText());
@@ -783,6 +785,34 @@ void MainWindow::useArchiveSession(std::unique_ptr<ArchiveSession> session)
     if (previous)
         previous->setParent(nullptr);
     setControlEnabled(QStringLiteral("ArchiveSignInItem"), true);
+    updateAccountItems();
+}
+
+void MainWindow::updateAccountItems()
+{
+    const ArchiveSession* session = archiveSession();
+    const std::optional<Account> user = session ? session->user() : std::nullopt;
+    setControlEnabled(QStringLiteral("ArchivePasswordItem"), user.has_value());
+    setControlEnabled(QStringLiteral("ArchiveAccountsItem"), user && user->role == Role::Administrator);
+    // The archive is seen only while someone is signed in.
+    setControlEnabled(QStringLiteral("ArchiveViewItem"), user.has_value());
+    if (!user && archiveWindow_)
+        archiveWindow_->parentWidget()->close();
+}
+
+void MainWindow::archiveChangePassword()
+{
+    if (ArchiveSession* session = archiveSession())
+        session->changePassword(this);
+}
+
+void MainWindow::archiveAccounts()
+{
+    ArchiveSession* session = archiveSession();
+    if (!session || !session->user() || session->user()->role != Role::Administrator)
+        return;
+    AccountsDialog dialog(*session->archive(), this);
+    interaction().execDialog(dialog);
 }
 
 void MainWindow::startArchive()

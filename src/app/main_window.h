@@ -136,6 +136,9 @@ public slots:
     void archiveSignIn();
     // "Ver el archivo…": the archive window (one at a time), while signed in.
     void archiveView();
+    // The signed-in user's new password; an administrator's accounts.
+    void archiveChangePassword();
+    void archiveAccounts();
 
     // With an archive set up in the program's settings, opens its session
     // and asks for the user ID and password (once the window is shown).
@@ -178,6 +181,9 @@ private:
     void childWindowGone(QObject* sub);
     // Makes `session` the program's, shown on the status bar.
     void useArchiveSession(std::unique_ptr<ArchiveSession> session);
+    // "Ver el archivo…" and "Cambiar contraseña…" while someone is signed
+    // in, "Cuentas…" while an administrator is.
+    void updateAccountItems();
 
     QMdiArea* mdiArea_ = nullptr;
     QLabel* statusLine_ = nullptr;

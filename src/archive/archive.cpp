@@ -126,13 +126,47 @@ Archive::Stamp Archive::now() const
     return {local, local.toUTC().toString(utcFormat), local.offsetFromUtc()};
 }
 
+bool Archive::reconnect() const
+{
+    if (connection_->alive())
+        return false;
+    connection_->reopen();
+    return true;
+}
+
+template <typename Read>
+auto Archive::reading(Read read) const
+{
+    try {
+        return read();
+    } catch (const SqlFailure&) {
+        if (!reconnect())
+            throw;
+    }
+    return read();
+}
+
 template <typename Body>
 auto Archive::write(const QString& failureText, Body body)
 {
     try {
         connection_->beginWrite();
     } catch (const SqlFailure& failure) {
-        throw ArchiveError(tr("%1 No se cambió nada: %2.").arg(failureText, failure.message()));
+        // Nothing is written yet: a server that ended the connection is
+        // reached again and the write goes on.
+        bool again = false;
+        try {
+            again = reconnect();
+        } catch (const ArchiveError& error) {
+            throw ArchiveError(tr("%1 %2 No se cambió nada.").arg(failureText, error.message()));
+        }
+        if (!again)
+            throw ArchiveError(tr("%1 No se cambió nada: %2.").arg(failureText, failure.message()));
+        try {
+            connection_->beginWrite();
+        } catch (const SqlFailure& failure) {
+            throw ArchiveError(tr("%1 No se cambió nada: %2.").arg(failureText, failure.message()));
+        }
     }
     try {
         auto result = body();
@@ -140,6 +174,11 @@ auto Archive::write(const QString& failureText, Body body)
         return result;
     } catch (const SqlFailure& failure) {
         connection_->rollback();
+        // The server takes back a transaction whose connection ended.
+        if (!connection_->alive())
+            throw ArchiveError(tr("%1 Se perdió la conexión con %2 y no se cambió nada (%3). El programa se "
+                                  "vuelve a conectar en cuanto el servidor responda.")
+                                   .arg(failureText, location().description(), failure.message()));
         throw ArchiveError(tr("%1 No se cambió nada: %2.").arg(failureText, failure.message()));
     } catch (...) {
         connection_->rollback();
@@ -264,18 +303,13 @@ qint64 Archive::append(TrailEntry entry, const std::optional<Account>& by)
     return entry.sequence;
 }
 
-std::optional<Account> Archive::account(const QString& userId) const
+namespace {
+
+const QString accountColumns =
+    QStringLiteral("user_id, full_name, role, active, locked, failed_attempts, must_change_password");
+
+Account readAccount(const SqlStatement& query)
 {
-    SqlStatement query(connection_->database(),
-                       QStringLiteral("SELECT user_id, full_name, role, active, locked, failed_attempts, "
-                                      "must_change_password FROM accounts WHERE user_id = ?"));
-    try {
-        query.bind(userId).exec();
-    } catch (const SqlFailure& failure) {
-        throw ArchiveError(tr("No se pudo leer la cuenta %1: %2.").arg(userId, failure.message()));
-    }
-    if (!query.next())
-        return std::nullopt;
     Account account;
     account.userId = query.text(0);
     account.fullName = query.text(1);
@@ -285,6 +319,42 @@ std::optional<Account> Archive::account(const QString& userId) const
     account.failedAttempts = static_cast<int>(query.integer(5));
     account.mustChangePassword = query.integer(6) != 0;
     return account;
+}
+
+} // namespace
+
+std::optional<Account> Archive::account(const QString& userId) const
+{
+    try {
+        return reading([&]() -> std::optional<Account> {
+            SqlStatement query(connection_->database(),
+                               QStringLiteral("SELECT %1 FROM accounts WHERE user_id = ?").arg(accountColumns));
+            query.bind(userId).exec();
+            if (!query.next())
+                return std::nullopt;
+            return readAccount(query);
+        });
+    } catch (const SqlFailure& failure) {
+        throw ArchiveError(tr("No se pudo leer la cuenta %1: %2.").arg(userId, failure.message()));
+    }
+}
+
+std::vector<Account> Archive::accounts() const
+{
+    requireAdministrator();
+    try {
+        return reading([&] {
+            SqlStatement query(connection_->database(),
+                               QStringLiteral("SELECT %1 FROM accounts ORDER BY user_id").arg(accountColumns));
+            query.exec();
+            std::vector<Account> found;
+            while (query.next())
+                found.push_back(readAccount(query));
+            return found;
+        });
+    } catch (const SqlFailure& failure) {
+        throw ArchiveError(tr("No se pudo leer la lista de cuentas: %1.").arg(failure.message()));
+    }
 }
 
 Account Archive::requireAccount(const QString& userId) const
@@ -309,15 +379,15 @@ void Archive::signIn(const QString& userId, const QString& password)
     user_.reset();
     const QString wrong = tr("Usuario o contraseña incorrectos.");
     const QString failureText = tr("No se pudo iniciar la sesión.");
-    SqlStatement stored(connection_->database(),
-                        QStringLiteral("SELECT password_hash FROM accounts WHERE user_id = ?"));
     std::optional<Account> found;
     QString hash;
     try {
-        stored.bind(userId).exec();
-        if (stored.next())
-            hash = stored.text(0);
-        stored.finish();
+        hash = reading([&] {
+            SqlStatement stored(connection_->database(),
+                                QStringLiteral("SELECT password_hash FROM accounts WHERE user_id = ?"));
+            stored.bind(userId).exec();
+            return stored.next() ? stored.text(0) : QString();
+        });
         found = account(userId);
     } catch (const SqlFailure& failure) {
         throw ArchiveError(tr("%1 %2.").arg(failureText, failure.message()));
@@ -420,15 +490,17 @@ void Archive::changeOwnPassword(const QString& currentPassword, const QString& n
 {
     if (!user_)
         throw ArchiveError(tr("Inicie una sesión en el archivo del laboratorio."));
-    SqlStatement stored(connection_->database(),
-                        QStringLiteral("SELECT password_hash FROM accounts WHERE user_id = ?"));
+    QString hash;
     try {
-        stored.bind(user_->userId).exec();
+        hash = reading([&] {
+            SqlStatement stored(connection_->database(),
+                                QStringLiteral("SELECT password_hash FROM accounts WHERE user_id = ?"));
+            stored.bind(user_->userId).exec();
+            return stored.next() ? stored.text(0) : QString();
+        });
     } catch (const SqlFailure& failure) {
         throw ArchiveError(tr("No se cambió la contraseña: %1.").arg(failure.message()));
     }
-    const QString hash = stored.next() ? stored.text(0) : QString();
-    stored.finish();
     if (!passwordMatches(hash, currentPassword))
         throw ArchiveError(tr("La contraseña actual no es correcta; no se cambió la contraseña."));
     if (newPassword == currentPassword)
@@ -677,19 +749,21 @@ std::vector<ImportedStudy> Archive::importStudies(const std::vector<ImportSource
 
 ArchivedVersion Archive::version(qint64 study, qint64 number) const
 {
-    const QSqlDatabase db = connection_->database();
     ArchivedVersion version;
     try {
-        SqlStatement query(
-            db, QStringLiteral("SELECT %1 FROM versions WHERE study_id = ? AND number = ?").arg(versionColumns()));
-        query.bind(study).bind(number).exec();
-        if (!query.next())
-            throw ArchiveError(
-                tr("No existe la versión %2 del estudio %1 en el archivo del laboratorio.").arg(study).arg(number));
-        qint64 id = 0;
-        std::tie(id, version) = readVersionRow(query);
-        query.finish();
-        version.changes = readVersionChanges(db, id)[id];
+        version = reading([&] {
+            const QSqlDatabase db = connection_->database();
+            SqlStatement query(
+                db, QStringLiteral("SELECT %1 FROM versions WHERE study_id = ? AND number = ?").arg(versionColumns()));
+            query.bind(study).bind(number).exec();
+            if (!query.next())
+                throw ArchiveError(
+                    tr("No existe la versión %2 del estudio %1 en el archivo del laboratorio.").arg(study).arg(number));
+            auto [id, found] = readVersionRow(query);
+            query.finish();
+            found.changes = readVersionChanges(db, id)[id];
+            return found;
+        });
     } catch (const SqlFailure& failure) {
         throw ArchiveError(
             tr("No se pudo leer la versión %2 del estudio %1: %3.").arg(study).arg(number).arg(failure.message()));
@@ -701,20 +775,22 @@ std::optional<SavedVersion> Archive::findVersion(const QByteArray& content) cons
 {
     const QString sha256 = QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex());
     try {
-        SqlStatement query(connection_->database(),
-                           QStringLiteral("SELECT study_id, number, content FROM versions WHERE sha256 = ? "
-                                          "ORDER BY study_id, number"));
-        query.bind(sha256).exec();
-        while (query.next()) {
-            // The hash names the version; its bytes confirm it.
-            if (query.value(2).toByteArray() == content)
-                return SavedVersion{query.integer(0), query.integer(1), sha256, 0};
-        }
+        return reading([&]() -> std::optional<SavedVersion> {
+            SqlStatement query(connection_->database(),
+                               QStringLiteral("SELECT study_id, number, content FROM versions WHERE sha256 = ? "
+                                              "ORDER BY study_id, number"));
+            query.bind(sha256).exec();
+            while (query.next()) {
+                // The hash names the version; its bytes confirm it.
+                if (query.value(2).toByteArray() == content)
+                    return SavedVersion{query.integer(0), query.integer(1), sha256, 0};
+            }
+            return std::nullopt;
+        });
     } catch (const SqlFailure& failure) {
         throw ArchiveError(
             tr("No se pudo buscar el archivo en el archivo del laboratorio: %1.").arg(failure.message()));
     }
-    return std::nullopt;
 }
 
 qint64 Archive::record(const QString& action, const TrailParameters& parameters, const std::optional<qint64>& study,
@@ -771,16 +847,18 @@ qint64 Archive::record(const QString& action, const TrailParameters& parameters,
 
 std::vector<TrailEntry> Archive::trail() const
 {
-    std::vector<TrailEntry> entries;
     try {
-        readTrail(connection_->database(), [&](const TrailEntry& entry) {
-            entries.push_back(entry);
-            return true;
+        return reading([&] {
+            std::vector<TrailEntry> entries;
+            readTrail(connection_->database(), [&](const TrailEntry& entry) {
+                entries.push_back(entry);
+                return true;
+            });
+            return entries;
         });
     } catch (const SqlFailure& failure) {
         throw ArchiveError(tr("No se pudo leer el registro de auditoría: %1.").arg(failure.message()));
     }
-    return entries;
 }
 
 ArchiveVerdict Archive::verify() const { return verifyArchive(connection_->database()); }

@@ -1,7 +1,8 @@
 // The lab archive: accounts, every saved version of a study kept whole and
 // the append-only audit trail, in one SQLite file or a PostgreSQL database.
 // Every method that fails throws ArchiveError with a Spanish message and
-// leaves the archive as it was.
+// leaves the archive as it was. A server that ended the connection (it was
+// restarted, or the network cut) is connected to again by the next call.
 #pragma once
 
 #include "archive/archive_location.h"
@@ -129,6 +130,8 @@ public:
     void resetPassword(const QString& userId, const QString& newPassword);
     void deactivateAccount(const QString& userId);
     std::optional<Account> account(const QString& userId) const;
+    // Every account, in the order of their user IDs (for an administrator).
+    std::vector<Account> accounts() const;
 
     // A version of a study: a new study when none is given (its version 1),
     // else the study's next version, which needs a reason. The version, its
@@ -173,6 +176,14 @@ private:
     // is thrown with failureText before the database's words.
     template <typename Body>
     auto write(const QString& failureText, Body body);
+    // Connects to the server again when the connection was lost: true when
+    // it did (throws ArchiveError when the server still does not answer),
+    // false when the connection was there.
+    bool reconnect() const;
+    // Runs read; when it fails because the connection was lost, connects
+    // again and runs it once more.
+    template <typename Read>
+    auto reading(Read read) const;
     qint64 append(TrailEntry entry, const std::optional<Account>& by);
     // The signed-in account that may save studies (not an administrator).
     Account requireStudyWriter() const;

@@ -32,7 +32,46 @@ QString newConnectionName()
     return QStringLiteral("limdet-archive-%1").arg(++count);
 }
 
+// What to look at when a server refused the connection, from libpq's words.
+QString connectionAdvice(const QString& detail)
+{
+    if (detail.contains(QLatin1String("no encryption")))
+        return tr("El servidor solo acepta conexiones cifradas (TLS): elija en la configuración del archivo del "
+                  "laboratorio un modo TLS que cifre (require, verify-ca o verify-full).");
+    if (detail.contains(QLatin1String("does not support SSL")))
+        return tr("El servidor no acepta conexiones cifradas (TLS) y el modo TLS elegido las exige.");
+    if (detail.contains(QLatin1String("certificate"), Qt::CaseInsensitive))
+        return tr("No se pudo comprobar el certificado del servidor: revise el certificado de la autoridad (CA) y "
+                  "el nombre del servidor en la configuración del archivo del laboratorio.");
+    return tr("Compruebe que el servidor está en marcha y los datos de conexión.");
+}
+
 } // namespace
+
+const QStringList& tlsModes()
+{
+    static const QStringList modes{QStringLiteral("disable"), QStringLiteral("prefer"), QStringLiteral("require"),
+                                   QStringLiteral("verify-ca"), QStringLiteral("verify-full")};
+    return modes;
+}
+
+QString postgresConnectOptions(const ArchiveLocation& location)
+{
+    if (!tlsModes().contains(location.tlsMode))
+        throw ArchiveError(tr("El modo TLS «%1» no es uno de estos: %2.")
+                               .arg(location.tlsMode, tlsModes().join(QStringLiteral(", "))));
+    QString options = QStringLiteral("connect_timeout=10;sslmode=%1").arg(location.tlsMode);
+    if (!location.tlsCaFile.isEmpty()) {
+        // QPSQL turns every ';' of the options into a space.
+        if (location.tlsCaFile.contains(QLatin1Char(';')))
+            throw ArchiveError(
+                tr("El nombre del certificado de la autoridad (CA) %1 no puede llevar «;».").arg(location.tlsCaFile));
+        QString quoted = location.tlsCaFile;
+        quoted.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('\''), QLatin1String("\\'"));
+        options += QStringLiteral(";sslrootcert='%1'").arg(quoted);
+    }
+    return options;
+}
 
 ArchiveLocation ArchiveLocation::localFile(const QString& file)
 {
@@ -130,30 +169,42 @@ ArchiveConnection::ArchiveConnection(const ArchiveLocation& location, Mode mode)
         if (info.isDir())
             throw ArchiveError(tr("%1 es una carpeta, no un archivo del laboratorio.").arg(location.file));
     }
-    QSqlDatabase db = QSqlDatabase::addDatabase(QString::fromLatin1(driverName(location.kind)), name_);
-    if (location.kind == ArchiveLocation::Kind::LocalFile) {
-        db.setDatabaseName(location.file);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
-    } else {
-        db.setHostName(location.host);
-        db.setPort(location.port);
-        db.setDatabaseName(location.database);
-        db.setUserName(location.user);
-        db.setPassword(location.password);
-        db.setConnectOptions(QStringLiteral("connect_timeout=10"));
-    }
-    if (!db.open()) {
-        const QString detail = db.lastError().text();
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(name_);
-        if (location.kind == ArchiveLocation::Kind::LocalFile)
-            throw ArchiveError(tr("No se pudo abrir el archivo del laboratorio %1 (%2).").arg(location.file, detail));
-        throw ArchiveError(
-            tr("No se pudo conectar con %1 (%2). Compruebe que el servidor está en marcha y los datos de conexión.")
-                .arg(location.description(), detail));
+    const QString options = location.kind == ArchiveLocation::Kind::LocalFile
+                                ? QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000")
+                                : postgresConnectOptions(location);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QString::fromLatin1(driverName(location.kind)), name_);
+        if (location.kind == ArchiveLocation::Kind::LocalFile) {
+            db.setDatabaseName(location.file);
+        } else {
+            db.setHostName(location.host);
+            db.setPort(location.port);
+            db.setDatabaseName(location.database);
+            db.setUserName(location.user);
+            db.setPassword(location.password);
+        }
+        db.setConnectOptions(options);
     }
     try {
-        if (location.kind == ArchiveLocation::Kind::LocalFile) {
+        open();
+    } catch (...) {
+        QSqlDatabase::removeDatabase(name_);
+        throw;
+    }
+}
+
+void ArchiveConnection::open()
+{
+    QSqlDatabase db = database();
+    if (!db.open()) {
+        const QString detail = db.lastError().text();
+        if (location_.kind == ArchiveLocation::Kind::LocalFile)
+            throw ArchiveError(tr("No se pudo abrir el archivo del laboratorio %1 (%2).").arg(location_.file, detail));
+        throw ArchiveError(tr("No se pudo conectar con %1 (%2). %3")
+                               .arg(location_.description(), detail.trimmed(), connectionAdvice(detail)));
+    }
+    try {
+        if (location_.kind == ArchiveLocation::Kind::LocalFile) {
             SqlStatement(db, QStringLiteral("PRAGMA foreign_keys = ON")).exec();
             SqlStatement(db, QStringLiteral("PRAGMA synchronous = FULL")).exec();
         } else {
@@ -161,10 +212,25 @@ ArchiveConnection::ArchiveConnection(const ArchiveLocation& location, Mode mode)
         }
     } catch (const ArchiveError&) {
         db.close();
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(name_);
-        throw ArchiveError(tr("%1 no es un archivo del laboratorio de limdet.").arg(location.description()));
+        throw ArchiveError(tr("%1 no es un archivo del laboratorio de limdet.").arg(location_.description()));
     }
+}
+
+bool ArchiveConnection::alive() const
+{
+    if (dialect_.kind() == ArchiveLocation::Kind::LocalFile)
+        return true;
+    QSqlDatabase db = database();
+    if (!db.isOpen())
+        return false;
+    QSqlQuery probe(db);
+    return probe.exec(QStringLiteral("SELECT 1"));
+}
+
+void ArchiveConnection::reopen()
+{
+    database().close();
+    open();
 }
 
 ArchiveConnection::~ArchiveConnection()

@@ -12,12 +12,14 @@ namespace limdet {
 struct ArchiveLocation {
     enum class Kind { LocalFile, Server };
     Kind kind = Kind::LocalFile;
-    QString file;     // LocalFile: the SQLite file
-    QString host;     // Server: host name, or the folder of the server's Unix socket
-    int port = 5432;  // Server
-    QString database; // Server
-    QString user;     // Server: the program's role
-    QString password; // Server: held for the connection only, never written anywhere
+    QString file;                               // LocalFile: the SQLite file
+    QString host;                               // Server: host name, or the folder of the server's Unix socket
+    int port = 5432;                            // Server
+    QString database;                           // Server
+    QString user;                               // Server: the program's role
+    QString password;                           // Server: held for the connection only, never written anywhere
+    QString tlsMode = QStringLiteral("prefer"); // Server: libpq's sslmode (tlsModes())
+    QString tlsCaFile; // Server: the authority's certificate that signs the server's (sslrootcert), if any
 
     static ArchiveLocation localFile(const QString& file);
     static ArchiveLocation server(const QString& host, int port, const QString& database, const QString& user,
@@ -25,6 +27,16 @@ struct ArchiveLocation {
     // The file, or the database and its server, as messages name them.
     QString description() const;
 };
+
+// The TLS modes a server connection may ask for, as libpq names them
+// (sslmode): from never encrypted to encrypted with the server's
+// certificate and name checked.
+const QStringList& tlsModes();
+
+// The connect options of QPSQL for a server location: the time to wait and
+// the TLS mode (with the authority's certificate when one is named).
+// Throws ArchiveError for a mode it does not know or a file name it cannot pass.
+QString postgresConnectOptions(const ArchiveLocation& location);
 
 // The words the two drivers spell differently.
 class SqlDialect {
@@ -68,7 +80,17 @@ public:
     void commit();
     void rollback();
 
+    // Whether the connection still reaches its database (a SQLite file
+    // always does; a server may have gone away or ended the connection).
+    bool alive() const;
+    // Connects again, with the same settings and the password held for it;
+    // throws ArchiveError when the server still cannot be reached.
+    void reopen();
+
 private:
+    // Opens the connection made in the constructor; throws ArchiveError.
+    void open();
+
     ArchiveLocation location_;
     SqlDialect dialect_;
     QString name_;

@@ -14,13 +14,17 @@ ArchiveLocation ArchiveSettings::location(const QString& serverPassword) const
 {
     if (kind == ArchiveLocation::Kind::LocalFile)
         return ArchiveLocation::localFile(file);
-    return ArchiveLocation::server(host, port, database, user, serverPassword);
+    ArchiveLocation location = ArchiveLocation::server(host, port, database, user, serverPassword);
+    location.tlsMode = tlsMode;
+    location.tlsCaFile = tlsCaFile;
+    return location;
 }
 
 bool ArchiveSettings::operator==(const ArchiveSettings& other) const
 {
     return kind == other.kind && file == other.file && host == other.host && port == other.port &&
-           database == other.database && user == other.user && idleMinutes == other.idleMinutes;
+           database == other.database && user == other.user && tlsMode == other.tlsMode &&
+           tlsCaFile == other.tlsCaFile && idleMinutes == other.idleMinutes;
 }
 
 std::optional<ArchiveSettings> loadArchiveSettings(QSettings& settings)
@@ -33,6 +37,9 @@ std::optional<ArchiveSettings> loadArchiveSettings(QSettings& settings)
     archive.port = settings.value(QStringLiteral("port"), 5432).toInt();
     archive.database = settings.value(QStringLiteral("database")).toString();
     archive.user = settings.value(QStringLiteral("user")).toString();
+    // Settings written before TLS was chosen take libpq's default.
+    archive.tlsMode = settings.value(QStringLiteral("tls_mode"), QStringLiteral("prefer")).toString();
+    archive.tlsCaFile = settings.value(QStringLiteral("tls_ca_file")).toString();
     archive.idleMinutes = settings.value(QStringLiteral("idle_minutes"), 15).toInt();
     settings.endGroup();
     if (archive.idleMinutes < 1)
@@ -41,6 +48,8 @@ std::optional<ArchiveSettings> loadArchiveSettings(QSettings& settings)
         archive.kind = ArchiveLocation::Kind::LocalFile;
         return archive;
     }
+    // An unknown TLS mode is kept: the connection refuses it with a message,
+    // rather than the program working without its archive.
     if (kind == kServer && !archive.host.isEmpty() && !archive.database.isEmpty()) {
         archive.kind = ArchiveLocation::Kind::Server;
         return archive;
@@ -61,6 +70,9 @@ void saveArchiveSettings(QSettings& settings, const ArchiveSettings& archive)
         settings.setValue(QStringLiteral("port"), archive.port);
         settings.setValue(QStringLiteral("database"), archive.database);
         settings.setValue(QStringLiteral("user"), archive.user);
+        settings.setValue(QStringLiteral("tls_mode"), archive.tlsMode);
+        if (!archive.tlsCaFile.isEmpty())
+            settings.setValue(QStringLiteral("tls_ca_file"), archive.tlsCaFile);
     }
     settings.setValue(QStringLiteral("idle_minutes"), archive.idleMinutes);
     settings.endGroup();

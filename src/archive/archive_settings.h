@@ -1,7 +1,8 @@
 // Where the program finds its lab archive, kept in the program's settings
 // (QSettings): a local SQLite file, or a PostgreSQL server (host or socket
-// folder, port, database, role), and the minutes an idle session stays
-// open. No password is ever kept: the server's is asked at sign-in.
+// folder, port, database, role, TLS mode and the authority's certificate),
+// and the minutes an idle session stays open. No password is ever kept:
+// the server's is asked at sign-in.
 #pragma once
 
 #include "archive/archive_location.h"
@@ -19,6 +20,8 @@ struct ArchiveSettings {
     int port = 5432;
     QString database;
     QString user;
+    QString tlsMode = QStringLiteral("prefer"); // one of tlsModes()
+    QString tlsCaFile;
     int idleMinutes = 15;
 
     // The place to connect to, with the server password given at sign-in.

@@ -66,7 +66,7 @@ ArchiveLocation archiveLocationFromText(const QString& text)
             if (parameters.back().first == QLatin1String("password"))
                 throw passwordRefused();
         }
-    QString user, host, port, database = decoded(path);
+    QString user, host, port, database = decoded(path), tlsMode = QStringLiteral("prefer"), tlsCaFile;
     if (const int at = rest.lastIndexOf(QLatin1Char('@')); at >= 0) {
         const QString userInfo = rest.left(at);
         if (userInfo.contains(QLatin1Char(':')))
@@ -100,6 +100,10 @@ ArchiveLocation archiveLocationFromText(const QString& text)
             database = value;
         else if (name == QLatin1String("user"))
             user = value;
+        else if (name == QLatin1String("sslmode"))
+            tlsMode = value;
+        else if (name == QLatin1String("sslrootcert"))
+            tlsCaFile = value;
         else
             throw bad(tr("limdet no conoce el parámetro «%1»").arg(name));
     }
@@ -116,7 +120,12 @@ ArchiveLocation archiveLocationFromText(const QString& text)
         database = user;
     if (host.isEmpty())
         host = QStringLiteral("/var/run/postgresql");
-    return ArchiveLocation::server(host, portNumber, database, user);
+    if (!tlsModes().contains(tlsMode))
+        throw bad(tr("el modo TLS «%1» no es uno de estos: %2").arg(tlsMode, tlsModes().join(QStringLiteral(", "))));
+    ArchiveLocation location = ArchiveLocation::server(host, portNumber, database, user);
+    location.tlsMode = tlsMode;
+    location.tlsCaFile = tlsCaFile;
+    return location;
 }
 
 } // namespace limdet

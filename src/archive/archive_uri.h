@@ -15,9 +15,11 @@ bool isArchiveUri(const QString& text);
 // The location the text names. A URI's user, host, port and database are
 // percent-decoded; what it leaves out takes libpq's defaults (the login
 // name as user and database, the Unix socket in /var/run/postgresql, port
-// 5432). A URI that carries a password, names several hosts or a
-// parameter other than host, port, dbname and user is refused with
-// ArchiveError: passwords never travel on a command line.
+// 5432, TLS mode prefer). sslmode (one of tlsModes()) and sslrootcert
+// choose TLS as libpq does. A URI that carries a password, names several
+// hosts or a parameter other than host, port, dbname, user, sslmode and
+// sslrootcert is refused with ArchiveError: passwords never travel on a
+// command line.
 ArchiveLocation archiveLocationFromText(const QString& text);
 
 } // namespace limdet

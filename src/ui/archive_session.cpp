@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QScopedValueRollback>
 #include <QWidget>
 
 namespace limdet {
@@ -88,8 +89,9 @@ bool ArchiveSession::signIn(QWidget* parent)
 
 bool ArchiveSession::askUntilSignedIn(QWidget* parent, SignInRequest request)
 {
-    asking_ = true;
+    const QScopedValueRollback asking(asking_, true);
     bool signedIn = false;
+    QString password;
     while (!signedIn) {
         const std::optional<SignInAnswer> answer = interaction().askSignIn(parent, request);
         if (!answer)
@@ -101,15 +103,25 @@ bool ArchiveSession::askUntilSignedIn(QWidget* parent, SignInRequest request)
             request.serverPassword = false;
             archive_->signIn(request.userId, answer->password);
             signedIn = true;
+            password = answer->password;
         } catch (const ArchiveError& error) {
             interaction().showMessage(parent, error.message());
-            // A locked session whose account the archive locked cannot come back.
-            if (const auto now = request.fixedUser ? archive_->account(request.userId) : std::nullopt;
-                now && now->locked)
+            // A locked session whose account the archive locked cannot come
+            // back; an archive out of reach is asked again.
+            if (request.fixedUser && accountLocked(request.userId))
                 break;
         }
     }
-    asking_ = false;
+    // A first or reset password is changed before any work.
+    if (signedIn && archive_->currentUser()->mustChangePassword &&
+        !askNewPassword(parent, PasswordRequest::Purpose::Forced, password)) {
+        try {
+            archive_->signOut();
+        } catch (const ArchiveError& error) {
+            interaction().showMessage(parent, error.message());
+        }
+        signedIn = false;
+    }
     locked_ = false;
     if (signedIn) {
         idleTimer_.start();
@@ -161,6 +173,46 @@ QString ArchiveSession::userText() const
     if (!account)
         return locked_ ? tr("Sesión bloqueada") : QString();
     return tr("%1 (%2)").arg(account->fullName, roleName(account->role));
+}
+
+bool ArchiveSession::accountLocked(const QString& userId) const
+{
+    try {
+        const std::optional<Account> account = archive_->account(userId);
+        return account && account->locked;
+    } catch (const ArchiveError&) {
+        return false;
+    }
+}
+
+bool ArchiveSession::askNewPassword(QWidget* parent, PasswordRequest::Purpose purpose, const QString& currentPassword)
+{
+    const PasswordRequest request{purpose, archive_->currentUser()->userId};
+    for (;;) {
+        const std::optional<PasswordAnswer> answer = interaction().askPassword(parent, request);
+        if (!answer)
+            return false;
+        try {
+            archive_->changeOwnPassword(purpose == PasswordRequest::Purpose::Own ? answer->currentPassword
+                                                                                 : currentPassword,
+                                        answer->newPassword);
+            return true;
+        } catch (const ArchiveError& error) {
+            interaction().showMessage(parent, error.message());
+        }
+    }
+}
+
+bool ArchiveSession::changePassword(QWidget* parent)
+{
+    if (!user())
+        return false;
+    // The idle time does not run out while the user types.
+    const QScopedValueRollback asking(asking_, true);
+    const bool changed = askNewPassword(parent, PasswordRequest::Purpose::Own);
+    if (changed)
+        interaction().showMessage(parent, tr("Se cambió la contraseña."));
+    return changed;
 }
 
 bool ArchiveSession::lockAndAsk(QWidget* parent)
@@ -230,11 +282,10 @@ std::optional<SavedVersion> ArchiveSession::keepVersion(QWidget* parent, const s
     request.version = previous->number + 1;
     request.changes = static_cast<int>(changes.size());
     const std::optional<Reason> reason = [&] {
-        // The idle time does not run out while the analyst writes the reason.
-        asking_ = true;
-        auto answer = interaction().askReason(parent, request);
-        asking_ = false;
-        return answer;
+        // The idle time does not run out while the analyst writes the reason
+        // (and runs again however the prompt ends).
+        const QScopedValueRollback asking(asking_, true);
+        return interaction().askReason(parent, request);
     }();
     if (!reason)
         return std::nullopt;

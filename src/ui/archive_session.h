@@ -45,6 +45,11 @@ public:
     QString userText() const;
     bool isLocked() const { return locked_; }
 
+    // Asks the signed-in user for a new password until the archive takes it
+    // or the user cancels (each refusal shown with the archive's message).
+    // True when changed.
+    bool changePassword(QWidget* parent);
+
     // Locks the session (as the idle time does) and asks the password again;
     // cancelling ends the session. True when unlocked.
     bool lockAndAsk(QWidget* parent);
@@ -84,10 +89,17 @@ protected:
 private:
     void reach(const QString& serverPassword);
     // Asks with `request` until the archive takes the answer (true) or the
-    // analyst cancels; each refusal shown with the archive's message.
+    // analyst cancels; each refusal shown with the archive's message. An
+    // account that must change its password changes it first; cancelling
+    // that signs it out.
     bool askUntilSignedIn(QWidget* parent, SignInRequest request);
+    // Asks for the new password (with `purpose`) until the archive takes it.
+    // `currentPassword` is used when the request does not ask for it.
+    bool askNewPassword(QWidget* parent, PasswordRequest::Purpose purpose, const QString& currentPassword = {});
     void idleTimeUp();
     void recordPending(QWidget* parent);
+    // Whether the archive has locked the account (false when it cannot say).
+    bool accountLocked(const QString& userId) const;
 
     ArchiveSettings settings_;
     std::unique_ptr<Archive> archive_;

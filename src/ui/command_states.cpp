@@ -18,8 +18,9 @@ const std::vector<CommandStateRow>& commandStateTable()
     // is the way to them by keyboard); its Tile and Cascade items keep the
     // rows below. "Iniciar sesión…" of the "Archivo del laboratorio" menu
     // follows no event either: it is usable while an archive is set up; nor
-    // does its "Ver el archivo…", usable while a user is signed in (its row
-    // keeps it through every event).
+    // do "Ver el archivo…" and "Cambiar contraseña…", usable while a user is
+    // signed in, and "Cuentas…", while an administrator is (their row keeps
+    // them through every event).
     // clang-format off
     //                                                                         A    B     C     D     E     F     G     H
     static const std::vector<CommandStateRow> table = {
@@ -38,7 +39,7 @@ const std::vector<CommandStateRow>& commandStateTable()
         {"Cascade", {"WindowCascadeItem", "spdcascada"}, {off, keep, on, keep, keep, off, keep, off}, false},
         {"Exit", {"FileExitItem", "spdexit"}, {on, keep, keep, keep, keep, keep, keep, keep}, false},
         {"Lab archive", {"ArchiveMenu", "ArchiveSetupItem"}, {on, keep, keep, keep, keep, keep, keep, keep}, false},
-        {"Lab archive window", {"ArchiveViewItem"}, {keep, keep, keep, keep, keep, keep, keep, keep}, false},
+        {"Lab archive session", {"ArchiveViewItem", "ArchivePasswordItem", "ArchiveAccountsItem"}, {keep, keep, keep, keep, keep, keep, keep, keep}, false},
         {"Help",
          {"HelpMenu", "HelpContentsItem", "spdcontenido", "HelpSearchItem", "HelpHowToUseItem", "HelpAboutItem"},
          {on, keep, keep, keep, keep, keep, keep, keep},

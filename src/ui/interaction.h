@@ -62,6 +62,28 @@ struct ArchiveSetup {
     QString adminPassword;
 };
 
+// A new password: the user's own (with the current one), the one an
+// account must choose before working (after a first or reset password;
+// the current one was just typed at sign-in), or the provisional password
+// an administrator gives another account.
+struct PasswordRequest {
+    enum class Purpose { Own, Forced, Reset };
+    Purpose purpose = Purpose::Own;
+    QString userId;
+};
+struct PasswordAnswer {
+    QString currentPassword; // Own only
+    QString newPassword;
+};
+
+// A new account, as an administrator gives it.
+struct NewAccountAnswer {
+    QString userId;
+    QString fullName;
+    Role role = Role::Analyst;
+    QString password; // provisional: changed at the first sign-in
+};
+
 // Every box shows its text as plain text: markup quoted from a study file
 // is seen as written, never rendered.
 class Interaction {
@@ -87,6 +109,8 @@ public:
     virtual std::optional<Reason> askReason(QWidget* parent, const ReasonRequest& request) = 0;
     virtual std::optional<ArchiveSetup> askArchiveSetup(QWidget* parent,
                                                         const std::optional<ArchiveSettings>& current) = 0;
+    virtual std::optional<PasswordAnswer> askPassword(QWidget* parent, const PasswordRequest& request) = 0;
+    virtual std::optional<NewAccountAnswer> askNewAccount(QWidget* parent) = 0;
 };
 
 // The program-wide instance: the Qt dialogs unless a test installed another.
@@ -115,6 +139,8 @@ public:
     std::optional<Reason> askReason(QWidget* parent, const ReasonRequest& request) override;
     std::optional<ArchiveSetup> askArchiveSetup(QWidget* parent,
                                                 const std::optional<ArchiveSettings>& current) override;
+    std::optional<PasswordAnswer> askPassword(QWidget* parent, const PasswordRequest& request) override;
+    std::optional<NewAccountAnswer> askNewAccount(QWidget* parent) override;
 };
 
 } // namespace limdet

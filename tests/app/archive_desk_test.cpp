@@ -16,6 +16,7 @@
 
 #include "archive_places.h"
 #include "desk_archive.h"
+#include "expected_command_states.h"
 #include "fake_interaction.h"
 #include "file_bytes.h"
 #include "main_window_fixture.h"
@@ -30,6 +31,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
@@ -45,10 +47,23 @@ using limdet::testing::modifiedMark;
 using limdet::testing::readBytes;
 using limdet::testing::settingsFor;
 using limdet::testing::writeChangedCopy;
+using limdet::testing::realEnabled;
+using limdet::testing::ScratchPlace;
+using limdet::testing::writeBytes;
+
+Q_DECLARE_METATYPE(Driver)
 
 namespace {
 
 SignInAnswer answer(const QString& userId, const QString& password) { return {userId, password, QString()}; }
+
+QStringList actionsOf(const Archive& archive)
+{
+    QStringList codes;
+    for (const TrailEntry& entry : archive.trail())
+        codes << entry.action;
+    return codes;
+}
 
 } // namespace
 
@@ -70,9 +85,22 @@ private slots:
     void openSaysWhetherTheFileIsAnArchivedVersion();
     void setupMakesALocalArchiveAndSignsItsAdministratorIn();
     void theDialogsAskForWhatTheyNeed();
+    void theAccountItemsFollowWhoIsSignedIn();
+    void anAdministratorManagesAccountsInTheirDialog();
+    void aProvisionalPasswordIsChangedBeforeAnyWork();
+    void theReasonPromptEndedByAnErrorLetsTheSessionLockAgain();
+    void aServerThatGoesAwayDuringASaveKeepsTheStudyAndIsReachedAgain();
+    void aServerAwayWhileTheSessionIsLockedIsAskedAgain();
+    void thePasswordAccountAndTlsDialogsAskForWhatTheyNeed();
 
 private:
     QString userPanel() const { return main_->findChild<QLabel*>(QStringLiteral("usuario"))->text(); }
+    // Whether the analyst can use "Cambiar contraseña…" and "Cuentas…".
+    std::pair<bool, bool> accountItems() const
+    {
+        return {realEnabled(*main_, QStringLiteral("ArchivePasswordItem")),
+                realEnabled(*main_, QStringLiteral("ArchiveAccountsItem"))};
+    }
     void click(const char* button) { QVERIFY2(clickButton(button), button); }
 };
 
@@ -396,6 +424,326 @@ void ArchiveDeskTest::theDialogsAskForWhatTheyNeed()
     QVERIFY(!setup.adminIdEdit->isEnabled());
     QCOMPARE(setup.answer().settings.kind, ArchiveLocation::Kind::Server);
     QCOMPARE(setup.answer().settings.database, QStringLiteral("limdet"));
+}
+
+// "Cambiar contraseña…" is there for whoever is signed in, "Cuentas…" for
+// an administrator; neither without a session or while it is locked.
+void ArchiveDeskTest::theAccountItemsFollowWhoIsSignedIn()
+{
+    using Items = std::pair<bool, bool>;
+    QCOMPARE(accountItems(), Items(false, false));
+    startWith(Driver::Sqlite, {answer(QStringLiteral("ana"), analystPassword)});
+    QCOMPARE(accountItems(), Items(true, false));
+    (*fake_)->signInAnswers = {answer(QStringLiteral("admin"), adminPassword)};
+    main_->archiveSignIn();
+    QCOMPARE(accountItems(), Items(true, true));
+
+    // While the idle lock asks for the password, nothing; then as before.
+    std::vector<Items> whileLocked;
+    (*fake_)->whileShown = [&] { whileLocked.push_back(accountItems()); };
+    (*fake_)->signInAnswers = {answer(QStringLiteral("admin"), adminPassword)};
+    archiveSession()->setIdleInterval(std::chrono::milliseconds(20));
+    QTRY_COMPARE(whileLocked.size(), size_t(1));
+    QCOMPARE(whileLocked.front(), Items(false, false));
+    QCOMPARE(accountItems(), Items(true, true));
+    (*fake_)->whileShown = nullptr;
+    archiveSession()->setIdleInterval(std::chrono::minutes(15));
+
+    // "Iniciar sesión…" cancelled: nobody, nothing.
+    main_->archiveSignIn();
+    QCOMPARE(accountItems(), Items(false, false));
+}
+
+// The administrator's dialog lists the accounts with their state; create,
+// unlock, reset and deactivate work on the chosen one and are recorded; a
+// refusal is the archive's message; their own account cannot be deactivated.
+void ArchiveDeskTest::anAdministratorManagesAccountsInTheirDialog()
+{
+    startWith(Driver::Sqlite, {answer(QStringLiteral("admin"), adminPassword)});
+    {
+        // Ana's account locked by five wrong passwords elsewhere.
+        auto elsewhere = Archive::open(place_->location());
+        for (int attempt = 0; attempt < 5; ++attempt)
+            messageOf([&] { elsewhere->signIn(QStringLiteral("ana"), QStringLiteral("equivocada")); });
+    }
+    const auto entriesBefore = archiveSession()->archive()->trail().size();
+    QStringList rowsSeen;
+    const auto rows = [](const AccountsDialog& dialog) {
+        QStringList texts;
+        for (int row = 0; row < dialog.accountsTable->rowCount(); ++row) {
+            QStringList cells;
+            for (int column = 0; column < dialog.accountsTable->columnCount(); ++column)
+                cells << dialog.accountsTable->item(row, column)->text();
+            texts << cells.join(QLatin1Char('|'));
+        }
+        return texts;
+    };
+    const auto choose = [](AccountsDialog& dialog, const QString& userId) {
+        for (int row = 0; row < dialog.accountsTable->rowCount(); ++row)
+            if (dialog.accountsTable->item(row, 0)->text() == userId)
+                dialog.accountsTable->selectRow(row);
+    };
+    QStringList buttonsFor;
+    const auto buttonStates = [](const AccountsDialog& dialog) {
+        return QStringLiteral("%1%2%3").arg(dialog.deactivateButton->isEnabled() ? "D" : "-",
+                                            dialog.unlockButton->isEnabled() ? "U" : "-",
+                                            dialog.resetButton->isEnabled() ? "R" : "-");
+    };
+    (*fake_)->onDialog = [&](QDialog& shown) {
+        auto& dialog = dynamic_cast<AccountsDialog&>(shown);
+        rowsSeen = rows(dialog);
+        buttonsFor << buttonStates(dialog);
+        choose(dialog, QStringLiteral("admin"));
+        buttonsFor << buttonStates(dialog);
+        choose(dialog, QStringLiteral("ana"));
+        buttonsFor << buttonStates(dialog);
+        dialog.unlockButton->click();
+        (*fake_)->newAccountAnswers = {NewAccountAnswer{QStringLiteral("luis"), QStringLiteral("Luis Gómez"),
+                                                        Role::Reviewer, QStringLiteral("inicial-123")},
+                                       NewAccountAnswer{QStringLiteral("ana"), QStringLiteral("Otra Ana"),
+                                                        Role::Analyst, QStringLiteral("inicial-123")}};
+        dialog.createButton->click();
+        dialog.createButton->click();
+        choose(dialog, QStringLiteral("luis"));
+        (*fake_)->passwordAnswers = {PasswordAnswer{QString(), QStringLiteral("temporal-99")}};
+        dialog.resetButton->click();
+        choose(dialog, QStringLiteral("ana"));
+        (*fake_)->yesNoAnswers = {false, true};
+        dialog.deactivateButton->click();
+        dialog.deactivateButton->click();
+        buttonsFor << buttonStates(dialog);
+        rowsSeen << rows(dialog);
+        return int(QDialog::Rejected);
+    };
+    main_->archiveAccounts();
+    QCOMPARE((*fake_)->texts("dialog"), QStringList{QStringLiteral("Cuentas")});
+    QCOMPARE(rowsSeen, QStringList({"admin|Administradora|administrador|sí|no|no", "ana|Ana Pérez|analista|sí|sí|no",
+                                    "admin|Administradora|administrador|sí|no|no", "ana|Ana Pérez|analista|no|no|no",
+                                    "luis|Luis Gómez|revisor|sí|no|sí"}));
+    // Nothing chosen; the administrator (not deactivated); Ana, locked; Ana deactivated.
+    QCOMPARE(buttonsFor, QStringList({"---", "--R", "DUR", "---"}));
+    QCOMPARE((*fake_)->texts("message"),
+             QStringList{QStringLiteral("Ya existe la cuenta ana: un identificador de usuario no se usa dos veces.")});
+    QCOMPARE((*fake_)->passwordRequests.back().purpose, PasswordRequest::Purpose::Reset);
+    QCOMPARE((*fake_)->passwordRequests.back().userId, QStringLiteral("luis"));
+    QVERIFY((*fake_)->texts("question").front().startsWith(QStringLiteral("¿Desactivar la cuenta ana (Ana Pérez)?")));
+
+    QStringList recorded;
+    const std::vector<TrailEntry> trail = archiveSession()->archive()->trail();
+    for (auto entry = trail.begin() + static_cast<std::ptrdiff_t>(entriesBefore); entry != trail.end(); ++entry)
+        recorded << entry->action + QLatin1Char(' ') + entry->userId;
+    QCOMPARE(recorded, QStringList({"account.unlocked admin", "account.created admin", "account.password_reset admin",
+                                    "account.deactivated admin"}));
+    QVERIFY(archiveSession()->archive()->verify().intact);
+}
+
+// A new account signs in with its provisional password and must choose its
+// own before anything else: a refused one is said, cancelling signs it out.
+// "Cambiar contraseña…" asks the current password too.
+void ArchiveDeskTest::aProvisionalPasswordIsChangedBeforeAnyWork()
+{
+    startWith(Driver::Sqlite, {answer(QStringLiteral("admin"), adminPassword)});
+    archiveSession()->archive()->createAccount(QStringLiteral("luis"), QStringLiteral("Luis Gómez"), Role::Reviewer,
+                                               QStringLiteral("inicial-123"));
+    (*fake_)->signInAnswers = {answer(QStringLiteral("luis"), QStringLiteral("inicial-123"))};
+    (*fake_)->passwordAnswers = {PasswordAnswer{QString(), QStringLiteral("corta")}, std::nullopt};
+    QStringList panelWhileAsked;
+    (*fake_)->whileShown = [&] { panelWhileAsked << userPanel(); };
+    main_->archiveSignIn();
+    (*fake_)->whileShown = nullptr;
+    QCOMPARE((*fake_)->passwordRequests.size(), size_t(2));
+    QCOMPARE((*fake_)->passwordRequests.front().purpose, PasswordRequest::Purpose::Forced);
+    QCOMPARE((*fake_)->passwordRequests.front().userId, QStringLiteral("luis"));
+    QCOMPARE((*fake_)->texts("message"),
+             QStringList{QStringLiteral("La contraseña debe tener al menos 8 caracteres.")});
+    QVERIFY2(!panelWhileAsked.contains(QStringLiteral("Luis Gómez (revisor)")), "nobody works before the change");
+    QCOMPARE(userPanel(), QStringLiteral("Sin sesión"));
+    QCOMPARE(archiveSession()->archive()->account(QStringLiteral("luis"))->mustChangePassword, true);
+
+    (*fake_)->signInAnswers = {answer(QStringLiteral("luis"), QStringLiteral("inicial-123"))};
+    (*fake_)->passwordAnswers = {PasswordAnswer{QString(), QStringLiteral("definitiva-1")}};
+    main_->archiveSignIn();
+    QCOMPARE(userPanel(), QStringLiteral("Luis Gómez (revisor)"));
+    QCOMPARE(archiveSession()->archive()->account(QStringLiteral("luis"))->mustChangePassword, false);
+
+    (*fake_)->shown.clear();
+    (*fake_)->passwordAnswers = {PasswordAnswer{QStringLiteral("otra-cosa"), QStringLiteral("nueva-clave-2")},
+                                 PasswordAnswer{QStringLiteral("definitiva-1"), QStringLiteral("nueva-clave-2")}};
+    main_->archiveChangePassword();
+    QCOMPARE((*fake_)->passwordRequests.back().purpose, PasswordRequest::Purpose::Own);
+    QCOMPARE((*fake_)->texts("message"),
+             QStringList({QStringLiteral("La contraseña actual no es correcta; no se cambió la contraseña."),
+                          QStringLiteral("Se cambió la contraseña.")}));
+    QCOMPARE(actionsOf(*archiveSession()->archive()).back(), QStringLiteral("account.password_changed"));
+    auto elsewhere = Archive::open(place_->location());
+    QCOMPARE(messageOf([&] { elsewhere->signIn(QStringLiteral("luis"), QStringLiteral("nueva-clave-2")); }),
+             QStringLiteral("(no error)"));
+}
+
+// The reason prompt ended by an error (not answered, not cancelled): the
+// idle time runs again and locks the session.
+void ArchiveDeskTest::theReasonPromptEndedByAnErrorLetsTheSessionLockAgain()
+{
+    startWith(Driver::Sqlite, {answer(QStringLiteral("ana"), analystPassword)});
+    StudyEntryWindow* f = savedWorkedExample(dir_->filePath(QStringLiteral("estudio.w8b")));
+    QVERIFY(f);
+    f->responsesGrid->setCells(1, 9, QStringLiteral("0,308"));
+    main_->setModified(true);
+    bool failOnce = true;
+    (*fake_)->whileShown = [&] {
+        if (failOnce && !(*fake_)->reasonRequests.empty()) {
+            failOnce = false;
+            throw std::runtime_error("fallo del dialogo");
+        }
+    };
+    click("spdguardar");
+    QCOMPARE((*fake_)->texts("error"), QStringList{QStringLiteral("fallo del dialogo.")});
+    QCOMPARE(modifiedMark(*main_), QStringLiteral("Modificado"));
+    const auto asked = (*fake_)->texts("signin").size();
+    (*fake_)->signInAnswers = {answer(QStringLiteral("ana"), analystPassword)};
+    archiveSession()->setIdleInterval(std::chrono::milliseconds(20));
+    QTRY_COMPARE((*fake_)->texts("signin").size(), asked + 1);
+    QVERIFY((*fake_)->signInRequests.back().fixedUser);
+}
+
+// The server stops during the session: Save says so in Spanish, the file
+// and the archive keep what they had and the study stays modified; once
+// the server is back the same Save reaches it and keeps the version.
+void ArchiveDeskTest::aServerThatGoesAwayDuringASaveKeepsTheStudyAndIsReachedAgain()
+{
+    limdet::testing::OwnServer server;
+    makeArchive(server.location());
+    QSettings settings;
+    saveArchiveSettings(settings, settingsFor(server.location()));
+    (*fake_)->signInAnswers = {answer(QStringLiteral("ana"), analystPassword)};
+    main_->startArchive();
+    QCOMPARE(userPanel(), QStringLiteral("Ana Pérez (analista)"));
+    const QString path = dir_->filePath(QStringLiteral("estudio.w8b"));
+    StudyEntryWindow* f = savedWorkedExample(path);
+    QVERIFY(f);
+    const QByteArray first = readBytes(path);
+
+    f->responsesGrid->setCells(1, 9, QStringLiteral("0,308"));
+    main_->setModified(true);
+    QVERIFY(server.halt());
+    (*fake_)->reasonAnswers = {Reason{QStringLiteral("transcription"), QString()}};
+    click("spdguardar");
+    const QStringList errors = (*fake_)->texts("error");
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors.front().startsWith(QStringLiteral("No se guardó la versión en el archivo del laboratorio. No se "
+                                                      "pudo conectar con %1")
+                                           .arg(server.location().description())),
+             qPrintable(errors.front()));
+    QCOMPARE(readBytes(path), first);
+    QCOMPARE(modifiedMark(*main_), QStringLiteral("Modificado"));
+    QCOMPARE(userPanel(), QStringLiteral("Ana Pérez (analista)"));
+
+    QVERIFY(server.resume());
+    (*fake_)->reasonAnswers = {Reason{QStringLiteral("transcription"), QString()}};
+    click("spdguardar");
+    QCOMPARE((*fake_)->texts("error").size(), 1);
+    QCOMPARE(modifiedMark(*main_), QString());
+    const SavedVersion second = *f->document().archivedVersion();
+    QCOMPARE(second.number, qint64(2));
+    QCOMPARE(archiveSession()->archive()->version(second.study, 2).content, readBytes(path));
+    QCOMPARE(server.raw()->scalar(QStringLiteral("SELECT count(*) FROM versions")).toInt(), 2);
+    QVERIFY(archiveSession()->archive()->verify().intact);
+}
+
+// The idle lock asks the password while the server is away: the message
+// says so and the password is asked again (no error escapes); cancelled,
+// the session ends, and once the server is back the user signs in again.
+void ArchiveDeskTest::aServerAwayWhileTheSessionIsLockedIsAskedAgain()
+{
+    limdet::testing::OwnServer server;
+    makeArchive(server.location());
+    QSettings settings;
+    saveArchiveSettings(settings, settingsFor(server.location()));
+    (*fake_)->signInAnswers = {answer(QStringLiteral("ana"), analystPassword)};
+    main_->startArchive();
+    QCOMPARE(userPanel(), QStringLiteral("Ana Pérez (analista)"));
+    QVERIFY(server.halt());
+    (*fake_)->shown.clear();
+    (*fake_)->signInAnswers = {answer(QStringLiteral("ana"), analystPassword)};
+    archiveSession()->setIdleInterval(std::chrono::milliseconds(20));
+    QTRY_COMPARE((*fake_)->texts("signin").size(), 2);
+    QTRY_COMPARE(userPanel(), QStringLiteral("Sin sesión"));
+    const QStringList messages = (*fake_)->texts("message");
+    QVERIFY(!messages.isEmpty());
+    QVERIFY2(
+        messages.front().startsWith(QStringLiteral("No se pudo conectar con %1").arg(server.location().description())),
+        qPrintable(messages.front()));
+    QCOMPARE((*fake_)->texts("error"), QStringList());
+
+    QVERIFY(server.resume());
+    archiveSession()->setIdleInterval(std::chrono::minutes(15));
+    (*fake_)->signInAnswers = {answer(QStringLiteral("ana"), analystPassword)};
+    main_->archiveSignIn();
+    QCOMPARE(userPanel(), QStringLiteral("Ana Pérez (analista)"));
+}
+
+// The password and account dialogs: OK only with every entry, the two new
+// passwords must match; the setup dialog shows and gives the TLS mode and
+// the authority's certificate.
+void ArchiveDeskTest::thePasswordAccountAndTlsDialogsAskForWhatTheyNeed()
+{
+    PasswordDialog own({PasswordRequest::Purpose::Own, QStringLiteral("ana")});
+    QPushButton* ok = own.buttons->button(QDialogButtonBox::Ok);
+    own.newEdit->setText(QStringLiteral("nueva-clave"));
+    own.repeatEdit->setText(QStringLiteral("nueva-clave"));
+    QVERIFY2(!ok->isEnabled(), "the current password is needed");
+    own.currentEdit->setText(QStringLiteral("actual"));
+    QVERIFY(ok->isEnabled());
+    for (const QLineEdit* edit : {own.currentEdit, own.newEdit, own.repeatEdit})
+        QCOMPARE(edit->echoMode(), QLineEdit::Password);
+    own.repeatEdit->setText(QStringLiteral("nueva-clavE"));
+    own.accept();
+    QCOMPARE(own.result(), int(QDialog::Rejected));
+    QCOMPARE((*fake_)->texts("message"), QStringList{QStringLiteral("Las dos contraseñas no coinciden.")});
+    own.repeatEdit->setText(QStringLiteral("nueva-clave"));
+    own.accept();
+    QCOMPARE(own.result(), int(QDialog::Accepted));
+    QCOMPARE(own.answer().currentPassword, QStringLiteral("actual"));
+    QCOMPARE(own.answer().newPassword, QStringLiteral("nueva-clave"));
+
+    PasswordDialog forced({PasswordRequest::Purpose::Forced, QStringLiteral("<b>luis</b>")});
+    QVERIFY(forced.currentEdit->isHidden());
+    forced.newEdit->setText(QStringLiteral("x"));
+    forced.repeatEdit->setText(QStringLiteral("x"));
+    QVERIFY(forced.buttons->button(QDialogButtonBox::Ok)->isEnabled());
+    bool userShownPlain = false;
+    for (const QLabel* label : forced.findChildren<QLabel*>())
+        userShownPlain = userShownPlain || (label->text().contains(QStringLiteral("<b>luis</b>")) &&
+                                            label->textFormat() == Qt::PlainText);
+    QVERIFY(userShownPlain);
+
+    NewAccountDialog account;
+    ok = account.buttons->button(QDialogButtonBox::Ok);
+    QCOMPARE(account.roleCombo->count(), 3);
+    account.userIdEdit->setText(QStringLiteral(" luis "));
+    account.fullNameEdit->setText(QStringLiteral("Luis Gómez"));
+    account.passwordEdit->setText(QStringLiteral("inicial-123"));
+    QVERIFY(!ok->isEnabled());
+    account.repeatEdit->setText(QStringLiteral("inicial-123"));
+    QVERIFY(ok->isEnabled());
+    account.roleCombo->setCurrentIndex(account.roleCombo->findText(QStringLiteral("revisor")));
+    QCOMPARE(account.answer().userId, QStringLiteral("luis"));
+    QCOMPARE(account.answer().role, Role::Reviewer);
+
+    ArchiveSettings server;
+    server.kind = ArchiveLocation::Kind::Server;
+    server.host = QStringLiteral("servidor");
+    server.database = QStringLiteral("lab");
+    server.user = QStringLiteral("limdet_app");
+    server.tlsMode = QStringLiteral("verify-full");
+    server.tlsCaFile = QStringLiteral("/etc/limdet/ca.crt");
+    ArchiveSetupDialog setup(server);
+    QCOMPARE(setup.tlsCombo->currentData().toString(), QStringLiteral("verify-full"));
+    QCOMPARE(setup.caFileEdit->text(), QStringLiteral("/etc/limdet/ca.crt"));
+    QCOMPARE(setup.answer().settings, server);
+    setup.tlsCombo->setCurrentIndex(setup.tlsCombo->findData(QStringLiteral("require")));
+    QCOMPARE(setup.answer().settings.tlsMode, QStringLiteral("require"));
+    QCOMPARE(ArchiveSetupDialog(std::nullopt).tlsCombo->currentData().toString(), QStringLiteral("prefer"));
 }
 
 QTEST_MAIN(ArchiveDeskTest)

@@ -34,7 +34,7 @@ inline const std::vector<ExpectedRow> kExpectedStates = {
     {{"WindowCascadeItem", "spdcascada"}, "-.+..-.-"},
     {{"FileExitItem", "spdexit"}, "+......."},
     {{"ArchiveMenu", "ArchiveSetupItem"}, "+......."},
-    {{"ArchiveViewItem"}, "........"}, // usable while a user is signed in
+    {{"ArchiveViewItem", "ArchivePasswordItem", "ArchiveAccountsItem"}, "........"}, // follow who is signed in
     {{"HelpMenu", "HelpContentsItem", "spdcontenido", "HelpSearchItem", "HelpHowToUseItem", "HelpAboutItem"},
      "+......."},
 };

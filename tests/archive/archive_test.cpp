@@ -10,6 +10,7 @@
 #include "scratch_files.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSqlDatabase>
@@ -210,6 +211,58 @@ TEST_P(ArchiveTest, OnlyAdministratorsManageAccountsAndTheyNeverSaveStudies)
     archive->changeOwnPassword(QStringLiteral("temporal-99"), QStringLiteral("definitiva-1"));
     EXPECT_NO_THROW(archive->saveVersion(std::nullopt, "estudio", {}, {}));
     EXPECT_EQ(actions(*archive).back(), QStringLiteral("version.saved"));
+}
+
+// The administrator's list of accounts shows each one's state as the
+// account actions leave it, and every action is in the trail under the
+// administrator's name; nobody else reads the list.
+TEST_P(ArchiveTest, TheAccountsListShowsEveryStateAndEachActionIsRecorded)
+{
+    auto archive = createArchive();
+    archive->signIn(QStringLiteral("admin"), adminPassword);
+    archive->createAccount(QStringLiteral("luis"), QStringLiteral("Luis Gómez"), Role::Reviewer,
+                           QStringLiteral("inicial-123"));
+    archive->createAccount(QStringLiteral("ana"), QStringLiteral("Ana Pérez"), Role::Analyst,
+                           QStringLiteral("inicial-123"));
+    archive->signOut();
+    for (int attempt = 0; attempt < 5; ++attempt)
+        messageOf([&] { archive->signIn(QStringLiteral("luis"), QStringLiteral("equivocada")); });
+    archive->signIn(QStringLiteral("admin"), adminPassword);
+    const auto firstEntry = archive->trail().size();
+    archive->deactivateAccount(QStringLiteral("ana"));
+
+    const auto states = [&] {
+        std::vector<std::tuple<QString, QString, Role, bool, bool, bool>> rows;
+        for (const Account& account : archive->accounts())
+            rows.emplace_back(account.userId, account.fullName, account.role, account.active, account.locked,
+                              account.mustChangePassword);
+        return rows;
+    };
+    using Row = std::tuple<QString, QString, Role, bool, bool, bool>;
+    EXPECT_EQ(states(), (std::vector<Row>{{"admin", "Administradora", Role::Administrator, true, false, false},
+                                          {"ana", "Ana Pérez", Role::Analyst, false, false, true},
+                                          {"luis", "Luis Gómez", Role::Reviewer, true, true, true}}));
+    archive->unlockAccount(QStringLiteral("luis"));
+    archive->resetPassword(QStringLiteral("luis"), QStringLiteral("temporal-99"));
+    EXPECT_EQ(states()[2], (Row{"luis", "Luis Gómez", Role::Reviewer, true, false, true}));
+
+    std::vector<std::pair<QString, QString>> recorded; // action, account
+    const std::vector<TrailEntry> trail = archive->trail();
+    for (auto entry = trail.begin() + static_cast<std::ptrdiff_t>(firstEntry); entry != trail.end(); ++entry) {
+        recorded.emplace_back(entry->action,
+                              parameter(entry->parameters, QStringLiteral("account")).value_or(QString()));
+        EXPECT_EQ(entry->userId, QStringLiteral("admin"));
+        EXPECT_EQ(entry->role, QStringLiteral("administrator"));
+    }
+    EXPECT_EQ(recorded,
+              (std::vector<std::pair<QString, QString>>{
+                  {"account.deactivated", "ana"}, {"account.unlocked", "luis"}, {"account.password_reset", "luis"}}));
+
+    archive->signOut();
+    archive->signIn(QStringLiteral("luis"), QStringLiteral("temporal-99"));
+    archive->changeOwnPassword(QStringLiteral("temporal-99"), QStringLiteral("definitiva-1"));
+    EXPECT_EQ(messageOf([&] { archive->accounts(); }),
+              QStringLiteral("Solo un administrador puede gestionar las cuentas."));
 }
 
 TEST_P(ArchiveTest, VersionsKeepTheirExactBytesChangesAndReason)
@@ -537,34 +590,161 @@ INSTANTIATE_TEST_SUITE_P(Drivers, ArchiveTest, ::testing::Values(Driver::Sqlite,
                              return info.param == Driver::Sqlite ? "SQLite" : "PostgreSQL";
                          });
 
-// The server goes away in the middle of a session: the save fails with a
-// message and leaves nothing half-written.
-TEST(ArchiveOnServer, AServerThatGoesAwayLosesNothing)
+namespace {
+
+// An archive on `location` with the analyst "ana" signed in and her first
+// version saved.
+std::unique_ptr<Archive> serverArchiveWithAnalyst(const ArchiveLocation& location, ArchiveClock clock = {})
 {
-    ScratchPlace place(Driver::Postgres);
-    auto archive = Archive::create(place.location(), "admin", "Administradora", adminPassword);
+    auto archive = Archive::create(location, "admin", "Administradora", adminPassword, std::move(clock));
     archive->signIn("admin", adminPassword);
     archive->createAccount("ana", "Ana", Role::Analyst, "inicial-123");
     archive->signOut();
     archive->signIn("ana", "inicial-123");
     archive->changeOwnPassword("inicial-123", analystPassword);
+    return archive;
+}
+
+// Ends every connection to the database but the test's own, and waits
+// until they are gone.
+void endOtherConnections(const RawConnection& raw)
+{
+    raw.run(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                           "WHERE datname = current_database() AND pid <> pg_backend_pid()"));
+    for (int wait = 0; wait < 500; ++wait) {
+        if (raw.scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
+                                      "AND pid <> pg_backend_pid()"))
+                .toInt() == 0)
+            return;
+        ::usleep(10000);
+    }
+}
+
+} // namespace
+
+// The server ends the connection in the middle of a save (inside its
+// transaction): the save fails with a message, nothing of it is written,
+// and the next save reaches the server again and succeeds.
+TEST(ArchiveOnServer, AConnectionLostDuringASaveLosesNothingAndTheNextSaveReconnects)
+{
+    ScratchPlace place(Driver::Postgres);
+    auto raw = place.raw();
+    // The archive asks the time inside the save's transaction: the
+    // connection is ended there.
+    bool cutInside = false;
+    int calls = 0;
+    auto archive = serverArchiveWithAnalyst(place.location(), [&] {
+        if (cutInside && ++calls == 2)
+            endOtherConnections(*raw);
+        return QDateTime::currentDateTime();
+    });
     const SavedVersion first = archive->saveVersion(std::nullopt, "uno", {}, {});
     const auto entries = archive->trail().size();
 
-    place.raw()->run(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
-                                    "WHERE datname = current_database() AND pid <> pg_backend_pid()"));
+    cutInside = true;
+    const QString message = messageOf([&] {
+        archive->saveVersion(first.study, "dos", {QStringLiteral("review"), {}}, {});
+    });
+    cutInside = false;
+    EXPECT_EQ(calls, 2) << "the connection is ended inside the save";
+    EXPECT_TRUE(message.startsWith(QStringLiteral("No se guardó la versión en el archivo del laboratorio. Se perdió "
+                                                  "la conexión con %1 y no se cambió nada")
+                                       .arg(place.location().description())))
+        << message.toStdString();
+    EXPECT_EQ(raw->scalar(QStringLiteral("SELECT count(*) FROM trail")).toLongLong(), qint64(entries));
+    EXPECT_EQ(raw->scalar(QStringLiteral("SELECT count(*) FROM versions")).toLongLong(), 1);
+
+    const SavedVersion second = archive->saveVersion(first.study, "dos", {QStringLiteral("review"), {}}, {});
+    EXPECT_EQ(second.number, 2);
+    EXPECT_EQ(archive->version(first.study, 2).content, QByteArray("dos"));
+    EXPECT_TRUE(archive->verify().intact);
+}
+
+// A connection the server ended while nobody used it: reading and writing
+// reach the server again without a word.
+TEST(ArchiveOnServer, AConnectionEndedBetweenCallsIsOpenedAgainByTheNextCall)
+{
+    ScratchPlace place(Driver::Postgres);
+    auto raw = place.raw();
+    auto archive = serverArchiveWithAnalyst(place.location());
+    const SavedVersion first = archive->saveVersion(std::nullopt, "uno", {}, {});
+    const std::vector<std::function<void()>> calls{
+        [&] { EXPECT_EQ(archive->findVersion("uno")->number, 1); },
+        [&] { EXPECT_EQ(archive->version(first.study, 1).content, QByteArray("uno")); },
+        [&] { EXPECT_FALSE(archive->trail().empty()); },
+        [&] { EXPECT_EQ(archive->account("ana")->fullName, QStringLiteral("Ana")); },
+        [&] {
+            archive->saveVersion(first.study, "dos", {QStringLiteral("review"), {}}, {});
+        },
+        [&] { archive->signIn("ana", analystPassword); },
+    };
+    for (std::size_t call = 0; call < calls.size(); ++call) {
+        endOtherConnections(*raw);
+        EXPECT_EQ(messageOf(calls[call]), QStringLiteral("(no error)")) << call;
+    }
+    EXPECT_TRUE(archive->verify().intact);
+}
+
+// The server stops: a save says in Spanish that it is out of reach and
+// changes nothing; once the server is back the same archive saves again.
+TEST(ArchiveOnServer, AStoppedServerIsReachedAgainWhenItIsBack)
+{
+    limdet::testing::OwnServer server;
+    auto archive = serverArchiveWithAnalyst(server.location());
+    const SavedVersion first = archive->saveVersion(std::nullopt, "uno", {}, {});
+    ASSERT_TRUE(server.halt());
     const QString message = messageOf([&] {
         archive->saveVersion(first.study, "dos", {QStringLiteral("review"), {}}, {});
     });
     EXPECT_TRUE(message.startsWith(QStringLiteral("No se guardó la versión en el archivo del laboratorio. No se "
-                                                  "cambió nada: la base de datos respondió:")))
+                                                  "pudo conectar con %1")
+                                       .arg(server.location().description())))
+        << message.toStdString();
+    EXPECT_TRUE(message.endsWith(QStringLiteral("Compruebe que el servidor está en marcha y los datos de conexión. "
+                                                "No se cambió nada.")))
         << message.toStdString();
 
-    auto reopened = Archive::open(place.location());
-    EXPECT_EQ(reopened->trail().size(), entries);
-    EXPECT_EQ(messageOf([&] { reopened->version(first.study, 2); }),
-              QStringLiteral("No existe la versión 2 del estudio %1 en el archivo del laboratorio.").arg(first.study));
-    EXPECT_TRUE(reopened->verify().intact);
+    ASSERT_TRUE(server.resume());
+    EXPECT_EQ(archive->saveVersion(first.study, "dos", {QStringLiteral("review"), {}}, {}).number, 2);
+    EXPECT_EQ(server.raw()->scalar(QStringLiteral("SELECT count(*) FROM versions")).toInt(), 2);
+    EXPECT_TRUE(archive->verify().intact);
+}
+
+// A server that lets in only TLS connections over TCP: an unencrypted
+// connection is refused with a message that says what to choose; the
+// modes that encrypt get in, and verify-full checks the certificate
+// against the authority's given.
+TEST(ArchiveOnServer, AServerThatAsksForTlsIsReachedWithTheModeChosen)
+{
+    limdet::testing::OwnServer server(true);
+    ArchiveLocation plain = server.tcpLocation(QStringLiteral("disable"));
+    const QString refused = messageOf([&] { Archive::create(plain, "admin", "Administradora", adminPassword); });
+    EXPECT_TRUE(refused.contains(QStringLiteral("no encryption"))) << refused.toStdString();
+    EXPECT_TRUE(refused.endsWith(QStringLiteral("El servidor solo acepta conexiones cifradas (TLS): elija en la "
+                                                "configuración del archivo del laboratorio un modo TLS que cifre "
+                                                "(require, verify-ca o verify-full).")))
+        << refused.toStdString();
+
+    ArchiveLocation checked = server.tcpLocation(QStringLiteral("verify-full"));
+    ScratchFolder folder;
+    checked.tlsCaFile = QString::fromStdString((folder.path() / "otra-ca.crt").string());
+    QFile::copy(QStringLiteral("/etc/ssl/certs/ca-certificates.crt"), checked.tlsCaFile);
+    const QString unknown = messageOf([&] { Archive::create(checked, "admin", "Administradora", adminPassword); });
+    EXPECT_TRUE(unknown.endsWith(QStringLiteral("No se pudo comprobar el certificado del servidor: revise el "
+                                                "certificado de la autoridad (CA) y el nombre del servidor en la "
+                                                "configuración del archivo del laboratorio.")))
+        << unknown.toStdString();
+
+    checked.tlsCaFile = server.certificate();
+    auto archive = Archive::create(checked, "admin", "Administradora", adminPassword);
+    archive->signIn("admin", adminPassword);
+    EXPECT_EQ(server.raw()
+                  ->scalar(QStringLiteral("SELECT count(*) FROM pg_stat_ssl JOIN pg_stat_activity USING (pid) "
+                                          "WHERE ssl AND datname = 'laboratorio'"))
+                  .toInt(),
+              1);
+    archive.reset();
+    EXPECT_NO_THROW(Archive::open(server.tcpLocation(QStringLiteral("require")))->verify());
 }
 
 // A creation the server refuses part of leaves an empty database, where

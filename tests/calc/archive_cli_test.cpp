@@ -384,7 +384,32 @@ TEST(ArchiveAddress, PostgresqlUrisAndFiles)
               "65535.");
     EXPECT_EQ(refusal("postgresql://a,b/lab"),
               "La dirección postgresql://a,b/lab no es válida: limdet se conecta a un solo servidor.");
-    EXPECT_EQ(refusal("postgresql://servidor/lab?sslmode=require"),
-              "La dirección postgresql://servidor/lab?sslmode=require no es válida: limdet no conoce el parámetro "
-              "«sslmode».");
+    EXPECT_EQ(refusal("postgresql://servidor/lab?sslcert=cliente.crt"),
+              "La dirección postgresql://servidor/lab?sslcert=cliente.crt no es válida: limdet no conoce el parámetro "
+              "«sslcert».");
+    EXPECT_EQ(refusal("postgresql://servidor/lab?sslmode=allow"),
+              "La dirección postgresql://servidor/lab?sslmode=allow no es válida: el modo TLS «allow» no es uno de "
+              "estos: disable, prefer, require, verify-ca, verify-full.");
+}
+
+// The TLS mode and the authority's certificate of a URI, as libpq names
+// them (sslmode, sslrootcert); prefer when the URI says nothing.
+TEST(ArchiveAddress, TheTlsModeComesFromTheUri)
+{
+    struct Case {
+        QString text;
+        QString mode;
+        QString caFile;
+    };
+    for (const Case& c :
+         std::vector<Case>{{"postgresql://ana@servidor/lab", "prefer", {}},
+                           {"postgresql://ana@servidor/lab?sslmode=require", "require", {}},
+                           {"postgresql://servidor/lab?sslmode=verify-full&sslrootcert=%2Fetc%2Fca%20lab.crt",
+                            "verify-full", "/etc/ca lab.crt"},
+                           {"postgresql://servidor/lab?sslmode=disable&user=ana", "disable", {}}}) {
+        const ArchiveLocation location = archiveLocationFromText(c.text);
+        EXPECT_EQ(location.tlsMode, c.mode) << c.text.toStdString();
+        EXPECT_EQ(location.tlsCaFile, c.caFile) << c.text.toStdString();
+        EXPECT_EQ(location.database, QStringLiteral("lab"));
+    }
 }

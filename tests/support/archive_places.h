@@ -9,6 +9,7 @@
 
 #include "scratch_files.h"
 
+#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -132,6 +133,74 @@ private:
     QString database_;
     ArchiveLocation location_;
 };
+
+#ifdef LIMDET_PG_SERVER_SCRIPT
+// A PostgreSQL server of a test's own (tests/archive/postgres_server.sh) in a
+// scratch folder of /tmp, to stop and start again without disturbing the
+// other tests; with `tls`, also on 127.0.0.1 over TCP, TLS only. Its
+// database "laboratorio" is empty.
+class OwnServer {
+public:
+    explicit OwnServer(bool tls = false)
+        : folder_(QStringLiteral("/tmp/limdet-pg-own-%1-%2").arg(::getpid()).arg(++count_)),
+          port_(20000 + (::getpid() * 7 + count_) % 20000)
+    {
+        if (!script(tls ? "start-tls" : "start", {QString::number(port_)}))
+            throw std::runtime_error("cannot start a PostgreSQL server of its own");
+        RawConnection server(QStringLiteral("QPSQL"), [&](QSqlDatabase& db) { setUp(db, QStringLiteral("postgres")); });
+        if (!server.run(QStringLiteral("CREATE DATABASE laboratorio")))
+            throw std::runtime_error("cannot create the database of the server of its own");
+    }
+    ~OwnServer() { script("stop"); }
+    OwnServer(const OwnServer&) = delete;
+    OwnServer& operator=(const OwnServer&) = delete;
+
+    // The server goes away (stopped; its data kept) and comes back.
+    bool halt() { return script("halt"); }
+    bool resume() { return script("resume"); }
+    // Its database through the Unix socket.
+    ArchiveLocation location() const
+    {
+        return ArchiveLocation::server(folder_, port_, QStringLiteral("laboratorio"), QStringLiteral("limdet"));
+    }
+    // Its database over TCP on 127.0.0.1 (a server started with TLS).
+    ArchiveLocation tcpLocation(const QString& tlsMode) const
+    {
+        ArchiveLocation location =
+            ArchiveLocation::server(QStringLiteral("127.0.0.1"), port_, QStringLiteral("laboratorio"), "limdet");
+        location.tlsMode = tlsMode;
+        return location;
+    }
+    // The server's self-signed certificate (a server started with TLS).
+    QString certificate() const { return folder_ + QStringLiteral("/server.crt"); }
+    // A connection of the test's own through the socket.
+    std::unique_ptr<RawConnection> raw() const
+    {
+        return std::make_unique<RawConnection>(QStringLiteral("QPSQL"),
+                                               [&](QSqlDatabase& db) { setUp(db, QStringLiteral("laboratorio")); });
+    }
+
+private:
+    void setUp(QSqlDatabase& db, const QString& database) const
+    {
+        db.setHostName(folder_);
+        db.setPort(port_);
+        db.setDatabaseName(database);
+        db.setUserName(QStringLiteral("limdet"));
+    }
+    bool script(const char* action, const QStringList& more = {})
+    {
+        QProcess run;
+        run.start(QStringLiteral("sh"),
+                  QStringList{QStringLiteral(LIMDET_PG_SERVER_SCRIPT), QString::fromLatin1(action), folder_} + more);
+        return run.waitForFinished(120000) && run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0;
+    }
+
+    static inline std::atomic<int> count_{0};
+    QString folder_;
+    int port_;
+};
+#endif
 
 // The Spanish message of the ArchiveError `action` throws.
 inline QString messageOf(const std::function<void()>& action)

@@ -15,7 +15,8 @@
 namespace limdet::testing {
 
 struct ShownDialog {
-    QString kind; // "message", "error", "question", "open", "save", "print", "dialog", "signin", "reason", "setup"
+    QString kind; // "message", "error", "question", "open", "save", "print", "dialog", "signin", "reason", "setup",
+                  // "password", "account"
     QString text; // message text, or the dialog title
     QString caption;
     FileDialogOptions fileOptions;
@@ -37,6 +38,9 @@ public:
     std::deque<std::optional<ArchiveSetup>> setupAnswers;  // default: cancelled
     std::vector<SignInRequest> signInRequests;
     std::vector<ReasonRequest> reasonRequests;
+    std::deque<std::optional<PasswordAnswer>> passwordAnswers;     // default: cancelled
+    std::deque<std::optional<NewAccountAnswer>> newAccountAnswers; // default: cancelled
+    std::vector<PasswordRequest> passwordRequests;
 
     void showMessage(QWidget*, const QString& text) override { record(make("message", text)); }
     void showError(QWidget*, const QString& text) override { record(make("error", text)); }
@@ -94,6 +98,18 @@ public:
     {
         record(make("setup", QString()));
         return pop(setupAnswers, std::optional<ArchiveSetup>());
+    }
+
+    std::optional<PasswordAnswer> askPassword(QWidget*, const PasswordRequest& request) override
+    {
+        passwordRequests.push_back(request);
+        record(make("password", request.userId));
+        return pop(passwordAnswers, std::optional<PasswordAnswer>());
+    }
+    std::optional<NewAccountAnswer> askNewAccount(QWidget*) override
+    {
+        record(make("account", QString()));
+        return pop(newAccountAnswers, std::optional<NewAccountAnswer>());
     }
 
     QStringList texts(const QString& kind) const
