@@ -42,16 +42,15 @@ using limdet::testing::analystPassword;
 using limdet::testing::DeskArchiveFixture;
 using limdet::testing::Driver;
 using limdet::testing::fillWorkedExample;
+using limdet::testing::makeArchive;
 using limdet::testing::messageOf;
 using limdet::testing::modifiedMark;
 using limdet::testing::readBytes;
-using limdet::testing::settingsFor;
-using limdet::testing::writeChangedCopy;
 using limdet::testing::realEnabled;
 using limdet::testing::ScratchPlace;
+using limdet::testing::settingsFor;
 using limdet::testing::writeBytes;
-
-Q_DECLARE_METATYPE(Driver)
+using limdet::testing::writeChangedCopy;
 
 namespace {
 

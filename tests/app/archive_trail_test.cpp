@@ -40,6 +40,7 @@ using limdet::testing::analystPassword;
 using limdet::testing::DeskArchiveFixture;
 using limdet::testing::Driver;
 using limdet::testing::fillWorkedExample;
+using limdet::testing::makeArchive;
 using limdet::testing::modifiedMark;
 using limdet::testing::readBytes;
 using limdet::testing::settingsFor;
@@ -252,18 +253,26 @@ void ArchiveTrailTest::withNobodySignedInNothingIsPrintedOrRecorded()
 
 // The server goes away: a view is shown and the analyst told it was not
 // recorded; printing and exporting are refused with the archive's reason;
-// the study stays open and modified.
+// the study stays open and modified. Once the server is back the archive
+// is reached again and the next view is recorded.
 void ArchiveTrailTest::aServerGoneRefusesCopiesAndLosesNothing()
 {
-    startWith(Driver::Postgres, {ana()});
+    limdet::testing::OwnServer server;
+    makeArchive(server.location());
+    {
+        QSettings settings;
+        saveArchiveSettings(settings, settingsFor(server.location()));
+    }
+    (*fake_)->signInAnswers = {ana()};
+    main_->startArchive();
+    QVERIFY(archiveSession()->user());
     QVERIFY(clickButton("spdnuevo"));
     fillWorkedExample(main_->studyWindow());
     main_->studyWindow()->responsesGrid->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QCOMPARE(modifiedMark(*main_), QStringLiteral("Modificado"));
-    const qint64 head = last().sequence;
-    QVERIFY(place_->raw()->run(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
-                                              "WHERE datname = current_database() AND pid <> pg_backend_pid()")));
+    const qint64 head = Archive::open(server.location())->trail().back().sequence;
+    QVERIFY(server.halt());
 
     const int windows = main_->mdiArea()->subWindowList().size();
     item("mnudunet")->trigger();
@@ -293,8 +302,17 @@ void ArchiveTrailTest::aServerGoneRefusesCopiesAndLosesNothing()
     QVERIFY(main_->studyWindow());
     QCOMPARE(modifiedMark(*main_), QStringLiteral("Modificado"));
 
-    auto reopened = Archive::open(place_->location());
-    QCOMPARE(reopened->trail().back().sequence, head);
+    QVERIFY(server.resume());
+    {
+        auto reopened = Archive::open(server.location());
+        QCOMPARE(reopened->trail().back().sequence, head);
+        QVERIFY(reopened->verify().intact);
+    }
+    item("mnuinforme")->trigger();
+    QCOMPARE((*fake_)->texts("error").size(), 4);
+    auto reopened = Archive::open(server.location());
+    QCOMPARE(reopened->trail().back().sequence, head + 1);
+    QCOMPARE(reopened->trail().back().action, QStringLiteral("report.shown"));
     QVERIFY(reopened->verify().intact);
 }
 
