@@ -1169,11 +1169,25 @@ void MainWindowTest::openDialogLeavesNoCompletionListOnScreen()
     QVERIFY(focusIn(&form));
     const QString path = limdet::testing::fixturePath("worked_example.w8b");
     bool listShown = false;
-    QTimer::singleShot(50, [&] {
+    bool typed = false;
+    // The dialog is looked for until it is there (a loaded machine may take
+    // long to show it); a dialog that is not as expected is closed, so the
+    // test fails instead of waiting for ever.
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        QVERIFY(dialog);
+        if (!dialog || !dialog->isVisible() || typed)
+            return;
+        typed = true;
+        poll.stop();
+        // Given the time it takes to settle once shown, as a person would.
+        QTest::qWait(100);
         auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
-        QVERIFY(name && name->completer());
+        if (!name || !name->completer()) {
+            dialog->reject();
+            return;
+        }
         name->setFocus();
         QTest::keyClicks(name, path);
         listShown = QTest::qWaitFor([name] { return name->completer()->popup()->isVisible(); }, 5000);
@@ -1181,7 +1195,10 @@ void MainWindowTest::openDialogLeavesNoCompletionListOnScreen()
         QTest::keyClick(keys, Qt::Key_Return);
         if (dialog->isVisible())
             QTest::keyClick(name, Qt::Key_Return);
+        if (dialog->isVisible())
+            dialog->reject();
     });
+    poll.start();
     FileDialogOptions options;
     options.title = QStringLiteral("Abrir Documento");
     options.filter = QStringLiteral("Nolvir v.w. 3.0 (*.w8b)");
