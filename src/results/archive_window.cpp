@@ -686,6 +686,8 @@ void ArchiveWindow::showLimits(const QString& method)
             auto* value = new QValueAxis;
             value->setTitleText(tr("Límite"));
             value->setRange(low, high > low ? high * 1.1 : low + 1);
+            // Round ticks (0.05, 0.10, …), as a plot in a report has them.
+            value->applyNiceNumbers();
             chart->addAxis(time, Qt::AlignBottom);
             chart->addAxis(value, Qt::AlignLeft);
             for (QLineSeries* series : {detection, quantification}) {
