@@ -611,11 +611,7 @@ void ArchiveDeskTest::theReasonPromptEndedByAnErrorLetsTheSessionLockAgain()
 void ArchiveDeskTest::aServerThatGoesAwayDuringASaveKeepsTheStudyAndIsReachedAgain()
 {
     limdet::testing::OwnServer server;
-    makeArchive(server.location());
-    QSettings settings;
-    saveArchiveSettings(settings, settingsFor(server.location()));
-    (*fake_)->signInAnswers = {answer(QStringLiteral("ana"), analystPassword)};
-    main_->startArchive();
+    startOn(server.location(), {answer(QStringLiteral("ana"), analystPassword)});
     QCOMPARE(userPanel(), QStringLiteral("Ana Pérez (analista)"));
     const QString path = dir_->filePath(QStringLiteral("estudio.w8b"));
     StudyEntryWindow* f = savedWorkedExample(path);
@@ -655,11 +651,7 @@ void ArchiveDeskTest::aServerThatGoesAwayDuringASaveKeepsTheStudyAndIsReachedAga
 void ArchiveDeskTest::aServerAwayWhileTheSessionIsLockedIsAskedAgain()
 {
     limdet::testing::OwnServer server;
-    makeArchive(server.location());
-    QSettings settings;
-    saveArchiveSettings(settings, settingsFor(server.location()));
-    (*fake_)->signInAnswers = {answer(QStringLiteral("ana"), analystPassword)};
-    main_->startArchive();
+    startOn(server.location(), {answer(QStringLiteral("ana"), analystPassword)});
     QCOMPARE(userPanel(), QStringLiteral("Ana Pérez (analista)"));
     QVERIFY(server.halt());
     (*fake_)->shown.clear();

@@ -258,13 +258,7 @@ void ArchiveTrailTest::withNobodySignedInNothingIsPrintedOrRecorded()
 void ArchiveTrailTest::aServerGoneRefusesCopiesAndLosesNothing()
 {
     limdet::testing::OwnServer server;
-    makeArchive(server.location());
-    {
-        QSettings settings;
-        saveArchiveSettings(settings, settingsFor(server.location()));
-    }
-    (*fake_)->signInAnswers = {ana()};
-    main_->startArchive();
+    startOn(server.location(), {ana()});
     QVERIFY(archiveSession()->user());
     QVERIFY(clickButton("spdnuevo"));
     fillWorkedExample(main_->studyWindow());

@@ -96,9 +96,17 @@ protected:
     void startWith(Driver driver, std::deque<std::optional<SignInAnswer>> answers)
     {
         place_ = std::make_unique<ScratchPlace>(driver);
-        makeArchive(place_->location());
-        QSettings settings;
-        saveArchiveSettings(settings, settingsFor(place_->location()));
+        startOn(place_->location(), std::move(answers));
+    }
+    // An archive made at `location`, set up in the settings, and the program
+    // started on it with these answers to its sign-in.
+    void startOn(const ArchiveLocation& location, std::deque<std::optional<SignInAnswer>> answers)
+    {
+        makeArchive(location);
+        {
+            QSettings settings;
+            saveArchiveSettings(settings, settingsFor(location));
+        }
         (*fake_)->signInAnswers = std::move(answers);
         main_->startArchive();
     }
