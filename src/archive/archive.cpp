@@ -7,7 +7,6 @@
 #include "archive/version_rows.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QFile>
 #include <QSysInfo>
 #include <QTimeZone>
@@ -696,7 +695,7 @@ ArchivedVersion Archive::version(qint64 study, qint64 number) const
 
 std::optional<SavedVersion> Archive::findVersion(const QByteArray& content) const
 {
-    const QString sha256 = QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex());
+    const QString sha256 = sha256Hex(content);
     try {
         SqlStatement query(connection_->database(),
                            QStringLiteral("SELECT study_id, number, content FROM versions WHERE sha256 = ? "

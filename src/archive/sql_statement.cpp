@@ -55,18 +55,20 @@ void SqlStatement::finish() { query_.finish(); }
 
 QVariant SqlStatement::value(int column) const { return query_.value(column); }
 
+bool SqlStatement::isNull(int column) const { return query_.isNull(column); }
+
 QString SqlStatement::text(int column) const { return query_.value(column).toString(); }
 
 std::optional<QString> SqlStatement::optionalText(int column) const
 {
-    return query_.isNull(column) ? std::nullopt : std::optional<QString>(text(column));
+    return isNull(column) ? std::nullopt : std::optional<QString>(text(column));
 }
 
 qint64 SqlStatement::integer(int column) const { return query_.value(column).toLongLong(); }
 
 std::optional<qint64> SqlStatement::optionalInteger(int column) const
 {
-    return query_.isNull(column) ? std::nullopt : std::optional<qint64>(integer(column));
+    return isNull(column) ? std::nullopt : std::optional<qint64>(integer(column));
 }
 
 } // namespace limdet

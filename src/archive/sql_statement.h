@@ -33,6 +33,7 @@ public:
     // Done with the rows: another statement may run (PostgreSQL reads one at a time).
     void finish();
     QVariant value(int column) const;
+    bool isNull(int column) const;
     QString text(int column) const;
     std::optional<QString> optionalText(int column) const;
     qint64 integer(int column) const;

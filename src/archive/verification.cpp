@@ -7,20 +7,17 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+#include <charconv>
+#include <cstring>
 #include <map>
+#include <string>
 
 namespace limdet {
 
 namespace {
 
 QString tr(const char* text) { return QCoreApplication::translate("Archive", text); }
-
-// What the trail says of one saved version.
-struct RecordedVersion {
-    qint64 entry = 0;
-    QString record;
-    bool found = false;
-};
 
 } // namespace
 
@@ -50,44 +47,273 @@ void readTrail(const QSqlDatabase& database, const std::function<bool(const Trai
     }
 }
 
-ArchiveVerdict verifyArchive(const QSqlDatabase& database)
+namespace {
+
+// How the walk reads the texts of a row. Raw: SQLite's own UTF-8 bytes
+// (selected as BLOB), with no conversion to Qt's UTF-16 and back; used while
+// every text is plain UTF-8, for which both readings give the same bytes.
+// Converted: through QString, as the rest of the archive reads them.
+enum class TextReading { Raw, Converted };
+
+// A text of the archive that only the Converted reading reads as the archive
+// does: the walk starts again that way.
+struct NeedsConversion {};
+
+// Strict UTF-8 without surrogates and without U+FEFF: bytes that SQLite's
+// conversion to UTF-16 and QString::toUtf8 give back unchanged.
+bool plainUtf8(const char* text, qsizetype size)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    const auto* end = p + size;
+    while (p < end) {
+        const unsigned char c = *p;
+        if (c < 0x80) {
+            ++p;
+            continue;
+        }
+        int length = 0;
+        char32_t code = 0;
+        if (c >= 0xC2 && c <= 0xDF) {
+            length = 2;
+            code = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            length = 3;
+            code = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            length = 4;
+            code = c & 0x07;
+        } else {
+            return false;
+        }
+        if (end - p < length)
+            return false;
+        for (int i = 1; i < length; ++i) {
+            if ((p[i] & 0xC0) != 0x80)
+                return false;
+            code = (code << 6) | (p[i] & 0x3F);
+        }
+        const char32_t least = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
+        if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF) || code == 0xFEFF)
+            return false;
+        p += length;
+    }
+    return true;
+}
+
+// The columns of a query, texts selected as the reading needs them.
+QString columnList(TextReading reading, const std::vector<std::pair<const char*, bool>>& columns)
+{
+    QStringList names;
+    for (const auto& [name, text] : columns)
+        names << (text && reading == TextReading::Raw ? QStringLiteral("CAST(%1 AS BLOB)").arg(QLatin1String(name))
+                                                      : QString::fromLatin1(name));
+    return names.join(QStringLiteral(", "));
+}
+
+// The texts of the current row as UTF-8 bytes, in buffers reused row after row.
+class RowTexts {
+public:
+    RowTexts(const SqlStatement& row, TextReading reading) : row_(row), reading_(reading) {}
+    // The text of a column, absent when NULL.
+    const QByteArray* optional(int column)
+    {
+        if (row_.isNull(column))
+            return nullptr;
+        QByteArray& bytes = held_[column];
+        if (reading_ == TextReading::Converted) {
+            bytes = row_.text(column).toUtf8();
+        } else {
+            bytes = row_.value(column).toByteArray();
+            if (!plainUtf8(bytes.constData(), bytes.size()))
+                throw NeedsConversion();
+        }
+        return &bytes;
+    }
+    // A text that is always there: NULL reads as empty, as QString() does.
+    const QByteArray& text(int column)
+    {
+        const QByteArray* bytes = optional(column);
+        return bytes ? *bytes : empty_;
+    }
+
+private:
+    const SqlStatement& row_;
+    TextReading reading_;
+    QByteArray held_[16];
+    QByteArray empty_;
+};
+
+// The canonical form (trail_entry.h) written into a buffer kept between rows.
+class CanonicalBuffer {
+public:
+    void start(const unsigned char* prefix, std::size_t size)
+    {
+        bytes_.assign(reinterpret_cast<const char*>(prefix), size);
+    }
+    void field(const char* data, std::size_t size)
+    {
+        const quint32 length = static_cast<quint32>(size);
+        const char prefix[4] = {static_cast<char>(length >> 24), static_cast<char>(length >> 16),
+                                static_cast<char>(length >> 8), static_cast<char>(length)};
+        bytes_.append(prefix, 4);
+        bytes_.append(data, size);
+    }
+    void absent() { bytes_.append(4, '\xFF'); }
+    void text(const QByteArray* text) { text ? field(text->constData(), std::size_t(text->size())) : absent(); }
+    void text(const QByteArray& text) { field(text.constData(), std::size_t(text.size())); }
+    void text(const QString& text) { this->text(text.toUtf8()); }
+    void integer(const std::optional<qint64>& number)
+    {
+        if (!number)
+            return absent();
+        char digits[24];
+        const auto written = std::to_chars(digits, digits + sizeof digits, *number);
+        field(digits, std::size_t(written.ptr - digits));
+    }
+    // SHA-256 of the buffer as lower-case hex, and its digest.
+    void hash(unsigned char (&digest)[sha256Size], char (&hex)[2 * sha256Size]) const
+    {
+        sha256(bytes_.data(), bytes_.size(), digest);
+        appendHex(digest, sha256Size, hex);
+    }
+
+private:
+    std::string bytes_;
+};
+
+bool sameBytes(const QByteArray& stored, const char (&hex)[2 * sha256Size])
+{
+    return stored.size() == qsizetype(sizeof hex) && std::memcmp(stored.constData(), hex, sizeof hex) == 0;
+}
+
+// The value of the parameter "record" in parameters that hold no escape
+// (the usual case), as parameter() reads it; otherwise parameter() itself.
+std::optional<QByteArray> recordParameter(const QByteArray& parameters)
+{
+    if (parameters.contains('%')) {
+        const auto value = parameter(QString::fromUtf8(parameters), QStringLiteral("record"));
+        return value ? std::optional<QByteArray>(value->toUtf8()) : std::nullopt;
+    }
+    if (parameters.isEmpty())
+        return std::nullopt;
+    auto plain = [](const char* from, const char* to) {
+        for (const char* p = from; p < to; ++p) {
+            const auto byte = static_cast<unsigned char>(*p);
+            if (byte < 0x20 || byte == 0x7F || byte == '=')
+                return false;
+        }
+        return true;
+    };
+    std::optional<QByteArray> found;
+    const char* p = parameters.constData();
+    const char* const end = p + parameters.size();
+    while (true) {
+        const char* pairEnd = std::find(p, end, '&');
+        const char* equals = std::find(p, pairEnd, '=');
+        if (equals == pairEnd || !plain(p, equals) || !plain(equals + 1, pairEnd))
+            return std::nullopt;
+        if (!found && QByteArrayView(p, equals - p) == QByteArrayView("record"))
+            found = QByteArray(equals + 1, pairEnd - equals - 1);
+        if (pairEnd == end)
+            return found;
+        p = pairEnd + 1;
+    }
+}
+
+// What the trail says of one saved version.
+struct RecordedVersion {
+    qint64 entry = 0;
+    QByteArray record;
+    bool found = false;
+};
+
+ArchiveVerdict walkArchive(const QSqlDatabase& database, TextReading reading)
 {
     ArchiveVerdict verdict;
-    verdict.headHash = chainStart();
+    unsigned char head[sha256Size] = {};
+    char headHex[2 * sha256Size];
+    appendHex(head, sha256Size, headHex);
     std::map<std::pair<qint64, qint64>, RecordedVersion> recorded;
     auto breakAt = [&](qint64 entry, const QString& problem) {
         verdict.intact = false;
         verdict.brokenEntry = entry;
         verdict.problem = problem;
-        return false;
     };
+    CanonicalBuffer canonical;
     try {
         qint64 expected = 1;
-        readTrail(database, [&](const TrailEntry& entry) {
+        SqlStatement trail(database, QStringLiteral("SELECT %1 FROM trail ORDER BY sequence")
+                                         .arg(columnList(reading, {{"sequence", false},
+                                                                   {"utc", true},
+                                                                   {"utc_offset_seconds", false},
+                                                                   {"user_id", true},
+                                                                   {"full_name", true},
+                                                                   {"role", true},
+                                                                   {"action", true},
+                                                                   {"parameters", true},
+                                                                   {"study_id", false},
+                                                                   {"version_number", false},
+                                                                   {"reason_code", true},
+                                                                   {"reason_text", true},
+                                                                   {"previous_hash", true},
+                                                                   {"hash", true}})));
+        trail.exec();
+        RowTexts texts(trail, reading);
+        unsigned char digest[sha256Size];
+        char hex[2 * sha256Size];
+        while (trail.next()) {
             ++verdict.entriesChecked;
-            if (entry.sequence != expected)
-                return breakAt(entry.sequence,
-                               entry.sequence > expected
-                                   ? (entry.sequence == expected + 1
-                                          ? tr("falta la entrada %1").arg(expected)
-                                          : tr("faltan las entradas %1 a %2").arg(expected).arg(entry.sequence - 1))
-                                   : tr("el número de orden %1 no sigue al %2").arg(entry.sequence).arg(expected - 1));
-            if (entry.previousHash != verdict.headHash)
-                return breakAt(entry.sequence, tr("el hash de la entrada anterior no coincide con el guardado"));
-            if (entry.hash != chainHash(verdict.headHash, entry))
-                return breakAt(entry.sequence, tr("el contenido de la entrada no coincide con su hash"));
-            if (entry.action == QLatin1String("version.saved")) {
-                const auto record = parameter(entry.parameters, QStringLiteral("record"));
-                if (!entry.study || !entry.version || !record)
-                    return breakAt(entry.sequence, tr("la entrada de una versión guardada no nombra la versión"));
-                recorded[{*entry.study, *entry.version}] = {entry.sequence, *record, false};
+            const qint64 sequence = trail.integer(0);
+            if (sequence != expected) {
+                breakAt(sequence, sequence > expected
+                                      ? (sequence == expected + 1
+                                             ? tr("falta la entrada %1").arg(expected)
+                                             : tr("faltan las entradas %1 a %2").arg(expected).arg(sequence - 1))
+                                      : tr("el número de orden %1 no sigue al %2").arg(sequence).arg(expected - 1));
+                break;
             }
-            verdict.headHash = entry.hash;
+            if (!sameBytes(texts.text(12), headHex)) {
+                breakAt(sequence, tr("el hash de la entrada anterior no coincide con el guardado"));
+                break;
+            }
+            const std::optional<qint64> study = trail.optionalInteger(8);
+            const std::optional<qint64> version = trail.optionalInteger(9);
+            const QByteArray& action = texts.text(6);
+            const QByteArray& parameters = texts.text(7);
+            canonical.start(head, sha256Size);
+            canonical.text(trailFormatTag());
+            canonical.integer(sequence);
+            canonical.text(texts.text(1));
+            canonical.integer(trail.integer(2));
+            for (int column : {3, 4, 5})
+                canonical.text(texts.text(column));
+            canonical.text(action);
+            canonical.text(parameters);
+            canonical.integer(study);
+            canonical.integer(version);
+            canonical.text(texts.optional(10));
+            canonical.text(texts.optional(11));
+            canonical.hash(digest, hex);
+            if (!sameBytes(texts.text(13), hex)) {
+                breakAt(sequence, tr("el contenido de la entrada no coincide con su hash"));
+                break;
+            }
+            if (action == "version.saved") {
+                auto record = recordParameter(parameters);
+                if (!study || !version || !record) {
+                    breakAt(sequence, tr("la entrada de una versión guardada no nombra la versión"));
+                    break;
+                }
+                recorded[{*study, *version}] = {sequence, std::move(*record), false};
+            }
+            std::memcpy(head, digest, sizeof head);
+            std::memcpy(headHex, hex, sizeof headHex);
             ++expected;
-            return true;
-        });
+        }
+        verdict.headHash = QString::fromLatin1(headHex, sizeof headHex);
         if (!verdict.intact)
             return verdict;
+        trail.finish();
         // Every archive begins with its creation: an empty trail was emptied.
         if (verdict.entriesChecked == 0) {
             verdict.intact = false;
@@ -97,14 +323,24 @@ ArchiveVerdict verifyArchive(const QSqlDatabase& database)
 
         // Every change first: PostgreSQL reads one query at a time.
         const auto changesOf = readVersionChanges(database, std::nullopt);
-        SqlStatement versions(database, QStringLiteral("SELECT %1 FROM versions ORDER BY id").arg(versionColumns()));
+        SqlStatement versions(database, QStringLiteral("SELECT %1 FROM versions ORDER BY id")
+                                            .arg(columnList(reading, {{"id", false},
+                                                                      {"study_id", false},
+                                                                      {"number", false},
+                                                                      {"content", false},
+                                                                      {"sha256", true},
+                                                                      {"user_id", true},
+                                                                      {"saved_utc", true},
+                                                                      {"utc_offset_seconds", false},
+                                                                      {"workstation", true},
+                                                                      {"reason_code", true},
+                                                                      {"reason_text", true}})));
         versions.exec();
+        RowTexts row(versions, reading);
+        QByteArray content;
         while (versions.next()) {
-            auto [id, version] = readVersionRow(versions);
-            if (auto found = changesOf.find(id); found != changesOf.end())
-                version.changes = found->second;
             ++verdict.versionsChecked;
-            const std::pair<qint64, qint64> key{version.study, version.number};
+            const std::pair<qint64, qint64> key{versions.integer(1), versions.integer(2)};
             auto found = recorded.find(key);
             auto breakVersion = [&](std::optional<qint64> entry, const QString& problem) {
                 verdict.intact = false;
@@ -116,9 +352,39 @@ ArchiveVerdict verifyArchive(const QSqlDatabase& database)
             if (found == recorded.end() || found->second.found)
                 return breakVersion(std::nullopt, tr("la versión no figura en el registro de auditoría"));
             found->second.found = true;
-            if (sha256Hex(version.content) != version.sha256)
+            content = versions.value(3).toByteArray();
+            sha256(content.constData(), std::size_t(content.size()), digest);
+            appendHex(digest, sha256Size, hex);
+            const QByteArray& sha256Text = row.text(4);
+            if (!sameBytes(sha256Text, hex))
                 return breakVersion(found->second.entry, tr("el contenido de la versión no coincide con su SHA-256"));
-            if (versionRecordHash(version) != found->second.record)
+            // The record's digest, as versionRecordHash() makes it.
+            canonical.start(nullptr, 0);
+            canonical.text(versionRecordFormatTag());
+            canonical.integer(key.first);
+            canonical.integer(key.second);
+            canonical.text(sha256Text);
+            canonical.text(row.text(5));
+            canonical.text(row.text(6));
+            canonical.integer(versions.integer(7));
+            canonical.text(row.text(8));
+            canonical.text(row.optional(9));
+            canonical.text(row.optional(10));
+            const auto changes = changesOf.find(versions.integer(0));
+            if (changes == changesOf.end()) {
+                canonical.integer(0);
+            } else {
+                canonical.integer(static_cast<qint64>(changes->second.size()));
+                for (const VersionChange& change : changes->second) {
+                    canonical.integer(static_cast<qint64>(change.kind));
+                    canonical.text(change.field);
+                    canonical.text(change.oldValue);
+                    canonical.text(change.newValue);
+                }
+            }
+            canonical.hash(digest, hex);
+            if (found->second.record.size() != qsizetype(sizeof hex) ||
+                std::memcmp(found->second.record.constData(), hex, sizeof hex) != 0)
                 return breakVersion(found->second.entry,
                                     tr("los datos de la versión no coinciden con los de su entrada del registro"));
         }
@@ -131,10 +397,26 @@ ArchiveVerdict verifyArchive(const QSqlDatabase& database)
                 return verdict;
             }
     } catch (const SqlFailure& failure) {
+        verdict.headHash = QString::fromLatin1(headHex, sizeof headHex);
         verdict.intact = false;
         verdict.problem = tr("no se pudo leer el archivo del laboratorio (%1)").arg(failure.message());
     }
     return verdict;
+}
+
+} // namespace
+
+// One pass over the trail, then one over the versions, each a forward-only
+// query whose rows are read by column into buffers kept from row to row.
+ArchiveVerdict verifyArchive(const QSqlDatabase& database)
+{
+    if (database.driverName() == QLatin1String("QSQLITE")) {
+        try {
+            return walkArchive(database, TextReading::Raw);
+        } catch (const NeedsConversion&) {
+        }
+    }
+    return walkArchive(database, TextReading::Converted);
 }
 
 QString ArchiveVerdict::text() const
