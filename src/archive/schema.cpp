@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QSqlDatabase>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -88,9 +89,16 @@ QStringList firstSchema(const SqlDialect& dialect)
     return statements;
 }
 
+// Migration 2: versions found by their SHA-256 (Open's findVersion and
+// --import's look for bytes already archived) without reading the table.
+QStringList versionsBySha256(const SqlDialect&)
+{
+    return {QStringLiteral("CREATE INDEX versions_by_sha256 ON versions (sha256)")};
+}
+
 const std::vector<std::function<QStringList(const SqlDialect&)>>& migrations()
 {
-    static const std::vector<std::function<QStringList(const SqlDialect&)>> all{firstSchema};
+    static const std::vector<std::function<QStringList(const SqlDialect&)>> all{firstSchema, versionsBySha256};
     return all;
 }
 
@@ -110,7 +118,7 @@ void applyMigration(ArchiveConnection& connection, int number, const QString& ut
 
 int currentSchemaVersion() { return static_cast<int>(migrations().size()); }
 
-void createSchema(ArchiveConnection& connection, const QString& utcNow)
+void createSchema(ArchiveConnection& connection, const QString& utcNow, int upTo)
 {
     if (!connection.database().tables().isEmpty())
         throw ArchiveError(tr("%1 ya contiene tablas: un archivo del laboratorio se crea en una base de datos vacía.")
@@ -118,7 +126,7 @@ void createSchema(ArchiveConnection& connection, const QString& utcNow)
     SqlStatement(connection.database(),
                  QStringLiteral("CREATE TABLE schema_version (version INTEGER PRIMARY KEY, applied_utc TEXT NOT NULL)"))
         .exec();
-    for (int number = 1; number <= currentSchemaVersion(); ++number)
+    for (int number = 1; number <= std::min(upTo, currentSchemaVersion()); ++number)
         applyMigration(connection, number, utcNow);
 }
 
