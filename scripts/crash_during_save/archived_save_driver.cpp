@@ -9,15 +9,9 @@
 //       saves A into FILE (a new study), writes "ready STUDY\n", then saves
 //       B, A, B, ... COUNT times, each after the reason asked for, writing
 //       one "." after every completed save.
-#include "archive/archive.h"
 #include "archive/archive_error.h"
-#include "archive/archive_settings.h"
-#include "core/study_file.h"
+#include "archived_save.h"
 #include "core/study_file_disk.h"
-#include "maximal_study.h"
-#include "ui/archive_session.h"
-#include "ui/interaction.h"
-#include "ui/study_document.h"
 
 #include <QApplication>
 #include <QFile>
@@ -34,41 +28,6 @@ namespace {
 
 using namespace limdet;
 
-StudyRecord maximalStudy(int variant)
-{
-    StudyRecord s = bench::maximalStudy(variant);
-    s.setText(StudyField::MethodName, variant ? "Valoración de cafeína, repetición" : "Valoración de cafeína");
-    s.setText(StudyField::AnalystName, "Q. F. B. Ana López");
-    s.setText(StudyField::AnalysisDate, "17/12/2026");
-    s.setText(StudyField::QuantityUnits, "mg");
-    s.setText(StudyField::PropertyName, "Absorbancia");
-    return s;
-}
-
-// The analyst's answers: the file's name when first saved, a reason for
-// every later version.
-class Answers : public QtInteraction {
-public:
-    explicit Answers(QString path) : path_(std::move(path)) {}
-    std::optional<QString> saveFileName(QWidget*, const FileDialogOptions&) override { return path_; }
-    std::optional<Reason> askReason(QWidget*, const ReasonRequest&) override
-    {
-        return Reason{QStringLiteral("new_data"), QString()};
-    }
-
-private:
-    QString path_;
-};
-
-// The study of a window that alternates between the two variants.
-class AlternatingStudy : public StudyContents {
-public:
-    std::string bytes[2];
-    int next = 0;
-    bool readyToWrite() override { return true; }
-    std::string fileBytes() const override { return bytes[next]; }
-};
-
 void say(const std::string& text) { (void)!::write(STDOUT_FILENO, text.data(), text.size()); }
 
 } // namespace
@@ -76,11 +35,9 @@ void say(const std::string& text) { (void)!::write(STDOUT_FILENO, text.data(), t
 int main(int argc, char* argv[])
 {
     try {
-        AlternatingStudy study;
-        study.bytes[0] = encodeStudyFile(maximalStudy(0));
-        study.bytes[1] = encodeStudyFile(maximalStudy(1));
+        bench::AlternatingStudy study;
         if (argc == 3 && std::strcmp(argv[1], "--bytes") == 0) {
-            const std::string& bytes = study.bytes[std::strcmp(argv[2], "B") == 0 ? 1 : 0];
+            const std::string& bytes = study.bytes(std::strcmp(argv[2], "B") == 0 ? 1 : 0);
             std::fwrite(bytes.data(), 1, bytes.size(), stdout);
             return 0;
         }
@@ -94,14 +51,9 @@ int main(int argc, char* argv[])
         applyFileSignalPolicy();
         std::string password;
         std::getline(std::cin, password);
-        ArchiveSettings settings;
-        settings.file = QFile::decodeName(argv[1]);
-        auto archive = Archive::open(settings.location());
-        archive->signIn(QString::fromUtf8(argv[2]), QString::fromStdString(password));
-        auto session = std::make_unique<ArchiveSession>(settings);
-        session->adoptArchive(std::move(archive));
-        setArchiveSession(std::move(session));
-        setInteraction(std::make_unique<Answers>(QFile::decodeName(argv[3])));
+        bench::startArchiveSession(QFile::decodeName(argv[1]), QString::fromUtf8(argv[2]),
+                                   QString::fromStdString(password));
+        setInteraction(std::make_unique<bench::ScriptedSaves>(QFile::decodeName(argv[3])));
 
         StudyDocument document(study);
         if (!document.save(nullptr))
@@ -109,7 +61,7 @@ int main(int argc, char* argv[])
         say("ready " + std::to_string(document.archivedVersion()->study) + "\n");
         const int count = std::atoi(argv[4]);
         for (int i = 0; i < count; ++i) {
-            study.next = 1 - study.next;
+            study.change();
             if (!document.save(nullptr))
                 throw ArchiveError(QStringLiteral("no se guardó la versión"));
             say(".");

@@ -595,9 +595,10 @@ SavedVersion Archive::insertVersion(const std::optional<qint64>& study, Archived
     inserted.next();
     const qint64 versionId = inserted.integer(0);
     qint64 position = 0;
+    SqlStatement insertChange(db, QStringLiteral("INSERT INTO version_changes (version_id, position, kind, field, "
+                                                 "old_value, new_value) VALUES (?, ?, ?, ?, ?, ?)"));
     for (const VersionChange& change : changes)
-        SqlStatement(db, QStringLiteral("INSERT INTO version_changes (version_id, position, kind, field, "
-                                        "old_value, new_value) VALUES (?, ?, ?, ?, ?, ?)"))
+        insertChange.again()
             .bind(versionId)
             .bind(++position)
             .bind(kindCode(change.kind))

@@ -38,14 +38,20 @@ SqlStatement& SqlStatement::exec()
     bool done = false;
     if (values_.isEmpty()) {
         done = query_.exec(sql_);
-    } else if (query_.prepare(sql_)) {
-        for (const QVariant& value : values_)
-            query_.addBindValue(value);
+    } else if (prepared_ || (prepared_ = query_.prepare(sql_))) {
+        for (int i = 0; i < values_.size(); ++i)
+            query_.bindValue(i, values_[i]);
         done = query_.exec();
     }
     if (!done)
         throw SqlFailure(QCoreApplication::translate("Archive", "la base de datos respondió: %1")
                              .arg(query_.lastError().text().trimmed()));
+    return *this;
+}
+
+SqlStatement& SqlStatement::again()
+{
+    values_.clear();
     return *this;
 }
 
