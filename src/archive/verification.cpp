@@ -410,7 +410,11 @@ ArchiveVerdict walkArchive(const QSqlDatabase& database, TextReading reading)
 // query whose rows are read by column into buffers kept from row to row.
 ArchiveVerdict verifyArchive(const QSqlDatabase& database)
 {
-    if (database.driverName() == QLatin1String("QSQLITE")) {
+    auto utf8File = [&] {
+        SqlStatement encoding(database, QStringLiteral("PRAGMA encoding"));
+        return encoding.exec().next() && encoding.text(0) == QLatin1String("UTF-8");
+    };
+    if (database.driverName() == QLatin1String("QSQLITE") && utf8File()) {
         try {
             return walkArchive(database, TextReading::Raw);
         } catch (const NeedsConversion&) {
