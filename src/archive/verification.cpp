@@ -6,6 +6,9 @@
 #include "archive/version_rows.h"
 
 #include <QCoreApplication>
+#include <QSqlDriver>
+
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <charconv>
@@ -49,14 +52,16 @@ void readTrail(const QSqlDatabase& database, const std::function<bool(const Trai
 
 namespace {
 
-// How the walk reads the texts of a row. Raw: SQLite's own UTF-8 bytes
-// (selected as BLOB), with no conversion to Qt's UTF-16 and back; used while
-// every text is plain UTF-8, for which both readings give the same bytes.
-// Converted: through QString, as the rest of the archive reads them.
-enum class TextReading { Raw, Converted };
+// How the walk reads the rows. Native: on a UTF-8 SQLite file, through
+// SQLite's own C API on the driver's connection, each text as the bytes
+// SQLite holds and each content without a copy; used while every value has
+// the type of its column and every text is plain UTF-8, for which both
+// readings give the same bytes. Converted: through Qt SQL and QString, as the
+// rest of the archive reads them.
+enum class Reading { Native, Converted };
 
-// A text of the archive that only the Converted reading reads as the archive
-// does: the walk starts again that way.
+// A value of the archive that only the Converted reading reads as the
+// archive does: the walk starts again that way.
 struct NeedsConversion {};
 
 // Strict UTF-8 without surrogates and without U+FEFF: bytes that SQLite's
@@ -66,6 +71,15 @@ bool plainUtf8(const char* text, qsizetype size)
     const auto* p = reinterpret_cast<const unsigned char*>(text);
     const auto* end = p + size;
     while (p < end) {
+        // Eight ASCII bytes at a time.
+        if (end - p >= 8) {
+            quint64 eight;
+            std::memcpy(&eight, p, 8);
+            if ((eight & 0x8080808080808080ULL) == 0) {
+                p += 8;
+                continue;
+            }
+        }
         const unsigned char c = *p;
         if (c < 0x80) {
             ++p;
@@ -100,47 +114,140 @@ bool plainUtf8(const char* text, qsizetype size)
     return true;
 }
 
-// The columns of a query, texts selected as the reading needs them.
-QString columnList(TextReading reading, const std::vector<std::pair<const char*, bool>>& columns)
+// The SQLite connection under a Qt one, or none.
+sqlite3* nativeSqlite(const QSqlDatabase& database)
 {
-    QStringList names;
-    for (const auto& [name, text] : columns)
-        names << (text && reading == TextReading::Raw ? QStringLiteral("CAST(%1 AS BLOB)").arg(QLatin1String(name))
-                                                      : QString::fromLatin1(name));
-    return names.join(QStringLiteral(", "));
+    if (database.driverName() != QLatin1String("QSQLITE") || !database.driver())
+        return nullptr;
+    const QVariant handle = database.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(handle.constData());
 }
 
-// The texts of the current row as UTF-8 bytes, in buffers reused row after row.
-class RowTexts {
+// The rows of one query of the walk, read forward column by column; the
+// bytes of a value stay valid until the next row.
+class Rows {
 public:
-    RowTexts(const SqlStatement& row, TextReading reading) : row_(row), reading_(reading) {}
-    // The text of a column, absent when NULL.
-    const QByteArray* optional(int column)
+    Rows(const QSqlDatabase& database, sqlite3* native, const char* sql) : native_(native)
     {
-        if (row_.isNull(column))
-            return nullptr;
-        QByteArray& bytes = held_[column];
-        if (reading_ == TextReading::Converted) {
-            bytes = row_.text(column).toUtf8();
+        if (native_) {
+            if (sqlite3_prepare_v2(native_, sql, -1, &statement_, nullptr) != SQLITE_OK)
+                throw failure();
         } else {
-            bytes = row_.value(column).toByteArray();
-            if (!plainUtf8(bytes.constData(), bytes.size()))
-                throw NeedsConversion();
+            query_.emplace(database, QString::fromLatin1(sql));
+            query_->exec();
         }
-        return &bytes;
+    }
+    ~Rows()
+    {
+        if (statement_)
+            sqlite3_finalize(statement_);
+    }
+    Rows(const Rows&) = delete;
+    Rows& operator=(const Rows&) = delete;
+
+    bool next()
+    {
+        if (!statement_)
+            return query_->next();
+        switch (sqlite3_step(statement_)) {
+        case SQLITE_ROW:
+            return true;
+        case SQLITE_DONE:
+            return false;
+        default:
+            throw failure();
+        }
+    }
+    // Done with the rows: another query may run (PostgreSQL reads one at a time).
+    void finish()
+    {
+        if (statement_) {
+            sqlite3_finalize(statement_);
+            statement_ = nullptr;
+        } else {
+            query_->finish();
+        }
+    }
+    // An INTEGER column; NULL reads as 0, as Qt reads it.
+    qint64 integer(int column) const
+    {
+        if (!statement_)
+            return query_->integer(column);
+        switch (sqlite3_column_type(statement_, column)) {
+        case SQLITE_INTEGER:
+            return sqlite3_column_int64(statement_, column);
+        case SQLITE_NULL:
+            return 0;
+        default:
+            throw NeedsConversion();
+        }
+    }
+    std::optional<qint64> optionalInteger(int column) const
+    {
+        if (!statement_)
+            return query_->optionalInteger(column);
+        if (sqlite3_column_type(statement_, column) == SQLITE_NULL)
+            return std::nullopt;
+        return integer(column);
+    }
+    // A TEXT column as UTF-8 bytes, absent when NULL.
+    std::optional<QByteArrayView> optional(int column)
+    {
+        if (!statement_) {
+            if (query_->isNull(column))
+                return std::nullopt;
+            return QByteArrayView(held_[column] = query_->text(column).toUtf8());
+        }
+        switch (sqlite3_column_type(statement_, column)) {
+        case SQLITE_NULL:
+            return std::nullopt;
+        case SQLITE_TEXT: {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
+            const int size = sqlite3_column_bytes(statement_, column);
+            if (!plainUtf8(text, size))
+                throw NeedsConversion();
+            return QByteArrayView(text, size);
+        }
+        default:
+            throw NeedsConversion();
+        }
     }
     // A text that is always there: NULL reads as empty, as QString() does.
-    const QByteArray& text(int column)
+    QByteArrayView text(int column)
     {
-        const QByteArray* bytes = optional(column);
-        return bytes ? *bytes : empty_;
+        const auto bytes = optional(column);
+        return bytes ? *bytes : QByteArrayView("", 0);
+    }
+    // A BLOB column; NULL reads as empty.
+    QByteArrayView bytes(int column)
+    {
+        if (!statement_)
+            return QByteArrayView(held_[column] = query_->value(column).toByteArray());
+        switch (sqlite3_column_type(statement_, column)) {
+        case SQLITE_NULL:
+            return QByteArrayView("", 0);
+        case SQLITE_BLOB: {
+            const void* data = sqlite3_column_blob(statement_, column);
+            return QByteArrayView(static_cast<const char*>(data), sqlite3_column_bytes(statement_, column));
+        }
+        default:
+            throw NeedsConversion();
+        }
     }
 
 private:
-    const SqlStatement& row_;
-    TextReading reading_;
+    SqlFailure failure() const
+    {
+        return SqlFailure(QCoreApplication::translate("Archive", "la base de datos respondió: %1")
+                              .arg(QString::fromUtf8(sqlite3_errmsg(native_))));
+    }
+
+    sqlite3* native_ = nullptr;
+    sqlite3_stmt* statement_ = nullptr;
+    std::optional<SqlStatement> query_;
     QByteArray held_[16];
-    QByteArray empty_;
 };
 
 // The canonical form (trail_entry.h) written into a buffer kept between rows.
@@ -159,8 +266,9 @@ public:
         bytes_.append(data, size);
     }
     void absent() { bytes_.append(4, '\xFF'); }
-    void text(const QByteArray* text) { text ? field(text->constData(), std::size_t(text->size())) : absent(); }
-    void text(const QByteArray& text) { field(text.constData(), std::size_t(text.size())); }
+    void text(const std::optional<QByteArrayView>& text) { text ? this->text(*text) : absent(); }
+    void text(QByteArrayView text) { field(text.data(), std::size_t(text.size())); }
+    void text(const QByteArray& text) { this->text(QByteArrayView(text)); }
     void text(const QString& text) { this->text(text.toUtf8()); }
     void integer(const std::optional<qint64>& number)
     {
@@ -181,14 +289,14 @@ private:
     std::string bytes_;
 };
 
-bool sameBytes(const QByteArray& stored, const char (&hex)[2 * sha256Size])
+bool sameBytes(QByteArrayView stored, const char (&hex)[2 * sha256Size])
 {
-    return stored.size() == qsizetype(sizeof hex) && std::memcmp(stored.constData(), hex, sizeof hex) == 0;
+    return stored.size() == qsizetype(sizeof hex) && std::memcmp(stored.data(), hex, sizeof hex) == 0;
 }
 
 // The value of the parameter "record" in parameters that hold no escape
 // (the usual case), as parameter() reads it; otherwise parameter() itself.
-std::optional<QByteArray> recordParameter(const QByteArray& parameters)
+std::optional<QByteArray> recordParameter(QByteArrayView parameters)
 {
     if (parameters.contains('%')) {
         const auto value = parameter(QString::fromUtf8(parameters), QStringLiteral("record"));
@@ -205,7 +313,7 @@ std::optional<QByteArray> recordParameter(const QByteArray& parameters)
         return true;
     };
     std::optional<QByteArray> found;
-    const char* p = parameters.constData();
+    const char* p = parameters.data();
     const char* const end = p + parameters.size();
     while (true) {
         const char* pairEnd = std::find(p, end, '&');
@@ -227,7 +335,7 @@ struct RecordedVersion {
     bool found = false;
 };
 
-ArchiveVerdict walkArchive(const QSqlDatabase& database, TextReading reading)
+ArchiveVerdict walkArchive(const QSqlDatabase& database, Reading reading)
 {
     ArchiveVerdict verdict;
     unsigned char head[sha256Size] = {};
@@ -242,23 +350,11 @@ ArchiveVerdict walkArchive(const QSqlDatabase& database, TextReading reading)
     CanonicalBuffer canonical;
     try {
         qint64 expected = 1;
-        SqlStatement trail(database, QStringLiteral("SELECT %1 FROM trail ORDER BY sequence")
-                                         .arg(columnList(reading, {{"sequence", false},
-                                                                   {"utc", true},
-                                                                   {"utc_offset_seconds", false},
-                                                                   {"user_id", true},
-                                                                   {"full_name", true},
-                                                                   {"role", true},
-                                                                   {"action", true},
-                                                                   {"parameters", true},
-                                                                   {"study_id", false},
-                                                                   {"version_number", false},
-                                                                   {"reason_code", true},
-                                                                   {"reason_text", true},
-                                                                   {"previous_hash", true},
-                                                                   {"hash", true}})));
-        trail.exec();
-        RowTexts texts(trail, reading);
+        sqlite3* const native = reading == Reading::Native ? nativeSqlite(database) : nullptr;
+        Rows trail(database, native,
+                   "SELECT sequence, utc, utc_offset_seconds, user_id, full_name, role, action, parameters, "
+                   "study_id, version_number, reason_code, reason_text, previous_hash, hash FROM trail "
+                   "ORDER BY sequence");
         unsigned char digest[sha256Size];
         char hex[2 * sha256Size];
         while (trail.next()) {
@@ -272,33 +368,33 @@ ArchiveVerdict walkArchive(const QSqlDatabase& database, TextReading reading)
                                       : tr("el número de orden %1 no sigue al %2").arg(sequence).arg(expected - 1));
                 break;
             }
-            if (!sameBytes(texts.text(12), headHex)) {
+            if (!sameBytes(trail.text(12), headHex)) {
                 breakAt(sequence, tr("el hash de la entrada anterior no coincide con el guardado"));
                 break;
             }
             const std::optional<qint64> study = trail.optionalInteger(8);
             const std::optional<qint64> version = trail.optionalInteger(9);
-            const QByteArray& action = texts.text(6);
-            const QByteArray& parameters = texts.text(7);
+            const QByteArrayView action = trail.text(6);
+            const QByteArrayView parameters = trail.text(7);
             canonical.start(head, sha256Size);
             canonical.text(trailFormatTag());
             canonical.integer(sequence);
-            canonical.text(texts.text(1));
+            canonical.text(trail.text(1));
             canonical.integer(trail.integer(2));
             for (int column : {3, 4, 5})
-                canonical.text(texts.text(column));
+                canonical.text(trail.text(column));
             canonical.text(action);
             canonical.text(parameters);
             canonical.integer(study);
             canonical.integer(version);
-            canonical.text(texts.optional(10));
-            canonical.text(texts.optional(11));
+            canonical.text(trail.optional(10));
+            canonical.text(trail.optional(11));
             canonical.hash(digest, hex);
-            if (!sameBytes(texts.text(13), hex)) {
+            if (!sameBytes(trail.text(13), hex)) {
                 breakAt(sequence, tr("el contenido de la entrada no coincide con su hash"));
                 break;
             }
-            if (action == "version.saved") {
+            if (action == QByteArrayView("version.saved")) {
                 auto record = recordParameter(parameters);
                 if (!study || !version || !record) {
                     breakAt(sequence, tr("la entrada de una versión guardada no nombra la versión"));
@@ -323,21 +419,9 @@ ArchiveVerdict walkArchive(const QSqlDatabase& database, TextReading reading)
 
         // Every change first: PostgreSQL reads one query at a time.
         const auto changesOf = readVersionChanges(database, std::nullopt);
-        SqlStatement versions(database, QStringLiteral("SELECT %1 FROM versions ORDER BY id")
-                                            .arg(columnList(reading, {{"id", false},
-                                                                      {"study_id", false},
-                                                                      {"number", false},
-                                                                      {"content", false},
-                                                                      {"sha256", true},
-                                                                      {"user_id", true},
-                                                                      {"saved_utc", true},
-                                                                      {"utc_offset_seconds", false},
-                                                                      {"workstation", true},
-                                                                      {"reason_code", true},
-                                                                      {"reason_text", true}})));
-        versions.exec();
-        RowTexts row(versions, reading);
-        QByteArray content;
+        Rows versions(database, native,
+                      "SELECT id, study_id, number, content, sha256, user_id, saved_utc, utc_offset_seconds, "
+                      "workstation, reason_code, reason_text FROM versions ORDER BY id");
         while (versions.next()) {
             ++verdict.versionsChecked;
             const std::pair<qint64, qint64> key{versions.integer(1), versions.integer(2)};
@@ -352,10 +436,10 @@ ArchiveVerdict walkArchive(const QSqlDatabase& database, TextReading reading)
             if (found == recorded.end() || found->second.found)
                 return breakVersion(std::nullopt, tr("la versión no figura en el registro de auditoría"));
             found->second.found = true;
-            content = versions.value(3).toByteArray();
-            sha256(content.constData(), std::size_t(content.size()), digest);
+            const QByteArrayView content = versions.bytes(3);
+            sha256(content.data(), std::size_t(content.size()), digest);
             appendHex(digest, sha256Size, hex);
-            const QByteArray& sha256Text = row.text(4);
+            const QByteArrayView sha256Text = versions.text(4);
             if (!sameBytes(sha256Text, hex))
                 return breakVersion(found->second.entry, tr("el contenido de la versión no coincide con su SHA-256"));
             // The record's digest, as versionRecordHash() makes it.
@@ -364,12 +448,12 @@ ArchiveVerdict walkArchive(const QSqlDatabase& database, TextReading reading)
             canonical.integer(key.first);
             canonical.integer(key.second);
             canonical.text(sha256Text);
-            canonical.text(row.text(5));
-            canonical.text(row.text(6));
+            canonical.text(versions.text(5));
+            canonical.text(versions.text(6));
             canonical.integer(versions.integer(7));
-            canonical.text(row.text(8));
-            canonical.text(row.optional(9));
-            canonical.text(row.optional(10));
+            canonical.text(versions.text(8));
+            canonical.text(versions.optional(9));
+            canonical.text(versions.optional(10));
             const auto changes = changesOf.find(versions.integer(0));
             if (changes == changesOf.end()) {
                 canonical.integer(0);
@@ -407,20 +491,28 @@ ArchiveVerdict walkArchive(const QSqlDatabase& database, TextReading reading)
 } // namespace
 
 // One pass over the trail, then one over the versions, each a forward-only
-// query whose rows are read by column into buffers kept from row to row.
+// query read column by column: on SQLite through its own C API, the bytes as
+// SQLite holds them, with no copy.
 ArchiveVerdict verifyArchive(const QSqlDatabase& database)
 {
     auto utf8File = [&] {
         SqlStatement encoding(database, QStringLiteral("PRAGMA encoding"));
         return encoding.exec().next() && encoding.text(0) == QLatin1String("UTF-8");
     };
-    if (database.driverName() == QLatin1String("QSQLITE") && utf8File()) {
+    if (sqlite3* const native = nativeSqlite(database); native && utf8File()) {
+        // The file mapped while it is read (a tenth less time than reading
+        // each page into SQLite's cache); the connection's setting back after.
+        sqlite3_exec(native, "PRAGMA mmap_size = 1073741824", nullptr, nullptr, nullptr);
+        const struct Unmapped {
+            sqlite3* native;
+            ~Unmapped() { sqlite3_exec(native, "PRAGMA mmap_size = 0", nullptr, nullptr, nullptr); }
+        } unmapped{native};
         try {
-            return walkArchive(database, TextReading::Raw);
+            return walkArchive(database, Reading::Native);
         } catch (const NeedsConversion&) {
         }
     }
-    return walkArchive(database, TextReading::Converted);
+    return walkArchive(database, Reading::Converted);
 }
 
 QString ArchiveVerdict::text() const
