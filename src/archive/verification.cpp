@@ -295,12 +295,16 @@ bool sameBytes(QByteArrayView stored, const char (&hex)[2 * sha256Size])
 }
 
 // The value of the parameter "record" in parameters that hold no escape
-// (the usual case), as parameter() reads it; otherwise parameter() itself.
-std::optional<QByteArray> recordParameter(QByteArrayView parameters)
+// (the usual case), as parameter() reads it, a view into them; otherwise
+// parameter() itself, its value kept in decoded.
+std::optional<QByteArrayView> recordParameter(QByteArrayView parameters, QByteArray& decoded)
 {
     if (parameters.contains('%')) {
         const auto value = parameter(QString::fromUtf8(parameters), QStringLiteral("record"));
-        return value ? std::optional<QByteArray>(value->toUtf8()) : std::nullopt;
+        if (!value)
+            return std::nullopt;
+        decoded = value->toUtf8();
+        return QByteArrayView(decoded);
     }
     if (parameters.isEmpty())
         return std::nullopt;
@@ -312,7 +316,7 @@ std::optional<QByteArray> recordParameter(QByteArrayView parameters)
         }
         return true;
     };
-    std::optional<QByteArray> found;
+    std::optional<QByteArrayView> found;
     const char* p = parameters.data();
     const char* const end = p + parameters.size();
     while (true) {
@@ -321,7 +325,7 @@ std::optional<QByteArray> recordParameter(QByteArrayView parameters)
         if (equals == pairEnd || !plain(p, equals) || !plain(equals + 1, pairEnd))
             return std::nullopt;
         if (!found && QByteArrayView(p, equals - p) == QByteArrayView("record"))
-            found = QByteArray(equals + 1, pairEnd - equals - 1);
+            found = QByteArrayView(equals + 1, pairEnd - equals - 1);
         if (pairEnd == end)
             return found;
         p = pairEnd + 1;
@@ -329,10 +333,25 @@ std::optional<QByteArray> recordParameter(QByteArrayView parameters)
 }
 
 // What the trail says of one saved version.
+// What the trail says of one saved version: its record kept when it has the
+// length of a digest in hex (any other never matches one).
 struct RecordedVersion {
     qint64 entry = 0;
-    QByteArray record;
+    char record[2 * sha256Size];
+    bool recordFits = false;
     bool found = false;
+
+    RecordedVersion() = default;
+    RecordedVersion(qint64 entry, QByteArrayView record)
+        : entry(entry), recordFits(record.size() == qsizetype(sizeof this->record))
+    {
+        if (recordFits)
+            std::memcpy(this->record, record.data(), sizeof this->record);
+    }
+    bool recordIs(const char (&hex)[2 * sha256Size]) const
+    {
+        return recordFits && std::memcmp(record, hex, sizeof hex) == 0;
+    }
 };
 
 ArchiveVerdict walkArchive(const QSqlDatabase& database, Reading reading)
@@ -357,6 +376,7 @@ ArchiveVerdict walkArchive(const QSqlDatabase& database, Reading reading)
                    "ORDER BY sequence");
         unsigned char digest[sha256Size];
         char hex[2 * sha256Size];
+        QByteArray decodedRecord;
         while (trail.next()) {
             ++verdict.entriesChecked;
             const qint64 sequence = trail.integer(0);
@@ -395,12 +415,12 @@ ArchiveVerdict walkArchive(const QSqlDatabase& database, Reading reading)
                 break;
             }
             if (action == QByteArrayView("version.saved")) {
-                auto record = recordParameter(parameters);
+                const auto record = recordParameter(parameters, decodedRecord);
                 if (!study || !version || !record) {
                     breakAt(sequence, tr("la entrada de una versión guardada no nombra la versión"));
                     break;
                 }
-                recorded[{*study, *version}] = {sequence, std::move(*record), false};
+                recorded[{*study, *version}] = RecordedVersion(sequence, *record);
             }
             std::memcpy(head, digest, sizeof head);
             std::memcpy(headHex, hex, sizeof headHex);
@@ -467,8 +487,7 @@ ArchiveVerdict walkArchive(const QSqlDatabase& database, Reading reading)
                 }
             }
             canonical.hash(digest, hex);
-            if (found->second.record.size() != qsizetype(sizeof hex) ||
-                std::memcmp(found->second.record.constData(), hex, sizeof hex) != 0)
+            if (!found->second.recordIs(hex))
                 return breakVersion(found->second.entry,
                                     tr("los datos de la versión no coinciden con los de su entrada del registro"));
         }
