@@ -1,6 +1,6 @@
 # Debian packages the build and the tests need; sourced by ./run and ./check.
 BUILD_PACKAGES=(cmake g++ make qt6-base-dev qt6-svg-dev libgl-dev fonts-liberation qt6-translations-l10n libboost-dev qt6-charts-dev libqt6opengl6-dev
-    libsodium-dev libqt6sql6-sqlite libqt6sql6-psql)
+    libsodium-dev nettle-dev libsqlite3-dev libqt6sql6-sqlite libqt6sql6-psql)
 # postgresql: the archive tests start a throwaway server of their own.
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev poppler-utils locales postgresql)
 

@@ -43,7 +43,7 @@ foreach(file IN LISTS installed)
     endif()
 endforeach()
 # Each limdet library the program and the modules need is found in the prefix.
-foreach(binary bin/limdet lib/limdet/limdet_validation.so lib/limdet/limdet_archive_window.so
+foreach(binary bin/limdet bin/limdet-calc lib/limdet/limdet_validation.so lib/limdet/limdet_archive_window.so
                lib/limdet/limdet_calc_archive.so)
     execute_process(COMMAND ldd "${PREFIX}/${binary}" OUTPUT_VARIABLE libraries RESULT_VARIABLE result)
     string(REGEX MATCHALL "liblimdet_[a-z]+\\.so => [^ ]+" found "${libraries}")

@@ -6,10 +6,10 @@
 //   save_driver FILE COUNT       saves B, A, B, ... COUNT times into FILE;
 //                                writes "ready\n" first and one "." after
 //                                every completed save
+#include "archived_save.h"
 #include "core/study.h"
 #include "core/study_file.h"
 #include "core/study_file_disk.h"
-#include "maximal_study.h"
 #include "ui/study_file_writer.h"
 
 #include <QFile>
@@ -26,19 +26,6 @@ namespace {
 
 using namespace limdet;
 
-// The largest study a file holds, in two variants that differ in every
-// value and in the method's name.
-StudyRecord maximalStudy(int variant)
-{
-    StudyRecord s = bench::maximalStudy(variant);
-    s.setText(StudyField::MethodName, variant ? "Valoración de cafeína, repetición" : "Valoración de cafeína");
-    s.setText(StudyField::AnalystName, "Q. F. B. Ana López");
-    s.setText(StudyField::AnalysisDate, "17/12/2026");
-    s.setText(StudyField::QuantityUnits, "mg");
-    s.setText(StudyField::PropertyName, "Absorbancia");
-    return s;
-}
-
 void say(const char* text) { (void)!::write(STDOUT_FILENO, text, std::strlen(text)); }
 
 } // namespace
@@ -46,7 +33,8 @@ void say(const char* text) { (void)!::write(STDOUT_FILENO, text, std::strlen(tex
 int main(int argc, char* argv[])
 {
     try {
-        const std::string studies[2] = {encodeStudyFile(maximalStudy(0)), encodeStudyFile(maximalStudy(1))};
+        const std::string studies[2] = {encodeStudyFile(bench::namedMaximalStudy(0)),
+                                        encodeStudyFile(bench::namedMaximalStudy(1))};
         if (argc == 3 && std::strcmp(argv[1], "--bytes") == 0) {
             const std::string& bytes = studies[std::strcmp(argv[2], "B") == 0 ? 1 : 0];
             std::fwrite(bytes.data(), 1, bytes.size(), stdout);

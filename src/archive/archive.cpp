@@ -9,7 +9,6 @@
 #include "archive/version_rows.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QFile>
 #include <QSysInfo>
 #include <QTimeZone>
@@ -671,9 +670,10 @@ SavedVersion Archive::insertVersion(const std::optional<qint64>& study, Archived
     const qint64 versionId = inserted.integer(0);
     keepStudySummary(db, record.study, record.number, record.content, record.savedUtc);
     qint64 position = 0;
+    SqlStatement insertChange(db, QStringLiteral("INSERT INTO version_changes (version_id, position, kind, field, "
+                                                 "old_value, new_value) VALUES (?, ?, ?, ?, ?, ?)"));
     for (const VersionChange& change : changes)
-        SqlStatement(db, QStringLiteral("INSERT INTO version_changes (version_id, position, kind, field, "
-                                        "old_value, new_value) VALUES (?, ?, ?, ?, ?, ?)"))
+        insertChange.again()
             .bind(versionId)
             .bind(++position)
             .bind(kindCode(change.kind))
@@ -773,7 +773,7 @@ ArchivedVersion Archive::version(qint64 study, qint64 number) const
 
 std::optional<SavedVersion> Archive::findVersion(const QByteArray& content) const
 {
-    const QString sha256 = QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex());
+    const QString sha256 = sha256Hex(content);
     try {
         return reading([&]() -> std::optional<SavedVersion> {
             SqlStatement query(connection_->database(),

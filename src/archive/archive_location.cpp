@@ -206,6 +206,10 @@ void ArchiveConnection::open()
     try {
         if (location_.kind == ArchiveLocation::Kind::LocalFile) {
             SqlStatement(db, QStringLiteral("PRAGMA foreign_keys = ON")).exec();
+            // A write-ahead log synced at every commit: as durable as the
+            // rollback journal, with one sync a commit instead of three
+            // (the archived Save's cost over a plain one).
+            SqlStatement(db, QStringLiteral("PRAGMA journal_mode = WAL")).exec();
             SqlStatement(db, QStringLiteral("PRAGMA synchronous = FULL")).exec();
         } else {
             SqlStatement(db, QStringLiteral("SET client_encoding TO 'UTF8'")).exec();

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QSqlDatabase>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -88,11 +89,11 @@ QStringList firstSchema(const SqlDialect& dialect)
     return statements;
 }
 
-// Migration 2: finding a version by its bytes (the same index comes with the
-// speed work; at a merge, keep one of the two).
+// Migration 2: versions found by their SHA-256 (Open's findVersion and
+// --import's look for bytes already archived) without reading the table.
 QStringList versionsBySha256(const SqlDialect&)
 {
-    return {QStringLiteral("CREATE INDEX IF NOT EXISTS versions_by_sha256 ON versions (sha256)")};
+    return {QStringLiteral("CREATE INDEX versions_by_sha256 ON versions (sha256)")};
 }
 
 // Migration 3: the catalogue's summary of each study (archive_catalogue.h),
@@ -140,7 +141,7 @@ void applyMigration(ArchiveConnection& connection, int number, const QString& ut
 
 int currentSchemaVersion() { return static_cast<int>(migrations().size()); }
 
-void createSchema(ArchiveConnection& connection, const QString& utcNow)
+void createSchema(ArchiveConnection& connection, const QString& utcNow, int upTo)
 {
     if (!connection.database().tables().isEmpty())
         throw ArchiveError(tr("%1 ya contiene tablas: un archivo del laboratorio se crea en una base de datos vacía.")
@@ -148,7 +149,7 @@ void createSchema(ArchiveConnection& connection, const QString& utcNow)
     SqlStatement(connection.database(),
                  QStringLiteral("CREATE TABLE schema_version (version INTEGER PRIMARY KEY, applied_utc TEXT NOT NULL)"))
         .exec();
-    for (int number = 1; number <= currentSchemaVersion(); ++number)
+    for (int number = 1; number <= std::min(upTo, currentSchemaVersion()); ++number)
         applyMigration(connection, number, utcNow);
 }
 

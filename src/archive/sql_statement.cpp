@@ -38,14 +38,20 @@ SqlStatement& SqlStatement::exec()
     bool done = false;
     if (values_.isEmpty()) {
         done = query_.exec(sql_);
-    } else if (query_.prepare(sql_)) {
-        for (const QVariant& value : values_)
-            query_.addBindValue(value);
+    } else if (prepared_ || (prepared_ = query_.prepare(sql_))) {
+        for (int i = 0; i < values_.size(); ++i)
+            query_.bindValue(i, values_[i]);
         done = query_.exec();
     }
     if (!done)
         throw SqlFailure(QCoreApplication::translate("Archive", "la base de datos respondió: %1")
                              .arg(query_.lastError().text().trimmed()));
+    return *this;
+}
+
+SqlStatement& SqlStatement::again()
+{
+    values_.clear();
     return *this;
 }
 
@@ -55,18 +61,20 @@ void SqlStatement::finish() { query_.finish(); }
 
 QVariant SqlStatement::value(int column) const { return query_.value(column); }
 
+bool SqlStatement::isNull(int column) const { return query_.isNull(column); }
+
 QString SqlStatement::text(int column) const { return query_.value(column).toString(); }
 
 std::optional<QString> SqlStatement::optionalText(int column) const
 {
-    return query_.isNull(column) ? std::nullopt : std::optional<QString>(text(column));
+    return isNull(column) ? std::nullopt : std::optional<QString>(text(column));
 }
 
 qint64 SqlStatement::integer(int column) const { return query_.value(column).toLongLong(); }
 
 std::optional<qint64> SqlStatement::optionalInteger(int column) const
 {
-    return query_.isNull(column) ? std::nullopt : std::optional<qint64>(integer(column));
+    return isNull(column) ? std::nullopt : std::optional<qint64>(integer(column));
 }
 
 } // namespace limdet

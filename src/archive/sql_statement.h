@@ -29,10 +29,14 @@ public:
     // Runs the statement (prepared when it has values); the rows are read
     // with next() and the value accessors.
     SqlStatement& exec();
+    // The values bound so far dropped, to run the statement again with
+    // others: it is prepared once for all its runs.
+    SqlStatement& again();
     bool next();
     // Done with the rows: another statement may run (PostgreSQL reads one at a time).
     void finish();
     QVariant value(int column) const;
+    bool isNull(int column) const;
     QString text(int column) const;
     std::optional<QString> optionalText(int column) const;
     qint64 integer(int column) const;
@@ -42,6 +46,7 @@ private:
     QSqlQuery query_;
     QString sql_;
     QVariantList values_;
+    bool prepared_ = false;
 };
 
 } // namespace limdet

@@ -4,14 +4,13 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <cstdint>
 
-#include <sodium.h>
+#include <nettle/sha2.h>
 
 namespace limdet {
 
 namespace {
-
-const char* const formatTag = "limdet-trail-1";
 
 bool mustEscape(unsigned char byte) { return byte < 0x20 || byte == 0x7F || byte == '%' || byte == '&' || byte == '='; }
 
@@ -112,10 +111,12 @@ void appendCanonicalInteger(QByteArray& out, const std::optional<qint64>& number
     appendCanonicalField(out, number ? std::optional<QByteArray>(QByteArray::number(*number)) : std::nullopt);
 }
 
+QByteArray trailFormatTag() { return QByteArrayLiteral("limdet-trail-1"); }
+
 QByteArray canonicalBytes(const TrailEntry& entry)
 {
     QByteArray out;
-    appendCanonicalField(out, QByteArray(formatTag));
+    appendCanonicalField(out, trailFormatTag());
     appendCanonicalInteger(out, entry.sequence);
     appendCanonicalText(out, entry.utc);
     appendCanonicalInteger(out, entry.utcOffsetSeconds);
@@ -131,12 +132,30 @@ QByteArray canonicalBytes(const TrailEntry& entry)
     return out;
 }
 
+void sha256(const char* data, std::size_t size, unsigned char (&digest)[sha256Size])
+{
+    sha256_ctx context;
+    sha256_init(&context);
+    sha256_update(&context, size, reinterpret_cast<const std::uint8_t*>(data));
+    sha256_digest(&context, sha256Size, digest);
+}
+
+void appendHex(const unsigned char* bytes, std::size_t size, char* out)
+{
+    static const char digits[] = "0123456789abcdef";
+    for (std::size_t i = 0; i < size; ++i) {
+        out[2 * i] = digits[bytes[i] >> 4];
+        out[2 * i + 1] = digits[bytes[i] & 0x0F];
+    }
+}
+
 QString sha256Hex(const QByteArray& bytes)
 {
-    unsigned char digest[crypto_hash_sha256_BYTES];
-    crypto_hash_sha256(digest, reinterpret_cast<const unsigned char*>(bytes.constData()),
-                       static_cast<unsigned long long>(bytes.size()));
-    return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(digest), sizeof digest).toHex());
+    unsigned char digest[sha256Size];
+    sha256(bytes.constData(), static_cast<std::size_t>(bytes.size()), digest);
+    char hex[2 * sha256Size];
+    appendHex(digest, sha256Size, hex);
+    return QString::fromLatin1(hex, sizeof hex);
 }
 
 QString chainHash(const QString& previousHash, const TrailEntry& entry)

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstddef>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -46,9 +47,16 @@ std::optional<QString> parameter(const QString& serialised, const QString& name)
 // The fields of the entry, from the format tag to the reason's text, each
 // as a 4-byte big-endian length and its bytes.
 QByteArray canonicalBytes(const TrailEntry& entry);
+// The format tag that opens an entry's canonical bytes.
+QByteArray trailFormatTag();
 
-// Lower-case hex of SHA-256 of the bytes.
+// SHA-256 (Nettle, which uses the processor's SHA instructions where it has
+// them) of the bytes, and its lower-case hex.
+constexpr std::size_t sha256Size = 32;
+void sha256(const char* data, std::size_t size, unsigned char (&digest)[sha256Size]);
 QString sha256Hex(const QByteArray& bytes);
+// Writes 2 * size lower-case hex digits of the bytes at out.
+void appendHex(const unsigned char* bytes, std::size_t size, char* out);
 // The chain's hash of an entry after the entry whose hash is previousHash.
 QString chainHash(const QString& previousHash, const TrailEntry& entry);
 // What stands before the first entry: 64 zeros.

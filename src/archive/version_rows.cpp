@@ -41,10 +41,12 @@ std::map<qint64, std::vector<VersionChange>> readVersionChanges(const QSqlDataba
     return changesOf;
 }
 
+QByteArray versionRecordFormatTag() { return QByteArrayLiteral("limdet-version-1"); }
+
 QString versionRecordHash(const ArchivedVersion& version)
 {
     QByteArray bytes;
-    appendCanonicalField(bytes, QByteArray("limdet-version-1"));
+    appendCanonicalField(bytes, versionRecordFormatTag());
     appendCanonicalInteger(bytes, version.study);
     appendCanonicalInteger(bytes, version.number);
     appendCanonicalText(bytes, version.sha256);

@@ -25,5 +25,7 @@ std::map<qint64, std::vector<VersionChange>> readVersionChanges(const QSqlDataba
 // SHA-256 of the canonical bytes of a version's record and its changes,
 // which its trail entry holds as parameter "record".
 QString versionRecordHash(const ArchivedVersion& version);
+// The format tag that opens a record's canonical bytes.
+QByteArray versionRecordFormatTag();
 
 } // namespace limdet

@@ -1,5 +1,5 @@
-// The entry of limdet_calc_archive.so. limdet-calc carries its own C++
-// runtime, so only C data crosses: the arguments as C strings and the exit
+// The entry of limdet_calc_archive.so. Only C data crosses from
+// limdet-calc: the arguments as C strings and the exit
 // code; the module reads standard input and writes standard output and
 // error itself.
 #include "calc/archive_module.h"

@@ -3,6 +3,7 @@
 // cases run on both drivers.
 #include "archive/archive.h"
 #include "archive/archive_error.h"
+#include "archive/schema.h"
 #include "archive/trail_entry.h"
 #include "core/cp1252.h"
 
@@ -554,10 +555,61 @@ TEST_P(ArchiveTest, ASchemaNewerThanTheProgramIsRefused)
     createArchive();
     ASSERT_TRUE(place.raw()->run(QStringLiteral("INSERT INTO schema_version (version, applied_utc) VALUES (?, ?)"),
                                  {99, "2030-01-01T00:00:00.000Z"}));
-    EXPECT_EQ(messageOf([&] { Archive::open(place.location()); }),
-              QStringLiteral("El archivo del laboratorio %1 tiene el esquema 99, más reciente que el 3 que conoce este "
-                             "programa: actualice limdet.")
-                  .arg(place.location().description()));
+    EXPECT_EQ(
+        messageOf([&] { Archive::open(place.location()); }),
+        QStringLiteral("El archivo del laboratorio %1 tiene el esquema 99, más reciente que el %2 que conoce este "
+                       "programa: actualice limdet.")
+            .arg(place.location().description())
+            .arg(currentSchemaVersion()));
+}
+
+// An archive made by the first schema, holding a version, is brought up to
+// the newest one when opened: every migration recorded, the versions found
+// by their SHA-256 through the index (SQLite shows the plan it uses).
+TEST_P(ArchiveTest, AnArchiveOfTheFirstSchemaIsUpgradedWhenOpened)
+{
+    const QString utc = QStringLiteral("2026-03-09T09:15:30.250Z");
+    {
+        ArchiveConnection first(place.location(), ArchiveConnection::Mode::New);
+        first.beginWrite();
+        createSchema(first, utc, 1);
+        first.commit();
+    }
+    auto raw = place.raw();
+    const QByteArray content("estudio de la primera versión del esquema");
+    for (const auto& [sql, values] : std::vector<std::pair<QString, QVariantList>>{
+             {"INSERT INTO accounts (user_id, full_name, role, password_hash, created_utc) VALUES (?, ?, ?, ?, ?)",
+              {"ana", "Ana Pérez", "analyst", "-", utc}},
+             {"INSERT INTO studies (created_utc, created_by) VALUES (?, ?)", {utc, "ana"}},
+             {"INSERT INTO versions (study_id, number, content, sha256, user_id, saved_utc, utc_offset_seconds, "
+              "workstation) VALUES (1, 1, ?, ?, ?, ?, 0, ?)",
+              {content, sha256Hex(content), "ana", utc, "pc"}}})
+        ASSERT_TRUE(raw->run(sql, values)) << sql.toStdString();
+    const QString indexes = GetParam() == Driver::Sqlite
+                                ? QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = ?")
+                                : QStringLiteral("SELECT COUNT(*) FROM pg_indexes WHERE indexname = ?");
+    ASSERT_EQ(raw->scalar(indexes, {"versions_by_sha256"}).toInt(), 0);
+
+    auto archive = Archive::open(place.location(), clock);
+    EXPECT_EQ(raw->scalar(QStringLiteral("SELECT MAX(version) FROM schema_version")).toInt(), currentSchemaVersion());
+    EXPECT_EQ(raw->scalar(QStringLiteral("SELECT COUNT(*) FROM schema_version")).toInt(), currentSchemaVersion());
+    EXPECT_EQ(raw->scalar(indexes, {"versions_by_sha256"}).toInt(), 1);
+    const auto found = archive->findVersion(content);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(std::make_pair(found->study, found->number), std::make_pair(qint64{1}, qint64{1}));
+    if (GetParam() == Driver::Sqlite) {
+        QSqlQuery plan(QSqlDatabase::database(raw->name(), false));
+        ASSERT_TRUE(plan.exec(QStringLiteral("EXPLAIN QUERY PLAN SELECT study_id, number, content FROM versions "
+                                             "WHERE sha256 = 'x' ORDER BY study_id, number")));
+        QString steps;
+        while (plan.next())
+            steps += plan.value(3).toString() + QLatin1Char('\n');
+        EXPECT_TRUE(steps.contains(QStringLiteral("USING INDEX versions_by_sha256"))) << steps.toStdString();
+    }
+    // Opened again, nothing more to do.
+    archive.reset();
+    Archive::open(place.location(), clock);
+    EXPECT_EQ(raw->scalar(QStringLiteral("SELECT COUNT(*) FROM schema_version")).toInt(), currentSchemaVersion());
 }
 
 // Open finds the version a file is by its exact bytes: a byte changed, or
