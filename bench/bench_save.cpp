@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <vector>
 
 using namespace limdet;
@@ -30,16 +31,30 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-// Microseconds a save of `document` takes, over `saves` saves.
-double timePerSave(StudyDocument& document, bench::AlternatingStudy& study, int saves)
+double processCpuMicroseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return now.tv_sec * 1e6 + now.tv_nsec / 1e3;
+}
+
+struct SaveTimes {
+    double wall = 0; // microseconds a save takes
+    double cpu = 0;  // microseconds of processor time (every thread) a save takes
+};
+
+// The times a save of `document` takes, over `saves` saves.
+SaveTimes timePerSave(StudyDocument& document, bench::AlternatingStudy& study, int saves)
 {
     const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = processCpuMicroseconds();
     for (int i = 0; i < saves; ++i) {
         study.change();
         if (!document.save(nullptr))
             throw ArchiveError(QStringLiteral("no se guardó"));
     }
-    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() / saves;
+    return {std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() / saves,
+            (processCpuMicroseconds() - cpuStart) / saves};
 }
 
 } // namespace
@@ -80,20 +95,25 @@ int main(int argc, char* argv[])
         archived.save(nullptr);
         auto session = setArchiveSession(nullptr);
 
-        std::vector<double> plainTimes, archivedTimes;
+        std::vector<double> plainTimes, archivedTimes, plainCpu, archivedCpu;
         for (int round = 0; round < rounds; ++round) {
-            plainTimes.push_back(timePerSave(plain, plainStudy, saves));
+            const SaveTimes plainRound = timePerSave(plain, plainStudy, saves);
             setArchiveSession(std::move(session));
-            archivedTimes.push_back(timePerSave(archived, archivedStudy, saves));
+            const SaveTimes archivedRound = timePerSave(archived, archivedStudy, saves);
             session = setArchiveSession(nullptr);
+            plainTimes.push_back(plainRound.wall);
+            plainCpu.push_back(plainRound.cpu);
+            archivedTimes.push_back(archivedRound.wall);
+            archivedCpu.push_back(archivedRound.cpu);
         }
         const double plainMedian = median(plainTimes);
         const double archivedMedian = median(archivedTimes);
         const double ratio = archivedMedian / plainMedian;
         std::printf("Guardar un estudio máximo, medianas de %d rondas de %d guardados\n", rounds, saves);
-        std::printf("    sin archivo del laboratorio %9.2f ms\n", plainMedian / 1000);
-        std::printf("    con archivo (SQLite)        %9.2f ms   %5.2f×  (máximo 1,5×)  %s\n", archivedMedian / 1000,
-                    ratio, ratio <= 1.5 ? "cumple" : "NO CUMPLE");
+        std::printf("    sin archivo del laboratorio %9.2f ms  (procesador %.2f ms)\n", plainMedian / 1000,
+                    median(plainCpu) / 1000);
+        std::printf("    con archivo (SQLite)        %9.2f ms  (procesador %.2f ms)   %5.2f×  (máximo 1,5×)  %s\n",
+                    archivedMedian / 1000, median(archivedCpu) / 1000, ratio, ratio <= 1.5 ? "cumple" : "NO CUMPLE");
         return ratio <= 1.5 ? 0 : 1;
     } catch (const ArchiveError& error) {
         std::fprintf(stderr, "bench_save: %s\n", error.message().toUtf8().constData());

@@ -670,17 +670,17 @@ SavedVersion Archive::insertVersion(const std::optional<qint64>& study, Archived
     const qint64 versionId = inserted.integer(0);
     keepStudySummary(db, record.study, record.number, record.content, record.savedUtc);
     qint64 position = 0;
-    SqlStatement insertChange(db, QStringLiteral("INSERT INTO version_changes (version_id, position, kind, field, "
+    RowStatement insertChange(db, QStringLiteral("INSERT INTO version_changes (version_id, position, kind, field, "
                                                  "old_value, new_value) VALUES (?, ?, ?, ?, ?, ?)"));
-    for (const VersionChange& change : changes)
-        insertChange.again()
-            .bind(versionId)
+    for (const VersionChange& change : changes) {
+        insertChange.bind(versionId)
             .bind(++position)
             .bind(kindCode(change.kind))
             .bind(change.field)
             .bind(change.oldValue)
             .bind(change.newValue)
             .exec();
+    }
     TrailEntry entry;
     entry.action = QStringLiteral("version.saved");
     entry.parameters = serialiseParameters({{QStringLiteral("bytes"), QString::number(record.content.size())},

@@ -211,6 +211,10 @@ void ArchiveConnection::open()
             // (the archived Save's cost over a plain one).
             SqlStatement(db, QStringLiteral("PRAGMA journal_mode = WAL")).exec();
             SqlStatement(db, QStringLiteral("PRAGMA synchronous = FULL")).exec();
+            // A statement's undo pages are kept in memory: they never need
+            // the disk (past 64 KiB SQLite would put them in a temporary file,
+            // a version's save wrote one each time).
+            SqlStatement(db, QStringLiteral("PRAGMA temp_store = MEMORY")).exec();
         } else {
             SqlStatement(db, QStringLiteral("SET client_encoding TO 'UTF8'")).exec();
         }

@@ -10,6 +10,9 @@
 
 #include <optional>
 
+struct sqlite3;
+struct sqlite3_stmt;
+
 namespace limdet {
 
 // The database refused or did not complete a statement; the message names
@@ -47,6 +50,34 @@ private:
     QString sql_;
     QVariantList values_;
     bool prepared_ = false;
+};
+
+// The SQLite connection under a Qt one, or none (another driver).
+sqlite3* nativeSqlite(const QSqlDatabase& database);
+
+// One statement run for many rows, each of integers and texts (an empty
+// text is not NULL): on SQLite through its own C API, prepared once and
+// each row bound and stepped (Qt SQL spends several times SQLite's own
+// work on a row); through Qt SQL on another database. Any failure is
+// thrown as a SqlFailure.
+class RowStatement {
+public:
+    RowStatement(const QSqlDatabase& database, const QString& sql);
+    ~RowStatement();
+    RowStatement(const RowStatement&) = delete;
+    RowStatement& operator=(const RowStatement&) = delete;
+    RowStatement& bind(qint64 number);
+    RowStatement& bind(const QString& text);
+    // Runs the row bound so far; the next bind starts another.
+    void exec();
+
+private:
+    [[noreturn]] void fail() const;
+
+    sqlite3* native_ = nullptr;
+    sqlite3_stmt* statement_ = nullptr;
+    int column_ = 0;
+    std::optional<SqlStatement> qt_;
 };
 
 } // namespace limdet

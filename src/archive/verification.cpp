@@ -114,17 +114,6 @@ bool plainUtf8(const char* text, qsizetype size)
     return true;
 }
 
-// The SQLite connection under a Qt one, or none.
-sqlite3* nativeSqlite(const QSqlDatabase& database)
-{
-    if (database.driverName() != QLatin1String("QSQLITE") || !database.driver())
-        return nullptr;
-    const QVariant handle = database.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3* const*>(handle.constData());
-}
-
 // The rows of one query of the walk, read forward column by column; the
 // bytes of a value stay valid until the next row.
 class Rows {

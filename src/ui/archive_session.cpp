@@ -267,20 +267,27 @@ bool ArchiveSession::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
-std::optional<SavedVersion> ArchiveSession::keepVersion(QWidget* parent, const std::optional<SavedVersion>& previous,
-                                                        const std::string& previousBytes, const std::string& bytes)
+QString ArchiveSession::notSignedInToSave()
+{
+    return tr("Inicie sesión en el archivo del laboratorio para guardar: cada versión guardada queda en él con su "
+              "autor.");
+}
+
+auto ArchiveSession::askVersion(QWidget* parent, const std::optional<SavedVersion>& previous,
+                                const std::string& previousBytes, const std::string& bytes)
+    -> std::optional<PendingVersion>
 {
     if (!user())
-        throw ArchiveError(tr("Inicie sesión en el archivo del laboratorio para guardar: cada versión guardada "
-                              "queda en él con su autor."));
+        throw ArchiveError(notSignedInToSave());
+    PendingVersion version{previous, {}, {}, asBytes(bytes)};
     if (!previous)
-        return archive_->saveVersion(std::nullopt, asBytes(bytes), {}, {});
-    const std::vector<VersionChange> changes =
+        return version;
+    version.changes =
         studyChanges(decodeStudyFile(previousBytes, std::string()), decodeStudyFile(bytes, std::string()));
     ReasonRequest request;
     request.study = previous->study;
     request.version = previous->number + 1;
-    request.changes = static_cast<int>(changes.size());
+    request.changes = static_cast<int>(version.changes.size());
     const std::optional<Reason> reason = [&] {
         // The idle time does not run out while the analyst writes the reason
         // (and runs again however the prompt ends).
@@ -289,7 +296,17 @@ std::optional<SavedVersion> ArchiveSession::keepVersion(QWidget* parent, const s
     }();
     if (!reason)
         return std::nullopt;
-    return archive_->saveVersion(previous->study, asBytes(bytes), *reason, changes);
+    version.reason = *reason;
+    return version;
+}
+
+SavedVersion ArchiveSession::keepVersion(const PendingVersion& version)
+{
+    if (!user() || !archive_)
+        throw ArchiveError(notSignedInToSave());
+    if (!version.previous)
+        return archive_->saveVersion(std::nullopt, version.bytes, {}, {});
+    return archive_->saveVersion(version.previous->study, version.bytes, version.reason, version.changes);
 }
 
 std::optional<SavedVersion> ArchiveSession::findVersion(const std::string& bytes)

@@ -58,12 +58,24 @@ public:
     // Any key or click in the program restarts the idle time.
     void noteActivity();
 
-    // Keeps `bytes` as the version after `previous` (a new study when none),
-    // with its changes against `previousBytes` and, after the first, the
-    // reason the analyst gives. Nothing when the reason was not given.
-    // Throws ArchiveError with the Spanish message on any refusal.
-    std::optional<SavedVersion> keepVersion(QWidget* parent, const std::optional<SavedVersion>& previous,
-                                            const std::string& previousBytes, const std::string& bytes);
+    // A version about to be kept: its study's last version, its changes
+    // against that one and the reason the analyst gave.
+    struct PendingVersion {
+        std::optional<SavedVersion> previous;
+        std::vector<VersionChange> changes;
+        Reason reason;
+        QByteArray bytes;
+    };
+    // Asks what keeping `bytes` as the version after `previous` (a new study
+    // when none) needs: its changes against `previousBytes` and, after the
+    // first, the reason the analyst gives. Nothing when the reason was not
+    // given. Throws ArchiveError when nobody is signed in.
+    std::optional<PendingVersion> askVersion(QWidget* parent, const std::optional<SavedVersion>& previous,
+                                             const std::string& previousBytes, const std::string& bytes);
+    // Keeps the version. Throws ArchiveError with the Spanish message on any
+    // refusal; then nothing is kept.
+    SavedVersion keepVersion(const PendingVersion& version);
+    static QString notSignedInToSave();
 
     // The archived version with exactly these bytes, if any.
     std::optional<SavedVersion> findVersion(const std::string& bytes);

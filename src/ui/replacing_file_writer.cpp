@@ -5,6 +5,7 @@
 #include <QSaveFile>
 
 #include <cerrno>
+#include <future>
 #include <unistd.h>
 
 namespace limdet {
@@ -45,9 +46,35 @@ QString spanishReason(const FileWriteFailure& failure)
     }
 }
 
+// Writes every byte to `fd` and waits until they are on the disk.
+std::optional<FileWriteFailure> writeAndSync(int fd, QByteArrayView bytes)
+{
+    const char* next = bytes.data();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, next, static_cast<size_t>(left));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return failure(written < 0 ? errno : ENOSPC, QString());
+        next += written;
+        left -= written;
+    }
+    // A disk that fills as the data reach it fails here.
+    if (::fsync(fd) != 0)
+        return failure(errno, QString());
+    return std::nullopt;
+}
+
 } // namespace
 
 std::optional<FileWriteFailure> writeFileReplacing(const QString& path, QByteArrayView bytes)
+{
+    return writeFileReplacing(path, bytes, {});
+}
+
+std::optional<FileWriteFailure> writeFileReplacing(const QString& path, QByteArrayView bytes,
+                                                   const std::function<void()>& meanwhile)
 {
     const QFileInfo existing(path);
     if (existing.isDir())
@@ -61,25 +88,25 @@ std::optional<FileWriteFailure> writeFileReplacing(const QString& path, QByteArr
     // Written to the descriptor itself, so that the system's reason for a
     // short write is the one reported.
     const int fd = file.handle();
-    const char* next = bytes.data();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, next, static_cast<size_t>(left));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0) {
-            const FileWriteFailure failed = failure(written < 0 ? errno : ENOSPC, QString());
+    std::optional<FileWriteFailure> written;
+    if (!meanwhile) {
+        written = writeAndSync(fd, bytes);
+    } else {
+        // The other thread touches the descriptor alone.
+        std::future<std::optional<FileWriteFailure>> writing =
+            std::async(std::launch::async, [fd, bytes] { return writeAndSync(fd, bytes); });
+        try {
+            meanwhile();
+        } catch (...) {
+            writing.wait();
             file.cancelWriting();
-            return failed; // the new file is removed as `file` goes
+            throw; // the new file is removed as `file` goes
         }
-        next += written;
-        left -= written;
+        written = writing.get();
     }
-    // A disk that fills as the data reach it fails here.
-    if (::fsync(fd) != 0) {
-        const FileWriteFailure failed = failure(errno, QString());
+    if (written) {
         file.cancelWriting();
-        return failed;
+        return written;
     }
     errno = 0;
     if (!file.commit())

@@ -5,6 +5,7 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace limdet {
@@ -22,6 +23,14 @@ struct FileWriteFailure {
 // unbuffered: a buffered QSaveFile's commit() reports success after its
 // final write failed. Returns the failure, or nothing when written.
 std::optional<FileWriteFailure> writeFileReplacing(const QString& path, QByteArrayView bytes);
+
+// The same, while `meanwhile` runs on the calling thread: the new file is
+// written and put on the disk by another thread at the same time, and it
+// takes the place of `path` only after `meanwhile` returned. When
+// `meanwhile` throws, the new file is removed and the exception goes on.
+// A file that cannot be created fails before `meanwhile` runs.
+std::optional<FileWriteFailure> writeFileReplacing(const QString& path, QByteArrayView bytes,
+                                                   const std::function<void()>& meanwhile);
 
 // The Spanish message of a failed write of the `kind` file ("PDF", "CSV")
 // `path`: the reason, and whether a file of that name remains unchanged.

@@ -96,30 +96,41 @@ bool StudyDocument::write(QWidget* parent, const QString& path)
     // archive) is touched.
     const std::string bytes = contents_.fileBytes();
     // With a lab archive the version is kept there first: the file is
-    // replaced only by bytes the archive holds. A refusal throws with the
-    // archive's message and leaves the file as it was.
-    if (ArchiveSession* session = archiveSession()) {
-        const std::optional<SavedVersion> saved = session->keepVersion(parent, archivedVersion_, archivedBytes_, bytes);
-        if (!saved)
+    // replaced only by bytes the archive holds. The archive commits while
+    // the new file is written and synced beside the old one; a refusal
+    // throws with the archive's message and leaves the file as it was.
+    ArchiveSession* session = archiveSession();
+    std::optional<ArchiveSession::PendingVersion> pending;
+    if (session) {
+        pending = session->askVersion(parent, archivedVersion_, archivedBytes_, bytes);
+        if (!pending)
             return false;
-        archivedVersion_ = saved;
-        archivedBytes_ = bytes;
     }
+    std::optional<SavedVersion> saved;
+    std::function<void()> keepVersion;
+    if (session)
+        keepVersion = [&] { saved = session->keepVersion(*pending); };
     {
         BusyCursor busy;
         try {
-            writeStudyFileReplacing(path, bytes);
+            writeStudyFileReplacing(path, bytes, keepVersion);
         } catch (const StudyError& error) {
-            if (!archiveSession())
+            if (!saved)
                 throw;
             // The archive keeps the version; the file on disk is the one before.
+            archivedVersion_ = saved;
+            archivedBytes_ = bytes;
             throw StudyError((QString::fromStdString(error.what()) +
                               tr("\nEl archivo del laboratorio ya guarda esta versión (estudio %1, "
                                  "versión %2); el archivo anterior no se cambió.")
-                                  .arg(archivedVersion_->study)
-                                  .arg(archivedVersion_->number))
+                                  .arg(saved->study)
+                                  .arg(saved->number))
                                  .toStdString());
         }
+    }
+    if (saved) {
+        archivedVersion_ = saved;
+        archivedBytes_ = bytes;
     }
     setModified(false);
     if (path != path_) {

@@ -11,10 +11,10 @@
 
 namespace limdet {
 
-void writeStudyFileReplacing(const QString& path, const std::string& bytes)
+void writeStudyFileReplacing(const QString& path, const std::string& bytes, const std::function<void()>& meanwhile)
 {
     const auto saveStart = std::chrono::system_clock::now();
-    if (const std::optional<FileWriteFailure> failure = writeFileReplacing(path, bytes))
+    if (const std::optional<FileWriteFailure> failure = writeFileReplacing(path, bytes, meanwhile))
         throw StudyError(failure->systemReason.toStdString());
     // A save cut short by a crash leaves its complete copy beside the file
     // under a temporary name; those of earlier saves are cleared now. The

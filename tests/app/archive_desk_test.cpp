@@ -282,28 +282,27 @@ void ArchiveDeskTest::aSaveThatFailsKeepsTheOldFileAndTheStudyModified()
     QVERIFY(!QFile::exists(path));
     QCOMPARE(modifiedMark(*main_), QStringLiteral("Modificado"));
 
-    // The file cannot be written after the archive kept the version: the
-    // message says so, and the next save continues from that version.
+    // A file that cannot be made (its folder is missing) is found before
+    // the archive keeps anything: the next save is still the first version.
     (*fake_)->signInAnswers = {answer(QStringLiteral("ana"), analystPassword)};
     main_->archiveSignIn();
     const QString nowhere = dir_->filePath(QStringLiteral("no-existe/estudio.w8b"));
     (*fake_)->fileAnswers = {nowhere};
     click("spdguardar");
     QCOMPARE((*fake_)->texts("error").size(), 3);
-    QVERIFY2((*fake_)->texts("error").back().contains(
-                 QStringLiteral("El archivo del laboratorio ya guarda esta versión (estudio 1, versión 1)")),
+    QVERIFY2(!(*fake_)->texts("error").back().contains(QStringLiteral("El archivo del laboratorio ya guarda")),
              qPrintable((*fake_)->texts("error").back()));
     QCOMPARE(modifiedMark(*main_), QStringLiteral("Modificado"));
     QVERIFY(f->document().isNew());
-    QVERIFY(archiveSession()->archive()->verify().intact);
+    QVERIFY(!f->document().archivedVersion());
 
     (*fake_)->fileAnswers = {path};
-    (*fake_)->reasonAnswers = {Reason{QStringLiteral("other"), QStringLiteral("guardado de nuevo")}};
     click("spdguardar");
     QCOMPARE((*fake_)->texts("error").size(), 3);
-    QCOMPARE(f->document().archivedVersion()->number, qint64(2));
-    QCOMPARE((*fake_)->reasonRequests.back().changes, 0);
-    QCOMPARE(readBytes(path), archiveSession()->archive()->version(1, 2).content);
+    QCOMPARE(f->document().archivedVersion()->number, qint64(1));
+    QVERIFY((*fake_)->reasonRequests.empty());
+    QCOMPARE(readBytes(path), archiveSession()->archive()->version(1, 1).content);
+    QVERIFY(archiveSession()->archive()->verify().intact);
 }
 
 void ArchiveDeskTest::openSaysWhetherTheFileIsAnArchivedVersion()

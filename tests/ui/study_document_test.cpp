@@ -1,16 +1,23 @@
 // The study document: typed or opened, read-only, the separator of its
 // file, the modified mark, and Save, Save As and the closing question,
 // with a failed write keeping the file, the path and the mark.
+#include "archive/archive.h"
+#include "archive/archive_error.h"
+#include "archive/archive_settings.h"
 #include "core/errors.h"
 #include "core/regional_separator.h"
 #include "fake_interaction.h"
 #include "file_bytes.h"
+#include "small_filesystem.h"
+#include "ui/archive_session.h"
+#include "ui/replacing_file_writer.h"
 #include "ui/study_document.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 #include <optional>
@@ -44,6 +51,15 @@ public:
     }
 };
 
+// The versions the signed-in session's archive has kept.
+int versionsSaved()
+{
+    int saved = 0;
+    for (const TrailEntry& entry : archiveSession()->archive()->trail())
+        saved += entry.action == QLatin1String("version.saved");
+    return saved;
+}
+
 QString otherSeparator() { return regionalDecimalSeparatorOfSystem() == "," ? "." : ","; }
 
 } // namespace
@@ -62,6 +78,9 @@ private slots:
     void closingQuestion_data();
     void closingQuestion();
     void readOnlyStudiesAreNeverWrittenNorAsked();
+    void replacingWaitsForWhatRunsMeanwhile();
+    void archivedSaveOnAFullDisk_data();
+    void archivedSaveOnAFullDisk();
 
 private:
     std::unique_ptr<ScopedFakeInteraction> fake_;
@@ -274,6 +293,135 @@ void StudyDocumentTest::readOnlyStudiesAreNeverWrittenNorAsked()
     QVERIFY((*fake_)->shown.empty());
     QCOMPARE(contents_.gateRuns, 0); // not even checked: nothing to write
     QCOMPARE(readBytes(path), QByteArray("archivo\r\n"));
+}
+
+// The new file is written while the archive commits, and takes the old
+// one's place only after the commit: never a file the archive lacks.
+void StudyDocumentTest::replacingWaitsForWhatRunsMeanwhile()
+{
+    const QString path = dir_->filePath("estudio.w8b");
+    QVERIFY(writeBytes(path, "antes\r\n"));
+    QByteArray seenMeanwhile;
+    const auto written = writeFileReplacing(path, QByteArrayView("después\r\n"), [&] {
+        QThread::msleep(100); // the new file's writing is over by now
+        seenMeanwhile = readBytes(path);
+    });
+    QVERIFY(!written);
+    QCOMPARE(seenMeanwhile, QByteArray("antes\r\n"));
+    QCOMPARE(readBytes(path), QByteArray("después\r\n"));
+
+    QVERIFY_THROWS_EXCEPTION(ArchiveError, writeFileReplacing(path, QByteArrayView("otro\r\n"), [] {
+                                 throw ArchiveError(QStringLiteral("No se guardó la versión."));
+                             }));
+    QCOMPARE(readBytes(path), QByteArray("después\r\n"));
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files), QStringList{"estudio.w8b"});
+
+    // A file that cannot be made fails before anything runs meanwhile.
+    bool ran = false;
+    QVERIFY(writeFileReplacing(dir_->filePath("no-existe/estudio.w8b"), QByteArrayView("x"), [&] { ran = true; }));
+    QVERIFY(!ran);
+}
+
+void StudyDocumentTest::archivedSaveOnAFullDisk_data()
+{
+    QTest::addColumn<bool>("archiveDiskFull"); // else the study file's disk is full
+    QTest::newRow("the study file's disk") << false;
+    QTest::newRow("the archive's disk") << true;
+}
+
+// A full disk under either the study file or the archive: the file before
+// stays, the archive stays consistent, and the message says which.
+void StudyDocumentTest::archivedSaveOnAFullDisk()
+{
+    QFETCH(bool, archiveDiskFull);
+    // An archive with an analyst, made once here and copied where the case needs it.
+    const QString madeArchive = dir_->filePath("hecho.sqlite");
+    {
+        auto archive =
+            Archive::create(ArchiveLocation::localFile(madeArchive), "admin", "Administradora", "clave-del-admin");
+        archive->signIn("admin", "clave-del-admin");
+        archive->createAccount("ana", "Ana Pérez", Role::Analyst, "inicial-123");
+        archive->signOut();
+        archive->signIn("ana", "inicial-123");
+        archive->changeOwnPassword("inicial-123", "clave-de-ana");
+    }
+    const QString small = dir_->filePath("pequeño");
+    const QString other = dir_->filePath("otro");
+    QVERIFY(QDir().mkpath(small) && QDir().mkpath(other));
+    const QString archiveFile = QDir(archiveDiskFull ? small : other).filePath("lab.sqlite");
+    const QString studyFile = QDir(archiveDiskFull ? other : small).filePath("estudio.w8b");
+    contents_.bytes = readBytes(limdet::testing::fixturePath("worked_example.w8b")).toStdString();
+    (*fake_)->fileAnswers = {studyFile, studyFile};
+
+    QString why;
+    const std::optional<QVariantMap> found = limdet::testing::runOnSmallFilesystem(
+        small, 1024,
+        [&] {
+            QVariantMap seen;
+            QFile::copy(madeArchive, archiveFile);
+            if (!writeBytes(studyFile, "antes\r\n"))
+                return seen;
+            ArchiveSettings settings;
+            settings.file = archiveFile;
+            auto archive = Archive::open(settings.location());
+            archive->signIn("ana", "clave-de-ana");
+            auto session = std::make_unique<ArchiveSession>(settings);
+            session->adoptArchive(std::move(archive));
+            setArchiveSession(std::move(session));
+            limdet::testing::fillFilesystem(small, 0);
+
+            StudyDocument document(contents_);
+            document.setModified(true);
+            try {
+                document.save(nullptr);
+                seen["outcome"] = "saved";
+            } catch (const StudyError& error) {
+                seen["outcome"] = QString::fromStdString(error.what());
+            } catch (const ArchiveError& error) {
+                seen["outcome"] = error.message();
+            }
+            seen["fileAfterFailure"] = readBytes(studyFile);
+            seen["filesAfterFailure"] = QDir(QFileInfo(studyFile).path()).entryList(QDir::Files);
+            seen["modified"] = document.isModified();
+            seen["archivedVersion"] = document.archivedVersion() ? document.archivedVersion()->number : 0;
+            seen["versionsKept"] = versionsSaved();
+
+            // Room again: the same save goes on from where the archive is.
+            QFile::remove(QDir(small).filePath("relleno"));
+            (*fake_)->reasonAnswers = {Reason{"other", "disco lleno"}};
+            seen["savedAgain"] = document.save(nullptr);
+            seen["fileAfter"] = readBytes(studyFile);
+            seen["intact"] = archiveSession()->archive()->verify().intact;
+            seen["versionsAfter"] = versionsSaved();
+            setArchiveSession(nullptr);
+            return seen;
+        },
+        &why);
+    if (!found)
+        QSKIP(qPrintable("no small filesystem here: " + why));
+    const QVariantMap& seen = *found;
+    const QByteArray newBytes = QByteArray::fromStdString(contents_.bytes);
+    QCOMPARE(seen["fileAfterFailure"].toByteArray(), QByteArray("antes\r\n"));
+    const QStringList filesLeft = archiveDiskFull ? QStringList{"estudio.w8b"} : QStringList{"estudio.w8b", "relleno"};
+    QCOMPARE(seen["filesAfterFailure"].toStringList(), filesLeft);
+    QVERIFY(seen["modified"].toBool());
+    const QString outcome = seen["outcome"].toString();
+    if (archiveDiskFull) {
+        // Nothing kept: the archive says why.
+        QVERIFY2(outcome.contains("no queda espacio en el disco del archivo del laboratorio"), qPrintable(outcome));
+        QCOMPARE(seen["archivedVersion"].toLongLong(), 0);
+    } else {
+        // The archive kept the version the file could not take.
+        QVERIFY2(outcome.contains("El archivo del laboratorio ya guarda esta versión (estudio 1, versión 1); el "
+                                  "archivo anterior no se cambió."),
+                 qPrintable(outcome));
+        QCOMPARE(seen["archivedVersion"].toLongLong(), 1);
+        QCOMPARE(seen["versionsKept"].toInt(), 1);
+    }
+    QVERIFY(seen["savedAgain"].toBool());
+    QCOMPARE(seen["fileAfter"].toByteArray(), newBytes);
+    QVERIFY(seen["intact"].toBool());
+    QCOMPARE(seen["versionsAfter"].toInt(), archiveDiskFull ? 1 : 2);
 }
 
 QTEST_MAIN(StudyDocumentTest)
