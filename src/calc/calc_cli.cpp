@@ -310,12 +310,9 @@ int runCalc(const std::vector<std::string>& args, const std::string& regionalSep
         err << calcUsage();
         return 2;
     }
-    if (options.output == Output::SelfTest || options.output == Output::SelfTestJson) {
-        const SelfTestReport report = runSelfTest(referenceStudies(), currentSelfTestRun(), options.separator);
-        out << (options.output == Output::SelfTest ? joinLines(selfTestTextLines(report)) : selfTestJson(report));
-        out.flush();
-        return out ? (report.passed ? 0 : 1) : outputLost(err);
-    }
+    if (options.output == Output::SelfTest || options.output == Output::SelfTestJson)
+        return runSelfTestCommand(referenceStudies(), options.output == Output::SelfTestJson, options.separator, out,
+                                  err);
     const bool several = options.paths.size() > 1;
     bool headed = false;
     int exitCode = 0;
@@ -352,6 +349,15 @@ int runCalc(const std::vector<std::string>& args, const std::string& regionalSep
     }
     out.flush();
     return out ? exitCode : outputLost(err);
+}
+
+int runSelfTestCommand(const std::vector<ReferenceStudy>& references, bool json, const std::string& separator,
+                       std::ostream& out, std::ostream& err)
+{
+    const SelfTestReport report = runSelfTest(references, currentSelfTestRun(), separator);
+    out << (json ? selfTestJson(report) : joinLines(selfTestTextLines(report)));
+    out.flush();
+    return out ? (report.passed ? 0 : 1) : outputLost(err);
 }
 
 CalcOutcome runCalc(const std::vector<std::string>& args, const std::string& regionalSeparator)
