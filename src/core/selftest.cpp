@@ -7,8 +7,8 @@
 #include <sys/utsname.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <ctime>
 #include <exception>
 #include <string>
@@ -221,6 +221,16 @@ std::string halfUnitOfLastDigit(const std::string& published)
     return "0." + std::string(digits, '0') + "5";
 }
 
+// A value as written in the references ("0.10033333"), whatever the C
+// library's locale (the windows set it to the analyst's, where strtod
+// would stop at the point).
+double decimalValue(const std::string& text)
+{
+    double value = std::nan("");
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
+}
+
 std::string withSeparator(std::string text, const std::string& separator)
 {
     const std::size_t point = text.find('.');
@@ -336,8 +346,8 @@ SelfTestReport runSelfTest(const std::vector<ReferenceStudy>& references, const 
             const std::string tolerance =
                 check.tolerance.empty() ? halfUnitOfLastDigit(check.expected) : check.tolerance;
             value.tolerance = "± " + withSeparator(tolerance, decimalSeparator);
-            value.expectedValue = std::strtod(check.expected.c_str(), nullptr);
-            value.toleranceValue = std::strtod(tolerance.c_str(), nullptr);
+            value.expectedValue = decimalValue(check.expected);
+            value.toleranceValue = decimalValue(tolerance);
             if (failure.empty() && check.obtain)
                 value.obtainedValue = check.obtain(computation);
             if (value.obtainedValue && std::isfinite(*value.obtainedValue)) {

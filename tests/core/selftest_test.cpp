@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <clocale>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -46,26 +47,34 @@ double gObtained = 0;
 
 } // namespace
 
+// Whatever the C library's locale: the desktop program runs under the
+// analyst's, where the decimal point of the C functions may be a comma.
 TEST(SelfTest, EveryReferenceStudyPassesWithThisProgram)
 {
-    for (const char* separator : {".", ","}) {
-        const SelfTestReport report = runSelfTest(referenceStudies(), kRun, separator);
-        ASSERT_EQ(report.studies.size(), referenceStudies().size());
-        int checks = 0;
-        for (const SelfTestStudy& study : report.studies) {
-            EXPECT_FALSE(study.source.empty()) << study.title;
-            EXPECT_FALSE(study.values.empty()) << study.title;
-            for (const SelfTestValue& value : study.values) {
-                ++checks;
-                EXPECT_TRUE(value.passed) << study.title << ": " << value.name << " expected " << value.expected
-                                          << ", obtained " << value.obtained;
+    const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
+    for (const char* locale : {"C", "es_ES.UTF-8"}) {
+        if (!std::setlocale(LC_NUMERIC, locale))
+            ADD_FAILURE() << "locale " << locale << " not installed";
+        for (const char* separator : {".", ","}) {
+            const SelfTestReport report = runSelfTest(referenceStudies(), kRun, separator);
+            ASSERT_EQ(report.studies.size(), referenceStudies().size());
+            int checks = 0;
+            for (const SelfTestStudy& study : report.studies) {
+                EXPECT_FALSE(study.source.empty()) << study.title;
+                EXPECT_FALSE(study.values.empty()) << study.title;
+                for (const SelfTestValue& value : study.values) {
+                    ++checks;
+                    EXPECT_TRUE(value.passed) << study.title << ": " << value.name << " expected " << value.expected
+                                              << ", obtained " << value.obtained;
+                }
             }
+            EXPECT_EQ(report.checks, checks);
+            EXPECT_EQ(report.failures, 0);
+            EXPECT_TRUE(report.passed);
+            EXPECT_EQ(report.verdict.rfind("Veredicto: PASS.", 0), 0u) << report.verdict;
         }
-        EXPECT_EQ(report.checks, checks);
-        EXPECT_EQ(report.failures, 0);
-        EXPECT_TRUE(report.passed);
-        EXPECT_EQ(report.verdict.rfind("Veredicto: PASS.", 0), 0u) << report.verdict;
     }
+    std::setlocale(LC_NUMERIC, saved.c_str());
 }
 
 // The worked example inside the program is the laboratory's file, byte for
