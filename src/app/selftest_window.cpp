@@ -157,9 +157,8 @@ void paintSelfTestPage(QPagedPaintDevice& device, const SelfTestReport& report)
     const qreal footerHeight = 2.5 * lineHeight;
     const int perPage = std::max(1, int((area.height() - footerHeight) / lineHeight));
     const int pages = std::max(1, int((lines.size() + perPage - 1) / perPage));
-    const QString footer =
-        QCoreApplication::translate("SelfTestWindow", "%1 · limdet %2 · %3 · %4")
-            .arg(qs(report.title), qs(report.run.version), qs(report.run.dateTime), qs(report.run.machine));
+    const QString footer = QCoreApplication::translate("SelfTestWindow", "%1 · limdet %2 · %3")
+                               .arg(qs(report.title), qs(report.run.version), qs(report.run.dateTime));
     for (int page = 0; page < pages; ++page) {
         if (page > 0)
             device.newPage();
@@ -169,9 +168,9 @@ void paintSelfTestPage(QPagedPaintDevice& device, const SelfTestReport& report)
         painter.drawLine(QPointF(0, top - 0.5 * lineHeight), QPointF(area.width(), top - 0.5 * lineHeight));
         const QString number =
             QCoreApplication::translate("SelfTestWindow", "página %1 de %2").arg(page + 1).arg(pages);
-        painter.drawText(
-            QRectF(0, top, area.width(), lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
-            metrics.elidedText(footer, Qt::ElideRight, area.width() - metrics.horizontalAdvance(number) - 20));
+        painter.drawText(QRectF(0, top, area.width(), lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                         metrics.elidedText(footer, Qt::ElideRight,
+                                            area.width() - metrics.horizontalAdvance(number + QStringLiteral("    "))));
         painter.drawText(QRectF(0, top, area.width(), lineHeight), Qt::AlignRight | Qt::AlignVCenter, number);
     }
 }
