@@ -27,6 +27,7 @@ enum class Command {
     HelpContents,
     HelpSearch,
     HelpHowToUse,
+    HelpSelfTest,
     HelpAbout,
     ArchiveSetup,
     ArchiveSignIn,

@@ -2,6 +2,7 @@
 
 #include "app/about_box.h"
 #include "app/command_table.h"
+#include "app/selftest_window.h"
 #include "app/splash_window.h"
 #include "app/study_commands.h"
 #include "app/window_plugins.h"
@@ -254,6 +255,8 @@ Handler handlerOf(Command command)
         return &MainWindow::helpSearch;
     case Command::HelpHowToUse:
         return &MainWindow::helpHowToUse;
+    case Command::HelpSelfTest:
+        return &MainWindow::helpSelfTest;
     case Command::HelpAbout:
         return &MainWindow::helpAbout;
     case Command::ArchiveSetup:
@@ -760,6 +763,12 @@ void MainWindow::helpHowToUse() { HelpViewer::invoke(this, helpFilePath(), HelpC
 void MainWindow::showHelpContext(int context)
 {
     HelpViewer::invoke(this, helpFilePath(), HelpCommand::Context, context);
+}
+
+void MainWindow::helpSelfTest()
+{
+    auto* window = new SelfTestWindow(this, referenceStudies(), regionalDecimalSeparatorOfSystem());
+    window->show();
 }
 
 void MainWindow::helpAbout()

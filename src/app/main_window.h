@@ -128,6 +128,7 @@ public slots:
     void helpContents();
     void helpSearch();
     void helpHowToUse();
+    void helpSelfTest();
     void helpAbout();
     void choosePrinterType();
     // "Archivo del laboratorio": set up a local archive or a lab server,

@@ -99,6 +99,9 @@ const std::vector<RecordableAction>& recordableActions()
         {QStringLiteral("trail.exported"),
          {QStringLiteral("format"), QStringLiteral("file"), QStringLiteral("sha256"), QStringLiteral("entries")},
          {}},
+        {QStringLiteral("selftest.run"),
+         {QStringLiteral("result"), QStringLiteral("checks"), QStringLiteral("failures"), QStringLiteral("version")},
+         {}},
         {QStringLiteral("archive.settings_changed"),
          {QStringLiteral("kind"), QStringLiteral("place"), QStringLiteral("idle_minutes"),
           QStringLiteral("workstation")},
@@ -185,6 +188,12 @@ QString trailActionText(const QString& action, const QString& parameters, std::o
         return tr("Exportó %1 entradas del registro de auditoría %2 en %3 al archivo %4.")
             .arg(p["entries"], scope, p["format"].toUpper(), p["file"]);
     }
+    if (is("selftest.run"))
+        return p["result"] == QLatin1String("pass")
+                   ? tr("Verificó el programa (versión %1): los %2 valores de referencia coinciden.")
+                         .arg(p["version"], p["checks"])
+                   : tr("Verificó el programa (versión %1): %2 de %3 valores de referencia no coinciden.")
+                         .arg(p["version"], p["failures"], p["checks"]);
     if (is("archive.settings_changed")) {
         const QString where =
             p["kind"] == QLatin1String("server") ? tr("el archivo del laboratorio en %1") : tr("el archivo local %1");
@@ -232,6 +241,7 @@ const std::vector<ActionName>& actionNames()
         {"study.printed", QT_TRANSLATE_NOOP("TrailTexts", "Impresión")},
         {"study.exported", QT_TRANSLATE_NOOP("TrailTexts", "Exportación")},
         {"trail.exported", QT_TRANSLATE_NOOP("TrailTexts", "Registro exportado")},
+        {"selftest.run", QT_TRANSLATE_NOOP("TrailTexts", "Verificación del programa")},
         {"clock.went_back", QT_TRANSLATE_NOOP("TrailTexts", "Reloj atrasado")},
     };
     return names;

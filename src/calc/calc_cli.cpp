@@ -10,6 +10,7 @@
 #include "core/report_text.h"
 #include "core/result_format.h"
 #include "core/result_notes.h"
+#include "core/selftest.h"
 #include "core/study_file.h"
 #include "core/study_file_disk.h"
 #include "core/validation_report.h"
@@ -22,7 +23,7 @@ namespace limdet {
 
 namespace {
 
-enum class Output { Results, Report, Json, Analysis, AnalysisJson };
+enum class Output { Results, Report, Json, Analysis, AnalysisJson, SelfTest, SelfTestJson };
 
 struct Options {
     Output output = Output::Results;
@@ -50,11 +51,14 @@ bool usableSeparator(const std::string& s)
 bool parseArgs(const std::vector<std::string>& args, const std::string& regional, Options& options)
 {
     options.separator = regional;
-    bool report = false, json = false, analysis = false;
+    bool report = false, json = false, analysis = false, selftest = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        if (arg == "--report" || arg == "--json" || arg == "--analysis") {
-            bool& flag = arg == "--report" ? report : arg == "--json" ? json : analysis;
+        if (arg == "--report" || arg == "--json" || arg == "--analysis" || arg == "--selftest") {
+            bool& flag = arg == "--report"     ? report
+                         : arg == "--json"     ? json
+                         : arg == "--analysis" ? analysis
+                                               : selftest;
             if (flag)
                 return false;
             flag = true;
@@ -79,6 +83,11 @@ bool parseArgs(const std::vector<std::string>& args, const std::string& regional
     }
     if (report && (json || analysis))
         return false;
+    if (selftest) {
+        // The program's own reference studies: no files, no other output.
+        options.output = json ? Output::SelfTestJson : Output::SelfTest;
+        return !report && !analysis && options.paths.empty();
+    }
     options.output = report     ? Output::Report
                      : analysis ? (json ? Output::AnalysisJson : Output::Analysis)
                      : json     ? Output::Json
@@ -157,6 +166,7 @@ std::string joinLines(const std::vector<std::string>& lines)
 std::string calcUsage()
 {
     return "Uso: limdet-calc [--report | --json | --analysis [--json]] [--decimal-separator C] ARCHIVO.w8b...\n"
+           "     limdet-calc --selftest [--json] [--decimal-separator C]\n"
            "  (sin opción)  las 20 líneas de la ventana de resultados\n"
            "  --report      el texto del informe\n"
            "  --json        los quince resultados con 17 cifras, N y t\n"
@@ -174,6 +184,10 @@ std::string calcUsage()
            "no se pudo escribir. Los avisos sobre un resultado van también a la salida de\n"
            "errores, \"limdet-calc: ARCHIVO: aviso\", y en JSON a las claves \"warnings\" y\n"
            "\"decimalSeparator\".\n"
+           "--selftest calcula los estudios de referencia incluidos en el programa (datos\n"
+           "publicados con sus resultados publicados y el ejemplo resuelto) y escribe cada\n"
+           "valor esperado y obtenido con PASS o FAIL y el veredicto (con --json, un objeto\n"
+           "JSON); el código de salida es 0 si todos coinciden y 1 si alguno no.\n"
            "Archivo del laboratorio (--archive, --verify-archive): limdet-calc --archive --help\n";
 }
 
@@ -239,6 +253,9 @@ FileOutput calcFile(const std::string& path, const Options& options, bool severa
         output.text = several ? jsonLine(path, fields) : json(fields);
         break;
     }
+    case Output::SelfTest:
+    case Output::SelfTestJson:
+        break;
     case Output::Analysis:
     case Output::AnalysisJson: {
         AnalysisHeading heading;
@@ -293,6 +310,9 @@ int runCalc(const std::vector<std::string>& args, const std::string& regionalSep
         err << calcUsage();
         return 2;
     }
+    if (options.output == Output::SelfTest || options.output == Output::SelfTestJson)
+        return runSelfTestCommand(referenceStudies(), options.output == Output::SelfTestJson, options.separator, out,
+                                  err);
     const bool several = options.paths.size() > 1;
     bool headed = false;
     int exitCode = 0;
@@ -329,6 +349,15 @@ int runCalc(const std::vector<std::string>& args, const std::string& regionalSep
     }
     out.flush();
     return out ? exitCode : outputLost(err);
+}
+
+int runSelfTestCommand(const std::vector<ReferenceStudy>& references, bool json, const std::string& separator,
+                       std::ostream& out, std::ostream& err)
+{
+    const SelfTestReport report = runSelfTest(references, currentSelfTestRun(), separator);
+    out << (json ? selfTestJson(report) : joinLines(selfTestTextLines(report)));
+    out.flush();
+    return out ? (report.passed ? 0 : 1) : outputLost(err);
 }
 
 CalcOutcome runCalc(const std::vector<std::string>& args, const std::string& regionalSeparator)

@@ -2,6 +2,8 @@
 // program would, for re-verification and for feeding a LIMS.
 #pragma once
 
+#include "core/selftest.h"
+
 #include <ostream>
 #include <string>
 #include <vector>
@@ -35,6 +37,14 @@ int runCalc(const std::vector<std::string>& args, const std::string& regionalSep
 CalcOutcome runCalc(const std::vector<std::string>& args, const std::string& regionalSeparator);
 
 std::string calcUsage();
+
+// --selftest: the verification of `references` (the program's own,
+// referenceStudies(), from runCalc) as its page of text, or with `json` as
+// one JSON object, numbers written with `separator`. Returns 0 when every
+// value matches its reference, 1 when one does not or `out` could not be
+// written.
+int runSelfTestCommand(const std::vector<ReferenceStudy>& references, bool json, const std::string& separator,
+                       std::ostream& out, std::ostream& err);
 
 // Standard output that could not be written or flushed: what was meant for
 // it is lost, which the run must not hide. Said on `err`; returns exit code 1.

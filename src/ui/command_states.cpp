@@ -41,7 +41,7 @@ const std::vector<CommandStateRow>& commandStateTable()
         {"Lab archive", {"ArchiveMenu", "ArchiveSetupItem"}, {on, keep, keep, keep, keep, keep, keep, keep}, false},
         {"Lab archive session", {"ArchiveViewItem", "ArchivePasswordItem", "ArchiveAccountsItem"}, {keep, keep, keep, keep, keep, keep, keep, keep}, false},
         {"Help",
-         {"HelpMenu", "HelpContentsItem", "spdcontenido", "HelpSearchItem", "HelpHowToUseItem", "HelpAboutItem"},
+         {"HelpMenu", "HelpContentsItem", "spdcontenido", "HelpSearchItem", "HelpHowToUseItem", "HelpSelfTestItem", "HelpAboutItem"},
          {on, keep, keep, keep, keep, keep, keep, keep},
          false},
     };

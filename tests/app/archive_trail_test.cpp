@@ -5,6 +5,7 @@
 // does it (menus, speed buttons, the dialogs' buttons through the scripted
 // dialogs). Against SQLite and the PostgreSQL server of the test run.
 #include "app/main_window.h"
+#include "app/selftest_window.h"
 #include "archive/archive.h"
 #include "archive/archive_settings.h"
 #include "archive/trail_texts.h"
@@ -64,6 +65,7 @@ private slots:
     void everyViewPrintAndExportIsRecordedWithItsVersion();
     void openingRecordsTheVersionOrTheHashOfAFileNotArchived();
     void withNobodySignedInNothingIsPrintedOrRecorded();
+    void theProgramsVerificationIsRecordedWithItsVerdict();
     void aServerGoneRefusesCopiesAndLosesNothing();
     void aChangeOfTheArchiveIsRecordedByWhoSignsInThere();
 
@@ -249,6 +251,25 @@ void ArchiveTrailTest::withNobodySignedInNothingIsPrintedOrRecorded()
                                         "copia de un estudio queda registrada con su autor. No se imprimió ni se "
                                         "exportó nada.")});
     QCOMPARE(last().sequence, head);
+}
+
+// "Ayuda › Verificación del programa" is evidence a lab files: with
+// someone signed in, each run enters the trail with its verdict.
+void ArchiveTrailTest::theProgramsVerificationIsRecordedWithItsVerdict()
+{
+    startWith(Driver::Sqlite, {ana()});
+    item("HelpSelfTestItem")->trigger();
+    auto* window = main_->findChild<SelfTestWindow*>();
+    QVERIFY(window);
+    const TrailEntry entry = last();
+    QCOMPARE(entry.action, QStringLiteral("selftest.run"));
+    QCOMPARE(entry.userId, QStringLiteral("ana"));
+    QVERIFY(!entry.study);
+    QCOMPARE(trailActionText(entry), QStringLiteral("Verificó el programa (versión %1): los %2 valores de referencia "
+                                                    "coinciden.")
+                                         .arg(QString::fromStdString(programVersion()))
+                                         .arg(window->report().checks));
+    QVERIFY((*fake_)->texts("error").isEmpty());
 }
 
 // The server goes away: a view is shown and the analyst told it was not

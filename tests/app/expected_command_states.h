@@ -35,7 +35,7 @@ inline const std::vector<ExpectedRow> kExpectedStates = {
     {{"FileExitItem", "spdexit"}, "+......."},
     {{"ArchiveMenu", "ArchiveSetupItem"}, "+......."},
     {{"ArchiveViewItem", "ArchivePasswordItem", "ArchiveAccountsItem"}, "........"}, // follow who is signed in
-    {{"HelpMenu", "HelpContentsItem", "spdcontenido", "HelpSearchItem", "HelpHowToUseItem", "HelpAboutItem"},
+    {{"HelpMenu", "HelpContentsItem", "spdcontenido", "HelpSearchItem", "HelpHowToUseItem", "HelpSelfTestItem", "HelpAboutItem"},
      "+......."},
 };
 

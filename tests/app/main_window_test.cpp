@@ -171,8 +171,8 @@ void MainWindowTest::startUpIsColumnA()
     // New, Open, Exit and help: what can be done without a study.
     const QStringList usable = {"FileMenu",         "FileNewItem",    "spdnuevo",         "FileOpenItem",
                                 "spdabrir",         "FileExitItem",   "spdexit",          "HelpMenu",
-                                "HelpContentsItem", "HelpSearchItem", "HelpHowToUseItem", "HelpAboutItem",
-                                "spdcontenido",     "ArchiveMenu",    "ArchiveSetupItem"};
+                                "HelpContentsItem", "HelpSearchItem", "HelpHowToUseItem", "HelpSelfTestItem",
+                                "HelpAboutItem",    "spdcontenido",   "ArchiveMenu",      "ArchiveSetupItem"};
     for (const QString& control : allControls()) {
         QVERIFY2(form.controlEnabled(control) == usable.contains(control), qPrintable(control));
         QVERIFY2(realEnabled(form, control) == (usable.contains(control) && form.controlVisible(control)),
@@ -763,6 +763,7 @@ void MainWindowTest::f1OnAnOpenMenuWithNothingHighlightedOpensTheMenusTopic()
         {"mnucalculos", nullptr, 10},
         {"HelpMenu", nullptr, 30},
         {"HelpMenu", "HelpAboutItem", 33},
+        {"HelpMenu", "HelpSelfTestItem", 34},
         {"HelpMenu", "HelpHowToUseItem", 30}, // an item without a topic of its own:
                                               // its menu's
         {"FilePrintItem", nullptr, 7},

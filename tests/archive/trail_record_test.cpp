@@ -283,6 +283,11 @@ TEST(TrailTexts, EveryActionIsShownInSpanish)
          none,
          none,
          "Exportó 9 entradas del registro de auditoría del archivo del laboratorio en PDF al archivo /r/t.pdf."},
+        {"selftest.run",
+         {{"result", "fail"}, {"checks", "43"}, {"failures", "2"}, {"version", "0.1"}},
+         none,
+         none,
+         "Verificó el programa (versión 0.1): 2 de 43 valores de referencia no coinciden."},
         {"study.deleted", {{"why", "x"}}, none, none, "Acción desconocida: study.deleted (why=x)."},
     };
     for (const Case& c : cases) {

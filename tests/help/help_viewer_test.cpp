@@ -303,6 +303,7 @@ void HelpViewerTest::contextOpensItsTopic_data()
     QTest::newRow("31 Contenido") << 31 << "Contenido";
     QTest::newRow("32 Buscar ayuda sobre") << 32 << "Buscar ayuda";
     QTest::newRow("33 Acerca de") << 33 << "Acerca de";
+    QTest::newRow("34 Verificación del programa") << 34 << "Verificación del programa";
 }
 
 void HelpViewerTest::contextOpensItsTopic()
