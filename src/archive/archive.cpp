@@ -861,6 +861,13 @@ std::vector<TrailEntry> Archive::trail() const
     }
 }
 
+VersionSignature Archive::sign(qint64, qint64, SignatureMeaning, const QString&)
+{
+    throw ArchiveError(tr("no implementado"));
+}
+
+std::vector<VersionSignature> Archive::signatures(qint64, qint64) { throw ArchiveError(tr("no implementado")); }
+
 ArchiveVerdict Archive::verify() const { return verifyArchive(connection_->database()); }
 
 int Archive::schemaVersion() const { return currentSchemaVersion(); }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "archive/archive_location.h"
+#include "archive/signatures.h"
 #include "archive/trail_entry.h"
 #include "archive/verification.h"
 
@@ -157,6 +158,17 @@ public:
     qint64 record(const QString& action, const TrailParameters& parameters,
                   const std::optional<qint64>& study = std::nullopt,
                   const std::optional<qint64>& version = std::nullopt);
+
+    // Electronic signatures. sign: the signed-in user signs a version with
+    // the given meaning; the password is asked at every signing and a wrong
+    // one counts towards the lock as at sign-in. Refused (ArchiveError with a
+    // Spanish message, recorded in the trail) to the version's author for
+    // review and approval, to a second signature of the same meaning by the
+    // same user, and to roles that may not sign with that meaning.
+    VersionSignature sign(qint64 study, qint64 version, SignatureMeaning meaning, const QString& password);
+    // Every signature of a version, each checked now against the version's
+    // bytes, the results computed from them and the signer's public key.
+    std::vector<VersionSignature> signatures(qint64 study, qint64 version);
 
     std::vector<TrailEntry> trail() const;
     ArchiveVerdict verify() const;
