@@ -7,6 +7,7 @@
 
 #include "archive/archive_location.h"
 #include "archive/signatures.h"
+#include "archive/signing_keys.h"
 #include "archive/trail_entry.h"
 #include "archive/verification.h"
 
@@ -203,9 +204,24 @@ private:
     SavedVersion insertVersion(const std::optional<qint64>& study, ArchivedVersion& record,
                                const std::vector<VersionChange>& changes, const Account& user, const Stamp& stamp);
     void setAccountFlags(const QString& userId, const QString& assignments, const QVariantList& values);
-    // An administrator's change of an account, with its trail entry.
+    // An administrator's change of an account, with its trail entry (and
+    // the account's new key pair, which supersedes the one it had).
     void administerAccount(const QString& userId, const QString& failureText, const QString& assignments,
-                           const QVariantList& values, const QString& action);
+                           const QVariantList& values, const QString& action, const SealedSigningKey* newKey = nullptr);
+    // A wrong password of the account: counted (five in a row lock it, with
+    // an account.locked entry) and `refusal` recorded, in one write. True
+    // when it locked the account.
+    bool countWrongPassword(const Account& account, const TrailEntry& refusal, const QString& failureText);
+    // The account's key pair in use, if any (inside a read or a write).
+    struct StoredKey {
+        QString keyId;
+        SealedSigningKey sealed;
+    };
+    std::optional<StoredKey> currentKey(const QString& userId) const;
+    // A new key pair of the account, made by the entry `trailSequence`
+    // (which carries its ID and public key), inside a write; the key it had
+    // is kept, superseded.
+    void keepSigningKey(const QString& userId, const SealedSigningKey& key, qint64 trailSequence, const QString& utc);
 
     std::unique_ptr<ArchiveConnection> connection_;
     ArchiveClock clock_;
