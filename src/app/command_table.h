@@ -31,6 +31,7 @@ enum class Command {
     ArchiveSetup,
     ArchiveSignIn,
     ArchiveView,
+    ArchiveSign,
     ArchiveAccounts,
     ArchiveChangePassword,
 };

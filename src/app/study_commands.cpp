@@ -142,6 +142,50 @@ void StudyCommands::openArchivedVersion(qint64 study, qint64 number)
     currentFileName_ = kNewDocument;
 }
 
+// What is signed is the archived version's bytes; the dialog shows them as
+// the study window holds them (unchanged, so the same) with the limits this
+// program computes from them now.
+void StudyCommands::signVersion()
+{
+    ArchiveSession* session = archiveSession();
+    StudyDocument* document = host_.studyDocument();
+    const std::optional<Account> user = session ? session->user() : std::nullopt;
+    if (!user || !document || !document->archivedVersion() || document->isModified())
+        return;
+    const SavedVersion version = *document->archivedVersion();
+    const std::unique_ptr<StudyView> study = host_.currentStudy();
+    SignatureRequest request;
+    request.study = version.study;
+    request.version = version.number;
+    request.sha256 = version.sha256;
+    request.method = QString::fromStdString(study->text(StudyField::MethodName));
+    request.signer = QStringLiteral("%1 (%2)").arg(user->userId, user->fullName);
+    try {
+        DetectionResult result;
+        ComputeDetection(*study, host_.decimalSeparator(), result);
+        const std::string separator = regionalDecimalSeparatorOfSystem();
+        const QString units = QString::fromStdString(study->text(StudyField::QuantityUnits));
+        request.limits =
+            QCoreApplication::translate("StudyCommands", "Límite de detección: %1 %3\nLímite de cuantificación: %2 %3")
+                .arg(QString::fromStdString(formatResult(result.detectionLimit, kDefaultPrecision, separator)),
+                     QString::fromStdString(formatResult(result.quantificationLimit, kDefaultPrecision, separator)),
+                     units);
+    } catch (const std::exception& error) {
+        request.limits = QCoreApplication::translate("StudyCommands", "Los límites no se pudieron calcular: %1")
+                             .arg(QString::fromStdString(error.what()));
+    }
+    const std::optional<SignatureAnswer> answer = interaction().askSignature(frame_.window, request);
+    if (!answer)
+        return;
+    try {
+        session->sign(version.study, version.number, answer->meaning, answer->password);
+    } catch (const ArchiveError& error) {
+        interaction().showMessage(frame_.window, error.message());
+    }
+    // Signed or refused, the window shows the signatures as the archive now holds them.
+    document->readSignatures();
+}
+
 // With a lab archive set up, Open says whether the file is one of its
 // versions, byte for byte.
 void StudyCommands::sayWhetherArchived(const std::string& bytes, const QString& path, StudyDocument& document)

@@ -1,5 +1,6 @@
 #include "ui/study_document.h"
 
+#include "archive/archive_error.h"
 #include "core/errors.h"
 #include "core/regional_separator.h"
 #include "ui/archive_session.h"
@@ -104,6 +105,7 @@ bool StudyDocument::write(QWidget* parent, const QString& path)
             return false;
         archivedVersion_ = saved;
         archivedBytes_ = bytes;
+        readSignatures();
     }
     {
         BusyCursor busy;
@@ -133,6 +135,22 @@ void StudyDocument::setArchivedVersion(const SavedVersion& version, const std::s
 {
     archivedVersion_ = version;
     archivedBytes_ = bytes;
+    readSignatures();
+}
+
+void StudyDocument::readSignatures()
+{
+    signatures_.clear();
+    signaturesProblem_.clear();
+    ArchiveSession* session = archiveSession();
+    if (archivedVersion_ && session && session->archive()) {
+        try {
+            signatures_ = session->archive()->signatures(archivedVersion_->study, archivedVersion_->number);
+        } catch (const ArchiveError& error) {
+            signaturesProblem_ = error.message();
+        }
+    }
+    emit recordChanged();
 }
 
 bool StudyDocument::maybeSave(QWidget* parent, const std::function<bool()>& saveStudy)
