@@ -30,6 +30,7 @@
 #include "ui/study_trail.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -69,7 +70,11 @@ void StudyCommands::showStudyWindow(StudyEntryWindow* form, CommandEvent event)
     QObject::connect(&form->document(), &StudyDocument::captionChanged, &form->document(),
                      [this](const QString& caption) { currentFileName_ = caption; });
     QMdiSubWindow* sub = frame_.addChildWindow(form);
-    setClientSize(frame_.area, sub, QSize(691, 382));
+    // With a lab archive the lines below the pages add to the window's height.
+    const int below = form->recordLabel
+                          ? form->recordLabel->sizeHint().height() + form->signaturesLabel->sizeHint().height()
+                          : 0;
+    setClientSize(frame_.area, sub, QSize(691, 382 + below));
     host_.applyCommandEvent(event);
     frame_.area->setActiveSubWindow(sub);
     form->enterFirstField();
