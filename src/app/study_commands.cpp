@@ -30,11 +30,11 @@
 #include "ui/study_trail.h"
 
 #include <QApplication>
-#include <QLabel>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -71,9 +71,8 @@ void StudyCommands::showStudyWindow(StudyEntryWindow* form, CommandEvent event)
                      [this](const QString& caption) { currentFileName_ = caption; });
     QMdiSubWindow* sub = frame_.addChildWindow(form);
     // With a lab archive the lines below the pages add to the window's height.
-    const int below = form->recordLabel
-                          ? form->recordLabel->sizeHint().height() + form->signaturesLabel->sizeHint().height()
-                          : 0;
+    const int below =
+        form->recordLabel ? form->recordLabel->sizeHint().height() + form->signaturesLabel->sizeHint().height() : 0;
     setClientSize(frame_.area, sub, QSize(691, 382 + below));
     host_.applyCommandEvent(event);
     frame_.area->setActiveSubWindow(sub);

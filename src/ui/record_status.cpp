@@ -6,6 +6,7 @@
 #include "ui/study_document.h"
 
 #include <QDateTime>
+#include <QStringList>
 
 namespace limdet {
 
@@ -28,10 +29,12 @@ std::vector<ShownSignature> shownSignatures(const std::vector<VersionSignature>&
 
 QString signaturesText(const std::vector<VersionSignature>& signatures)
 {
-    RecordStatus status;
-    status.version = ArchivedRecord{};
-    status.signatures = shownSignatures(signatures);
-    return QString::fromStdString(recordSignaturesText(status));
+    if (signatures.empty())
+        return QString::fromStdString(recordSignaturesText(RecordStatus{}));
+    QStringList texts;
+    for (const VersionSignature& signature : signatures)
+        texts << QString::fromStdString(signatureText(shownSignature(signature)));
+    return texts.join(QStringLiteral("; "));
 }
 
 RecordStatus recordStatus(const StudyDocument& document)

@@ -20,7 +20,8 @@ class StudyDocument;
 // signing PC's local time and the archive's verdict.
 ShownSignature shownSignature(const VersionSignature& signature);
 
-// "Firmas: …; …" or "Sin firmas", for the signatures of one version.
+// Each signature of one version with its verdict, "; " between them, or
+// "Sin firmas" (a column "Firmas" shows it).
 QString signaturesText(const std::vector<VersionSignature>& signatures);
 
 // Where the document's study stands.

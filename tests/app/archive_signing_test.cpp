@@ -269,7 +269,7 @@ void ArchiveSigningTest::everySignatureIsShownWithItsVerdict()
     QCOMPARE(versions->rowCount(), 1);
     const int column = versions->columnCount() - 1;
     QCOMPARE(versions->horizontalHeaderItem(column)->text(), QStringLiteral("Firmas"));
-    QCOMPARE(versions->item(0, column)->text(), shown);
+    QCOMPARE(versions->item(0, column)->text(), expected.join(QStringLiteral("; ")));
 }
 
 void ArchiveSigningTest::everyPrintedPageCarriesTheFooter_data()
