@@ -149,10 +149,8 @@ QString trailActionText(const QString& action, const QString& parameters, std::o
         return tr("Creó el archivo del laboratorio (esquema %1).").arg(p["schema"]);
     if (is("account.created")) {
         const QString name = p["full_name"];
-        const QString key = p["key"].isEmpty() ? QString() : tr(" Clave de firma %1.").arg(p["key"]);
-        return (name.isEmpty() ? tr("Creó la cuenta %1 (%2).").arg(p["account"], roleText(p["role"]))
-                               : tr("Creó la cuenta %1, %2 (%3).").arg(p["account"], name, roleText(p["role"]))) +
-               key;
+        return name.isEmpty() ? tr("Creó la cuenta %1 (%2).").arg(p["account"], roleText(p["role"]))
+                              : tr("Creó la cuenta %1, %2 (%3).").arg(p["account"], name, roleText(p["role"]));
     }
     if (is("account.locked"))
         return tr("Se bloqueó la cuenta %1 tras %2 contraseñas incorrectas seguidas.")
