@@ -1155,6 +1155,8 @@ VersionSignature Archive::sign(qint64 study, qint64 version, SignatureMeaning me
     // The entry and the signature are one transaction: a kill leaves both or neither.
     signedNow.trailSequence = write(failureText, [&] {
         const QSqlDatabase db = connection_->database();
+        // A right password sets the count of wrong ones back, as at sign-in.
+        setAccountFlags(user.userId, QStringLiteral("failed_attempts = 0"), {});
         if (newKey) {
             TrailEntry made;
             made.action = QStringLiteral("account.key_created");

@@ -121,6 +121,7 @@ const std::vector<RecordableAction>& recordableActions()
          {document, modified, QStringLiteral("format"), QStringLiteral("file"), QStringLiteral("sha256")},
          {}},
         {QStringLiteral("version.viewed"), {QStringLiteral("sha256")}, {}},
+        {QStringLiteral("record.exported"), {QStringLiteral("file"), QStringLiteral("sha256")}, {}},
         {QStringLiteral("trail.exported"),
          {QStringLiteral("format"), QStringLiteral("file"), QStringLiteral("sha256"), QStringLiteral("entries")},
          {}},
@@ -149,10 +150,8 @@ QString trailActionText(const QString& action, const QString& parameters, std::o
         return tr("Creó el archivo del laboratorio (esquema %1).").arg(p["schema"]);
     if (is("account.created")) {
         const QString name = p["full_name"];
-        const QString key = p["key"].isEmpty() ? QString() : tr(" Clave de firma %1.").arg(p["key"]);
-        return (name.isEmpty() ? tr("Creó la cuenta %1 (%2).").arg(p["account"], roleText(p["role"]))
-                               : tr("Creó la cuenta %1, %2 (%3).").arg(p["account"], name, roleText(p["role"]))) +
-               key;
+        return name.isEmpty() ? tr("Creó la cuenta %1 (%2).").arg(p["account"], roleText(p["role"]))
+                              : tr("Creó la cuenta %1, %2 (%3).").arg(p["account"], name, roleText(p["role"]));
     }
     if (is("account.locked"))
         return tr("Se bloqueó la cuenta %1 tras %2 contraseñas incorrectas seguidas.")
@@ -224,6 +223,12 @@ QString trailActionText(const QString& action, const QString& parameters, std::o
                          .arg(*study)
                          .arg(*version)
                    : tr("Abrió en solo lectura una versión del archivo del laboratorio (SHA-256 %1).").arg(p["sha256"]);
+    if (is("record.exported"))
+        return study && version ? tr("Exportó la versión %2 del estudio %1 con sus firmas al archivo %3.")
+                                      .arg(*study)
+                                      .arg(*version)
+                                      .arg(p["file"])
+                                : tr("Exportó una versión con sus firmas al archivo %1.").arg(p["file"]);
     if (is("trail.exported")) {
         const QString scope = study ? tr("del estudio %1").arg(*study) : tr("del archivo del laboratorio");
         return tr("Exportó %1 entradas del registro de auditoría %2 en %3 al archivo %4.")
@@ -279,6 +284,7 @@ const std::vector<ActionName>& actionNames()
         {"study.printed", QT_TRANSLATE_NOOP("TrailTexts", "Impresión")},
         {"study.exported", QT_TRANSLATE_NOOP("TrailTexts", "Exportación")},
         {"trail.exported", QT_TRANSLATE_NOOP("TrailTexts", "Registro exportado")},
+        {"record.exported", QT_TRANSLATE_NOOP("TrailTexts", "Versión exportada con sus firmas")},
         {"clock.went_back", QT_TRANSLATE_NOOP("TrailTexts", "Reloj atrasado")},
     };
     return names;
