@@ -82,6 +82,10 @@ const std::vector<MenuItemEntry>& menuItemEntries()
                            "Archivo del laboratorio|Estudios y versiones, comparación, registro de auditoría y "
                            "límites en el tiempo"),
          nullptr, 40, false, true, C::ArchiveView},
+        {"ArchiveMenu", "ArchiveSignItem", QT_TRANSLATE_NOOP("MainWindow", "&Firmar…"),
+         QT_TRANSLATE_NOOP("MainWindow",
+                           "Archivo del laboratorio|Firma la versión archivada que muestra la ventana del estudio"),
+         nullptr, 43, false, true, C::ArchiveSign},
         {"ArchiveMenu", "ArchivePasswordItem", QT_TRANSLATE_NOOP("MainWindow", "Cambiar c&ontraseña…"),
          QT_TRANSLATE_NOOP("MainWindow", "Archivo del laboratorio|Cambia la contraseña del usuario de la sesión"),
          nullptr, 40, false, true, C::ArchiveChangePassword},

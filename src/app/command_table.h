@@ -32,6 +32,7 @@ enum class Command {
     ArchiveSetup,
     ArchiveSignIn,
     ArchiveView,
+    ArchiveSign,
     ArchiveAccounts,
     ArchiveChangePassword,
 };

@@ -269,6 +269,8 @@ Handler handlerOf(Command command)
         return &MainWindow::archiveChangePassword;
     case Command::ArchiveAccounts:
         return &MainWindow::archiveAccounts;
+    case Command::ArchiveSign:
+        return &MainWindow::archiveSign;
     }
     return nullptr;
 }
@@ -442,9 +444,12 @@ void MainWindow::watchStudyWindow(StudyEntryWindow* form)
 {
     const StudyDocument& document = form->document();
     connect(&document, &StudyDocument::modifiedChanged, this, &MainWindow::showModifiedMark);
+    connect(&document, &StudyDocument::modifiedChanged, this, &MainWindow::updateSignItem);
+    connect(&document, &StudyDocument::recordChanged, this, &MainWindow::updateSignItem);
     // New clears the mark; Open leaves it as it was.
     if (document.origin() == StudyDocument::Origin::Typed)
         showModifiedMark(document.isModified());
+    updateSignItem();
 }
 
 void MainWindow::applyCommandEvent(CommandEvent event)
@@ -807,7 +812,18 @@ void MainWindow::updateAccountItems()
     setControlEnabled(QStringLiteral("ArchiveViewItem"), user.has_value());
     if (!user && archiveWindow_)
         archiveWindow_->parentWidget()->close();
+    updateSignItem();
 }
+
+void MainWindow::updateSignItem()
+{
+    const ArchiveSession* session = archiveSession();
+    const StudyDocument* document = studyDocument();
+    setControlEnabled(QStringLiteral("ArchiveSignItem"),
+                      session && session->user() && document && document->archivedVersion() && !document->isModified());
+}
+
+void MainWindow::archiveSign() { commands_->signVersion(); }
 
 void MainWindow::archiveChangePassword()
 {

@@ -137,6 +137,9 @@ public slots:
     void archiveSignIn();
     // "Ver el archivo…": the archive window (one at a time), while signed in.
     void archiveView();
+    // "Firmar…": the signed-in user signs the archived version the study
+    // window shows, unchanged.
+    void archiveSign();
     // The signed-in user's new password; an administrator's accounts.
     void archiveChangePassword();
     void archiveAccounts();
@@ -185,6 +188,9 @@ private:
     // "Ver el archivo…" and "Cambiar contraseña…" while someone is signed
     // in, "Cuentas…" while an administrator is.
     void updateAccountItems();
+    // "Firmar…" while a user is signed in and the study window shows an
+    // archived version unchanged.
+    void updateSignItem();
 
     QMdiArea* mdiArea_ = nullptr;
     QLabel* statusLine_ = nullptr;

@@ -34,6 +34,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -69,7 +70,10 @@ void StudyCommands::showStudyWindow(StudyEntryWindow* form, CommandEvent event)
     QObject::connect(&form->document(), &StudyDocument::captionChanged, &form->document(),
                      [this](const QString& caption) { currentFileName_ = caption; });
     QMdiSubWindow* sub = frame_.addChildWindow(form);
-    setClientSize(frame_.area, sub, QSize(691, 382));
+    // With a lab archive the lines below the pages add to the window's height.
+    const int below =
+        form->recordLabel ? form->recordLabel->sizeHint().height() + form->signaturesLabel->sizeHint().height() : 0;
+    setClientSize(frame_.area, sub, QSize(691, 382 + below));
     host_.applyCommandEvent(event);
     frame_.area->setActiveSubWindow(sub);
     form->enterFirstField();
@@ -140,6 +144,50 @@ void StudyCommands::openArchivedVersion(qint64 study, qint64 number)
                  {{QStringLiteral("sha256"), version.sha256}}, study, number);
     // A later Save As of another study proposes no archive caption.
     currentFileName_ = kNewDocument;
+}
+
+// What is signed is the archived version's bytes; the dialog shows them as
+// the study window holds them (unchanged, so the same) with the limits this
+// program computes from them now.
+void StudyCommands::signVersion()
+{
+    ArchiveSession* session = archiveSession();
+    StudyDocument* document = host_.studyDocument();
+    const std::optional<Account> user = session ? session->user() : std::nullopt;
+    if (!user || !document || !document->archivedVersion() || document->isModified())
+        return;
+    const SavedVersion version = *document->archivedVersion();
+    const std::unique_ptr<StudyView> study = host_.currentStudy();
+    SignatureRequest request;
+    request.study = version.study;
+    request.version = version.number;
+    request.sha256 = version.sha256;
+    request.method = QString::fromStdString(study->text(StudyField::MethodName));
+    request.signer = QStringLiteral("%1 (%2)").arg(user->userId, user->fullName);
+    try {
+        DetectionResult result;
+        ComputeDetection(*study, host_.decimalSeparator(), result);
+        const std::string separator = regionalDecimalSeparatorOfSystem();
+        const QString units = QString::fromStdString(study->text(StudyField::QuantityUnits));
+        request.limits =
+            QCoreApplication::translate("StudyCommands", "Límite de detección: %1 %3\nLímite de cuantificación: %2 %3")
+                .arg(QString::fromStdString(formatResult(result.detectionLimit, kDefaultPrecision, separator)),
+                     QString::fromStdString(formatResult(result.quantificationLimit, kDefaultPrecision, separator)),
+                     units);
+    } catch (const std::exception& error) {
+        request.limits = QCoreApplication::translate("StudyCommands", "Los límites no se pudieron calcular: %1")
+                             .arg(QString::fromStdString(error.what()));
+    }
+    const std::optional<SignatureAnswer> answer = interaction().askSignature(frame_.window, request);
+    if (!answer)
+        return;
+    try {
+        session->sign(version.study, version.number, answer->meaning, answer->password);
+    } catch (const ArchiveError& error) {
+        interaction().showMessage(frame_.window, error.message());
+    }
+    // Signed or refused, the window shows the signatures as the archive now holds them.
+    document->readSignatures();
 }
 
 // With a lab archive set up, Open says whether the file is one of its

@@ -51,6 +51,11 @@ public:
     void openArchivedVersion(qint64 study, qint64 number);
     void showValidationAnalysis();
     void showReport();
+    // The signed-in user signs the archived version the study window shows
+    // unchanged: the signing dialog shows what is signed and asks the
+    // meaning and the password; a refusal is shown with the archive's
+    // message; the study window then shows the version's signatures.
+    void signVersion();
     void printLaser();
     void printDeskJet();
     void choosePrinterType();

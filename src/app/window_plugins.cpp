@@ -21,7 +21,7 @@ QStringList windowPluginLocations(const QString& programDir, const QString& file
 
 QString archiveWindowPluginName() { return QStringLiteral(LIMDET_ARCHIVE_WINDOW_PLUGIN); }
 
-QWidget* makeArchiveWindow(QWidget* parent, StudyHost* host, const Archive& archive)
+QWidget* makeArchiveWindow(QWidget* parent, StudyHost* host, Archive& archive)
 {
     QString error;
     const auto* factory = loadWindowPlugin<ArchiveWindowFactory>(archiveWindowPluginName(), &error);

@@ -59,6 +59,6 @@ QString archiveWindowPluginName();
 
 // The archive window on `archive`, not yet shown; nullptr after telling the
 // analyst (over `parent`) that its plugin could not be loaded.
-QWidget* makeArchiveWindow(QWidget* parent, StudyHost* host, const Archive& archive);
+QWidget* makeArchiveWindow(QWidget* parent, StudyHost* host, Archive& archive);
 
 } // namespace limdet

@@ -188,7 +188,7 @@ std::string calcUsage()
            "publicados con sus resultados publicados y el ejemplo resuelto) y escribe cada\n"
            "valor esperado y obtenido con PASS o FAIL y el veredicto (con --json, un objeto\n"
            "JSON); el código de salida es 0 si todos coinciden y 1 si alguno no.\n"
-           "Archivo del laboratorio (--archive, --verify-archive): limdet-calc --archive --help\n";
+           "Archivo del laboratorio (--archive, --verify-archive, --verify-record): limdet-calc --archive --help\n";
 }
 
 namespace {

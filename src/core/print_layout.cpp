@@ -3,6 +3,7 @@
 #include "core/completeness.h"
 #include "core/conversions.h"
 #include "core/errors.h"
+#include "core/record_footer.h"
 #include "core/result_format.h"
 
 #include <cstdlib>
@@ -203,8 +204,9 @@ void LaserPrintout::LaserPageHeader(PrintCanvas& canvas)
     });
 }
 
-void LaserPrintout::LaserGeneralPage(PrintCanvas& canvas, const StudyView& study)
+void LaserPrintout::LaserGeneralPage(PrintCanvas& target, const StudyView& study, const PrintFooter* footer)
 {
+    FooterCanvas canvas(target, footer, kGeneralPageNumber);
     LaserPageHeader(canvas);
     finishJob(canvas, layout_, [&study](PageWriter& page) {
         constexpr int left = 45;
@@ -239,9 +241,10 @@ void LaserPrintout::LaserGeneralPage(PrintCanvas& canvas, const StudyView& study
     });
 }
 
-void LaserPrintout::LaserResultsPage(PrintCanvas& canvas, const StudyView& study, DetectionResult result,
-                                     const std::string& decimalSeparator)
+void LaserPrintout::LaserResultsPage(PrintCanvas& target, const StudyView& study, DetectionResult result,
+                                     const std::string& decimalSeparator, const PrintFooter* footer)
 {
+    FooterCanvas canvas(target, footer, kResultsPageNumber);
     LaserPageHeader(canvas);
     finishJob(canvas, layout_, [&](PageWriter& page) {
         constexpr int left = 45;
@@ -273,8 +276,10 @@ void DeskJetPrintout::DeskJetPageHeader(PrintCanvas& canvas, PrinterType type)
     });
 }
 
-void DeskJetPrintout::DeskJetGeneralPage(PrintCanvas& canvas, const StudyView& study, PrinterType type)
+void DeskJetPrintout::DeskJetGeneralPage(PrintCanvas& target, const StudyView& study, PrinterType type,
+                                         const PrintFooter* footer)
 {
+    FooterCanvas canvas(target, footer, kGeneralPageNumber);
     DeskJetPageHeader(canvas, type);
     finishJob(canvas, layout_, [&study](PageWriter& page) {
         constexpr int left = 2;
@@ -311,9 +316,11 @@ void DeskJetPrintout::DeskJetGeneralPage(PrintCanvas& canvas, const StudyView& s
     });
 }
 
-void DeskJetPrintout::DeskJetResultsPage(PrintCanvas& canvas, const StudyView& study, DetectionResult result,
-                                         const std::string& decimalSeparator, PrinterType type)
+void DeskJetPrintout::DeskJetResultsPage(PrintCanvas& target, const StudyView& study, DetectionResult result,
+                                         const std::string& decimalSeparator, PrinterType type,
+                                         const PrintFooter* footer)
 {
+    FooterCanvas canvas(target, footer, kResultsPageNumber);
     DeskJetPageHeader(canvas, type);
     finishJob(canvas, layout_, [&](PageWriter& page) {
         constexpr int left = 2;

@@ -12,6 +12,8 @@
 
 namespace limdet {
 
+struct PrintFooter;
+
 // What a page needs of the printer service. Coordinates are device pixels
 // of the printable area, origin top-left, text placed by its top-left
 // corner. Texts are UTF-8.
@@ -23,6 +25,9 @@ public:
     // Abandons a job that was begun and cannot be finished.
     virtual void abortDoc() = 0;
     virtual int pageWidth() const = 0;
+    // The printable height: only the footer of a page printed with a lab
+    // archive looks at it.
+    virtual int pageHeight() const = 0;
     // Font by name and size in points, default pitch and style.
     virtual void setFont(const std::string& name, int points) = 0;
     // The font's height in device pixels (a negative value means the same
@@ -56,9 +61,12 @@ public:
     // or levels outside 2..10, replicate counts that are negative or exceed
     // the data grid) abandons it and throws StudyError with the
     // completeness check's message. The DeskJet general page does the same.
-    void LaserGeneralPage(PrintCanvas& canvas, const StudyView& study);
+    // With a `footer` (a lab archive is set up) every page of either path
+    // ends with it, below what the page draws (core/record_footer.h);
+    // without one the page is exactly as laid out here.
+    void LaserGeneralPage(PrintCanvas& canvas, const StudyView& study, const PrintFooter* footer = nullptr);
     void LaserResultsPage(PrintCanvas& canvas, const StudyView& study, DetectionResult result,
-                          const std::string& decimalSeparator);
+                          const std::string& decimalSeparator, const PrintFooter* footer = nullptr);
     const PageLayout& layout() const { return layout_; }
 
 private:
@@ -69,9 +77,10 @@ private:
 // The DeskJet path; its font sizes follow the printer type at job start.
 class DeskJetPrintout {
 public:
-    void DeskJetGeneralPage(PrintCanvas& canvas, const StudyView& study, PrinterType type);
+    void DeskJetGeneralPage(PrintCanvas& canvas, const StudyView& study, PrinterType type,
+                            const PrintFooter* footer = nullptr);
     void DeskJetResultsPage(PrintCanvas& canvas, const StudyView& study, DetectionResult result,
-                            const std::string& decimalSeparator, PrinterType type);
+                            const std::string& decimalSeparator, PrinterType type, const PrintFooter* footer = nullptr);
     const PageLayout& layout() const { return layout_; }
 
 private:

@@ -10,11 +10,13 @@
 #include "entry/focus_coordinator.h"
 #include "entry/string_grid.h"
 #include "entry/widget_study_view.h"
+#include "ui/archive_session.h"
 #include "ui/command_states.h"
 #include "ui/error_guard.h"
 #include "ui/fonts.h"
 #include "ui/hints.h"
 #include "ui/interaction.h"
+#include "ui/record_status.h"
 #include "ui/study_host.h"
 
 #include <QAction>
@@ -132,6 +134,15 @@ QString pasteDoesNotFitMessage(int rows, int columns, int roomRows, int roomColu
 
 } // namespace
 
+void StudyEntryWindow::showRecord()
+{
+    const RecordStatus status = recordStatus(*document_);
+    recordLabel->setText(QString::fromStdString(recordIdentityText(status)));
+    const QString problem = document_->signaturesProblem();
+    signaturesLabel->setText(problem.isEmpty() ? QString::fromStdString(recordSignaturesText(status))
+                                               : tr("Las firmas no se pudieron leer: %1").arg(problem));
+}
+
 StudyEntryWindow::StudyEntryWindow(StudyHost* host, QWidget* parent)
     : QWidget(parent), host_(host), document_(new StudyDocument(*this, this))
 {
@@ -155,6 +166,22 @@ StudyEntryWindow::StudyEntryWindow(StudyHost* host, QWidget* parent)
     pages->addTab(scrollingPage(buildBlanksPage()), tr("Información de los blancos"));
     pages->addTab(scrollingPage(buildLevelsPage()), tr("Información de niveles"));
     pages->addTab(scrollingPage(buildDataPage()), tr("Captura de Datos"));
+    if (archiveSession()) {
+        const auto line = [this, layout](const char* name) {
+            auto* label = new QLabel(this);
+            label->setObjectName(QString::fromLatin1(name));
+            label->setTextFormat(Qt::PlainText);
+            label->setWordWrap(true);
+            label->setContentsMargins(6, 1, 6, 1);
+            layout->addWidget(label);
+            return label;
+        };
+        recordLabel = line("studyRecord");
+        signaturesLabel = line("studySignatures");
+        connect(document_, &StudyDocument::recordChanged, this, &StudyEntryWindow::showRecord);
+        connect(document_, &StudyDocument::modifiedChanged, this, &StudyEntryWindow::showRecord);
+        showRecord();
+    }
     // At its smallest the window shows every tab and a part of the page as
     // wide as its controls.
     setMinimumSize(pages->minimumSizeHint().width(), pages->tabBar()->sizeHint().height() + kSmallestPageHeight);

@@ -51,6 +51,11 @@ public:
     StringGrid* responsesGrid;
     QMenu* gridMenu;
     QAction* gridResultsAction;
+    // With a lab archive set up, below the pages: where the study stands in
+    // the archive (its version and short SHA-256, or not archived as it is)
+    // and that version's signatures with their verdicts. Null without one.
+    QLabel* recordLabel = nullptr;
+    QLabel* signaturesLabel = nullptr;
 
     FocusCoordinator& focus() { return *focus_; }
 
@@ -146,6 +151,7 @@ private:
     void labelLevelColumns(int count);
     void titleResponsesColumn();
     void markModified();
+    void showRecord();
     // The read-only state of the document on the controls.
     void applyReadOnly(bool readOnly);
     // StudyContents

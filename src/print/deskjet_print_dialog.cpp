@@ -10,15 +10,15 @@ DeskJetPrintDialog::DeskJetPrintDialog(StudyHost* host, PrinterTypeDialog* print
     setObjectName(QStringLiteral("Foprt"));
 }
 
-void DeskJetPrintDialog::printGeneralPage(PrintCanvas& canvas, const StudyView& study)
+void DeskJetPrintDialog::printGeneralPage(PrintCanvas& canvas, const StudyView& study, const PrintFooter* footer)
 {
-    printout_.DeskJetGeneralPage(canvas, study, printerType_->printerType());
+    printout_.DeskJetGeneralPage(canvas, study, printerType_->printerType(), footer);
 }
 
 void DeskJetPrintDialog::printResultsPage(PrintCanvas& canvas, const StudyView& study, const DetectionResult& result,
-                                          const std::string& separator)
+                                          const std::string& separator, const PrintFooter* footer)
 {
-    printout_.DeskJetResultsPage(canvas, study, result, separator, printerType_->printerType());
+    printout_.DeskJetResultsPage(canvas, study, result, separator, printerType_->printerType(), footer);
 }
 
 QString DeskJetPrintDialog::layoutCode() const { return QStringLiteral("deskjet"); }

@@ -18,9 +18,9 @@ public:
     DeskJetPrintDialog(StudyHost* host, PrinterTypeDialog* printerType, QWidget* parent);
 
 protected:
-    void printGeneralPage(PrintCanvas& canvas, const StudyView& study) override;
+    void printGeneralPage(PrintCanvas& canvas, const StudyView& study, const PrintFooter* footer) override;
     void printResultsPage(PrintCanvas& canvas, const StudyView& study, const DetectionResult& result,
-                          const std::string& separator) override;
+                          const std::string& separator, const PrintFooter* footer) override;
     QString layoutCode() const override;
 
 private:

@@ -8,15 +8,15 @@ LaserPrintDialog::LaserPrintDialog(StudyHost* host, QWidget* parent)
     setObjectName(QStringLiteral("Foprt1"));
 }
 
-void LaserPrintDialog::printGeneralPage(PrintCanvas& canvas, const StudyView& study)
+void LaserPrintDialog::printGeneralPage(PrintCanvas& canvas, const StudyView& study, const PrintFooter* footer)
 {
-    printout_.LaserGeneralPage(canvas, study);
+    printout_.LaserGeneralPage(canvas, study, footer);
 }
 
 void LaserPrintDialog::printResultsPage(PrintCanvas& canvas, const StudyView& study, const DetectionResult& result,
-                                        const std::string& separator)
+                                        const std::string& separator, const PrintFooter* footer)
 {
-    printout_.LaserResultsPage(canvas, study, result, separator);
+    printout_.LaserResultsPage(canvas, study, result, separator, footer);
 }
 
 QString LaserPrintDialog::layoutCode() const { return QStringLiteral("laser"); }

@@ -12,9 +12,9 @@ public:
     LaserPrintDialog(StudyHost* host, QWidget* parent);
 
 protected:
-    void printGeneralPage(PrintCanvas& canvas, const StudyView& study) override;
+    void printGeneralPage(PrintCanvas& canvas, const StudyView& study, const PrintFooter* footer) override;
     void printResultsPage(PrintCanvas& canvas, const StudyView& study, const DetectionResult& result,
-                          const std::string& separator) override;
+                          const std::string& separator, const PrintFooter* footer) override;
     QString layoutCode() const override;
 
 private:

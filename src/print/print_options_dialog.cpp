@@ -9,6 +9,7 @@
 #include "ui/fonts.h"
 #include "ui/help_context.h"
 #include "ui/interaction.h"
+#include "ui/record_status.h"
 #include "ui/study_host.h"
 #include "ui/study_trail.h"
 
@@ -91,6 +92,9 @@ void PrintOptionsDialog::acceptClicked()
         return;
     if (!interaction().runPrintDialog(this, printer()))
         return;
+    // With a lab archive every page says which record it is a copy of, its
+    // signatures as the archive checks them now, who printed it and when.
+    const std::optional<PrintFooter> footer = printFooter(host_->studyDocument());
     // With a lab archive the copy is recorded before it is printed, or not printed.
     if (!recordStudyAction(
             this, Recording::Copy, QStringLiteral("study.printed"), studySubject(host_->studyDocument()),
@@ -98,13 +102,14 @@ void PrintOptionsDialog::acceptClicked()
              {QStringLiteral("layout"), layoutCode()}}))
         return;
     QtPrintCanvas canvas(printer());
+    const PrintFooter* foot = footer ? &*footer : nullptr;
     if (chosenPage() == 0) {
-        printGeneralPage(canvas, *study);
+        printGeneralPage(canvas, *study, foot);
         return;
     }
     // Read with the separator the study's numbers use, printed with the analyst's.
     ComputeDetection(*study, host_->decimalSeparator(), result_);
-    printResultsPage(canvas, *study, result_, regionalDecimalSeparatorOfSystem());
+    printResultsPage(canvas, *study, result_, regionalDecimalSeparatorOfSystem(), foot);
 }
 
 void PrintOptionsDialog::cancelClicked() { hide(); }

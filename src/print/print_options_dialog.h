@@ -6,6 +6,7 @@
 
 #include "core/detection.h"
 #include "core/print_layout.h"
+#include "core/record_footer.h"
 
 #include <QDialog>
 #include <QPrinter>
@@ -43,9 +44,10 @@ public:
     void cancelClicked();
 
 protected:
-    virtual void printGeneralPage(PrintCanvas& canvas, const StudyView& study) = 0;
+    // With a lab archive set up every page carries `footer`; without one it is none.
+    virtual void printGeneralPage(PrintCanvas& canvas, const StudyView& study, const PrintFooter* footer) = 0;
     virtual void printResultsPage(PrintCanvas& canvas, const StudyView& study, const DetectionResult& result,
-                                  const std::string& separator) = 0;
+                                  const std::string& separator, const PrintFooter* footer) = 0;
     // The layout as the audit trail names it: laser or deskjet.
     virtual QString layoutCode() const = 0;
     StudyHost* host_;

@@ -35,6 +35,7 @@ void QtPrintCanvas::abortDoc()
 }
 
 int QtPrintCanvas::pageWidth() const { return printer_.width(); }
+int QtPrintCanvas::pageHeight() const { return printer_.height(); }
 
 void QtPrintCanvas::setFont(const std::string& name, int points)
 {

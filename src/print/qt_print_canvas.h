@@ -1,7 +1,8 @@
 // The printer canvas of the printed pages, drawn with QPainter on a
 // QPrinter. The font height is the font's pixel height at the printer's
 // resolution (12 pt at 600 dpi is 100 pixels), reported negative as the
-// classic printer services do; the page width is the printable width.
+// classic printer services do; the page width and height are the printable
+// area's.
 #pragma once
 
 #include "core/print_layout.h"
@@ -22,6 +23,7 @@ public:
     void endDoc() override;
     void abortDoc() override;
     int pageWidth() const override;
+    int pageHeight() const override;
     void setFont(const std::string& name, int points) override;
     int fontHeight() const override;
     int fontSize() const override;

@@ -4,6 +4,7 @@
 #include "archive/trail_texts.h"
 #include "ui/error_guard.h"
 #include "ui/interaction.h"
+#include "ui/record_status.h"
 #include "ui/replacing_file_writer.h"
 #include "ui/study_host.h"
 #include "ui/study_trail.h"
@@ -199,8 +200,8 @@ QVariant StudyListModel::headerData(int section, Qt::Orientation orientation, in
 
 // ---- the window ----
 
-ArchiveWindow::ArchiveWindow(StudyHost* host, const Archive& archive, QWidget* parent)
-    : QWidget(parent), host_(host), catalogue_(archive)
+ArchiveWindow::ArchiveWindow(StudyHost* host, Archive& archive, QWidget* parent)
+    : QWidget(parent), host_(host), archive_(archive), catalogue_(archive)
 {
     setObjectName(QStringLiteral("Farchivo"));
     setWindowTitle(tr("Archivo del laboratorio"));
@@ -267,8 +268,9 @@ QWidget* ArchiveWindow::makeStudiesTab()
     studiesCount_ = plainLabel();
     studiesCount_->setObjectName(QStringLiteral("archiveStudiesCount"));
 
-    versions_ = plainTable(QStringLiteral("archiveVersions"),
-                           {tr("Versión"), tr("Usuario"), tr("Guardada"), tr("Puesto"), tr("Cambios"), tr("Motivo")});
+    versions_ =
+        plainTable(QStringLiteral("archiveVersions"), {tr("Versión"), tr("Usuario"), tr("Guardada"), tr("Puesto"),
+                                                       tr("Cambios"), tr("Motivo"), tr("Firmas")});
     openButton_ = new QPushButton(tr("Abrir (solo lectura)"));
     openButton_->setObjectName(QStringLiteral("archiveOpenButton"));
     compareButton_ = new QPushButton(tr("Comparar"));
@@ -484,10 +486,22 @@ void ArchiveWindow::showVersionsOfSelected()
             const VersionSummary& v = versions[std::size_t(row)];
             fillRow(versions_, row,
                     {QString::number(v.number), v.userId, localTimeText(v.savedUtc, v.utcOffsetSeconds), v.workstation,
-                     QString::number(v.changes), reasonText(v.reasonCode, v.reasonText)});
+                     QString::number(v.changes), reasonText(v.reasonCode, v.reasonText),
+                     versionSignatures(*study, v.number)});
         }
         versions_->resizeColumnsToContents();
     });
+}
+
+// Each checked by the archive now; a version whose signatures cannot be
+// read says why, the others are still listed.
+QString ArchiveWindow::versionSignatures(qint64 study, qint64 version)
+{
+    try {
+        return signaturesText(archive_.signatures(study, version));
+    } catch (const ArchiveError& error) {
+        return tr("Las firmas no se pudieron leer: %1").arg(error.message());
+    }
 }
 
 void ArchiveWindow::openSelectedVersion()

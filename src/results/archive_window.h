@@ -56,7 +56,7 @@ private:
 class ArchiveWindow : public QWidget {
     Q_OBJECT
 public:
-    ArchiveWindow(StudyHost* host, const Archive& archive, QWidget* parent = nullptr);
+    ArchiveWindow(StudyHost* host, Archive& archive, QWidget* parent = nullptr);
 
     // Reads the studies again (the filters stay).
     void refresh();
@@ -78,6 +78,8 @@ private:
     void applyStudyFilter();
     void showVersionsOfSelected();
     void openSelectedVersion();
+    // A version's signatures with their verdicts, as its row shows them.
+    QString versionSignatures(qint64 study, qint64 version);
     void compareSelected();
     void applyTrailFilter();
     void exportTrailCsv();
@@ -91,6 +93,7 @@ private:
     bool writeExport(const QString& kind, const QString& path, const QByteArray& bytes);
 
     StudyHost* host_;
+    Archive& archive_; // checks the signatures
     ArchiveCatalogue catalogue_;
     QTabWidget* tabs_ = nullptr;
 

@@ -12,10 +12,7 @@ class ArchiveWindowPlugin : public QObject, public ArchiveWindowFactory {
     Q_PLUGIN_METADATA(IID LIMDET_ARCHIVE_WINDOW_FACTORY_IID)
     Q_INTERFACES(limdet::ArchiveWindowFactory)
 public:
-    QWidget* makeWindow(StudyHost* host, const Archive& archive) const override
-    {
-        return new ArchiveWindow(host, archive);
-    }
+    QWidget* makeWindow(StudyHost* host, Archive& archive) const override { return new ArchiveWindow(host, archive); }
 };
 
 } // namespace limdet

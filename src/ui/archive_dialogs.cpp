@@ -95,6 +95,43 @@ SignInAnswer SignInDialog::answer() const
     return {userIdEdit->text().trimmed(), passwordEdit->text(), serverPasswordEdit->text()};
 }
 
+SignatureDialog::SignatureDialog(const SignatureRequest& request, QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("SignatureDialog"));
+    setWindowTitle(tr("Firmar versión"));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(plainLabel(tr("Estudio %1, versión %2\nSHA-256: %3\nMétodo: %4\n%5")
+                                     .arg(request.study)
+                                     .arg(request.version)
+                                     .arg(request.sha256, request.method, request.limits),
+                                 this));
+    auto* form = new QFormLayout;
+    meaningCombo = new QComboBox(this);
+    meaningCombo->setObjectName(QStringLiteral("meaningCombo"));
+    for (SignatureMeaning meaning :
+         {SignatureMeaning::Performed, SignatureMeaning::Reviewed, SignatureMeaning::Approved})
+        meaningCombo->addItem(signatureMeaningText(meaning), static_cast<int>(meaning));
+    passwordEdit = namedEdit("passwordEdit", this, true);
+    form->addRow(tr("Firmante:"), plainLabel(request.signer, this));
+    form->addRow(tr("&Significado:"), meaningCombo);
+    form->addRow(tr("&Contraseña:"), passwordEdit);
+    layout->addLayout(form);
+    buttons = okCancel(this);
+    buttons->button(QDialogButtonBox::Ok)->setText(tr("Firmar"));
+    layout->addWidget(buttons);
+    connect(passwordEdit, &QLineEdit::textChanged, this, &SignatureDialog::updateOk);
+    passwordEdit->setFocus();
+    setMinimumWidth(420);
+    updateOk();
+}
+
+void SignatureDialog::updateOk() { buttons->button(QDialogButtonBox::Ok)->setEnabled(!passwordEdit->text().isEmpty()); }
+
+SignatureAnswer SignatureDialog::answer() const
+{
+    return {static_cast<SignatureMeaning>(meaningCombo->currentData().toInt()), passwordEdit->text()};
+}
+
 ReasonDialog::ReasonDialog(const ReasonRequest& request, QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("ReasonDialog"));
@@ -294,6 +331,14 @@ void ArchiveSetupDialog::accept()
 std::optional<SignInAnswer> QtInteraction::askSignIn(QWidget* parent, const SignInRequest& request)
 {
     SignInDialog dialog(request, parent);
+    if (execDialog(dialog) != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.answer();
+}
+
+std::optional<SignatureAnswer> QtInteraction::askSignature(QWidget* parent, const SignatureRequest& request)
+{
+    SignatureDialog dialog(request, parent);
     if (execDialog(dialog) != QDialog::Accepted)
         return std::nullopt;
     return dialog.answer();

@@ -1,5 +1,5 @@
 // The lab archive's dialogs: sign-in (and the password again for a locked
-// session), the reason for a new version, the archive's setup, a new
+// session), the signing of a version, the reason for a new version, the archive's setup, a new
 // password, a new account and the administrator's list of accounts. The
 // program shows them through the dialog seam (Interaction).
 #pragma once
@@ -32,6 +32,22 @@ public:
     QLineEdit* userIdEdit;
     QLineEdit* passwordEdit;
     QLineEdit* serverPasswordEdit;
+    QDialogButtonBox* buttons;
+
+private:
+    void updateOk();
+};
+
+// "Firmar versión": what is signed, shown as plain text; the meaning
+// (meaningCombo) and the password (passwordEdit), asked at every signing.
+class SignatureDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit SignatureDialog(const SignatureRequest& request, QWidget* parent = nullptr);
+    SignatureAnswer answer() const;
+
+    QComboBox* meaningCombo;
+    QLineEdit* passwordEdit;
     QDialogButtonBox* buttons;
 
 private:

@@ -160,6 +160,19 @@ void ArchiveSession::signOut()
     emit userChanged(userText());
 }
 
+VersionSignature ArchiveSession::sign(qint64 study, qint64 version, SignatureMeaning meaning, const QString& password)
+{
+    if (!user())
+        throw ArchiveError(tr("Inicie sesión en el archivo del laboratorio para firmar."));
+    try {
+        return archive_->sign(study, version, meaning, password);
+    } catch (const ArchiveError&) {
+        if (!user())
+            emit userChanged(userText());
+        throw;
+    }
+}
+
 std::optional<Account> ArchiveSession::user() const
 {
     if (!archive_ || locked_)

@@ -77,6 +77,13 @@ public:
     SavedVersion keepVersion(const PendingVersion& version);
     static QString notSignedInToSave();
 
+    // The signed-in user signs the archived version `version` of `study`
+    // with `meaning`, giving the password again (asked at every signing).
+    // Throws ArchiveError with the archive's message when refused; when the
+    // refusal ended the session (wrong passwords lock the account as at
+    // sign-in), the status bar hears of it.
+    VersionSignature sign(qint64 study, qint64 version, SignatureMeaning meaning, const QString& password);
+
     // The archived version with exactly these bytes, if any.
     std::optional<SavedVersion> findVersion(const std::string& bytes);
 

@@ -18,11 +18,12 @@ public:
     virtual ~ArchiveWindowFactory() = default;
 
     // The window "Archivo del laboratorio" on `archive`, not yet shown; it
-    // opens versions through `host`.
-    virtual QWidget* makeWindow(StudyHost* host, const Archive& archive) const = 0;
+    // opens versions through `host` and has the archive check each
+    // version's signatures.
+    virtual QWidget* makeWindow(StudyHost* host, Archive& archive) const = 0;
 };
 
 } // namespace limdet
 
-#define LIMDET_ARCHIVE_WINDOW_FACTORY_IID "org.limdet.ArchiveWindowFactory/1.0"
+#define LIMDET_ARCHIVE_WINDOW_FACTORY_IID "org.limdet.ArchiveWindowFactory/1.1"
 Q_DECLARE_INTERFACE(limdet::ArchiveWindowFactory, LIMDET_ARCHIVE_WINDOW_FACTORY_IID)

@@ -5,6 +5,7 @@
 
 #include "archive/archive.h"
 #include "archive/archive_settings.h"
+#include "archive/signatures.h"
 
 #include <QMessageBox>
 #include <QString>
@@ -84,6 +85,23 @@ struct NewAccountAnswer {
     QString password; // provisional: changed at the first sign-in
 };
 
+// The signing of an archived version: what is signed (the version, its
+// SHA-256, the method and the limits as this program computes them now)
+// and who signs. The answer is the meaning and the signer's password,
+// asked at every signing.
+struct SignatureRequest {
+    qint64 study = 0;
+    qint64 version = 0;
+    QString sha256;
+    QString method;
+    QString limits; // one line a limit
+    QString signer; // "ana (Ana Pérez)"
+};
+struct SignatureAnswer {
+    SignatureMeaning meaning = SignatureMeaning::Performed;
+    QString password;
+};
+
 // Every box shows its text as plain text: markup quoted from a study file
 // is seen as written, never rendered.
 class Interaction {
@@ -111,6 +129,7 @@ public:
                                                         const std::optional<ArchiveSettings>& current) = 0;
     virtual std::optional<PasswordAnswer> askPassword(QWidget* parent, const PasswordRequest& request) = 0;
     virtual std::optional<NewAccountAnswer> askNewAccount(QWidget* parent) = 0;
+    virtual std::optional<SignatureAnswer> askSignature(QWidget* parent, const SignatureRequest& request) = 0;
 };
 
 // The program-wide instance: the Qt dialogs unless a test installed another.
@@ -141,6 +160,7 @@ public:
                                                 const std::optional<ArchiveSettings>& current) override;
     std::optional<PasswordAnswer> askPassword(QWidget* parent, const PasswordRequest& request) override;
     std::optional<NewAccountAnswer> askNewAccount(QWidget* parent) override;
+    std::optional<SignatureAnswer> askSignature(QWidget* parent, const SignatureRequest& request) override;
 };
 
 } // namespace limdet

@@ -1,5 +1,6 @@
 #include "ui/study_document.h"
 
+#include "archive/archive_error.h"
 #include "core/errors.h"
 #include "core/regional_separator.h"
 #include "ui/archive_session.h"
@@ -118,8 +119,7 @@ bool StudyDocument::write(QWidget* parent, const QString& path)
             if (!saved)
                 throw;
             // The archive keeps the version; the file on disk is the one before.
-            archivedVersion_ = saved;
-            archivedBytes_ = bytes;
+            noteSavedVersion(*saved, bytes);
             throw StudyError((QString::fromStdString(error.what()) +
                               tr("\nEl archivo del laboratorio ya guarda esta versión (estudio %1, "
                                  "versión %2); el archivo anterior no se cambió.")
@@ -128,10 +128,8 @@ bool StudyDocument::write(QWidget* parent, const QString& path)
                                  .toStdString());
         }
     }
-    if (saved) {
-        archivedVersion_ = saved;
-        archivedBytes_ = bytes;
-    }
+    if (saved)
+        noteSavedVersion(*saved, bytes);
     setModified(false);
     if (path != path_) {
         path_ = path;
@@ -144,6 +142,31 @@ void StudyDocument::setArchivedVersion(const SavedVersion& version, const std::s
 {
     archivedVersion_ = version;
     archivedBytes_ = bytes;
+    readSignatures();
+}
+
+void StudyDocument::noteSavedVersion(const SavedVersion& version, const std::string& bytes)
+{
+    archivedVersion_ = version;
+    archivedBytes_ = bytes;
+    signatures_.clear();
+    signaturesProblem_.clear();
+    emit recordChanged();
+}
+
+void StudyDocument::readSignatures()
+{
+    signatures_.clear();
+    signaturesProblem_.clear();
+    ArchiveSession* session = archiveSession();
+    if (archivedVersion_ && session && session->archive()) {
+        try {
+            signatures_ = session->archive()->signatures(archivedVersion_->study, archivedVersion_->number);
+        } catch (const ArchiveError& error) {
+            signaturesProblem_ = error.message();
+        }
+    }
+    emit recordChanged();
 }
 
 bool StudyDocument::maybeSave(QWidget* parent, const std::function<bool()>& saveStudy)

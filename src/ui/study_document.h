@@ -7,6 +7,7 @@
 #pragma once
 
 #include "archive/archive.h"
+#include "archive/signatures.h"
 #include "ui/interaction.h"
 
 #include <QObject>
@@ -82,6 +83,14 @@ public:
     // opened file the archive holds).
     void setArchivedVersion(const SavedVersion& version, const std::string& bytes);
 
+    // The signatures of the archived version as last read from the archive,
+    // each with its verdict; none while the study is no archived version.
+    const std::vector<VersionSignature>& signatures() const { return signatures_; }
+    // Why they could not be read the last time (empty when they were).
+    QString signaturesProblem() const { return signaturesProblem_; }
+    // Reads them again (after a signing, before a print).
+    void readSignatures();
+
     // Before the window closes: true when the changes may be dropped (none,
     // read-only, the analyst said No, or `saveStudy` wrote them); false when
     // the question was dismissed or the study was not written.
@@ -91,8 +100,12 @@ signals:
     void modifiedChanged(bool modified);
     void captionChanged(const QString& caption);
     void readOnlyChanged(bool readOnly);
+    // The archived version or its signatures changed.
+    void recordChanged();
 
 private:
+    // The version this document was just saved as: no signature yet.
+    void noteSavedVersion(const SavedVersion& version, const std::string& bytes);
     bool askNameAndWrite(QWidget* parent, const QString& proposedName);
     // False when the reason for the archive's new version was not given.
     bool write(QWidget* parent, const QString& path);
@@ -105,6 +118,8 @@ private:
     bool modified_ = false;
     std::optional<SavedVersion> archivedVersion_;
     std::string archivedBytes_; // the bytes of archivedVersion_
+    std::vector<VersionSignature> signatures_;
+    QString signaturesProblem_;
 };
 
 } // namespace limdet

@@ -81,12 +81,17 @@ inline int utf8Length(const std::string& text)
 
 class RecordingCanvas : public PrintCanvas {
 public:
-    explicit RecordingCanvas(int dpi = 600, int pageWidth = 4800) : dpi_(dpi), pageWidth_(pageWidth) {}
+    // The page: 8 by 11 inches of printable area at 600 dpi unless given.
+    explicit RecordingCanvas(int dpi = 600, int pageWidth = 4800, int pageHeight = 6600)
+        : dpi_(dpi), pageWidth_(pageWidth), pageHeight_(pageHeight)
+    {
+    }
 
     void beginDoc() override { calls.push_back(CanvasCall::begin()); }
     void endDoc() override { calls.push_back(CanvasCall::end()); }
     void abortDoc() override { calls.push_back(CanvasCall::abort()); }
     int pageWidth() const override { return pageWidth_; }
+    int pageHeight() const override { return pageHeight_; }
     void setFont(const std::string& name, int points) override
     {
         points_ = points;
@@ -114,6 +119,7 @@ public:
 private:
     int dpi_;
     int pageWidth_;
+    int pageHeight_;
     int points_ = 0;
 };
 

@@ -14,7 +14,9 @@
 #include "print/laser_print_dialog.h"
 #include "print/printer_type_dialog.h"
 #include "results/results_window.h"
+#include "ui/archive_session.h"
 #include "ui/error_guard.h"
+#include "ui/record_status.h"
 #include "worked_example_window.h"
 
 #include <QButtonGroup>
@@ -26,6 +28,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -84,6 +87,7 @@ private slots:
     void aceptarChecksTheStudyOpenAtThatMoment();
     void printerTypeDialogOpensTheChosenPath();
     void openedStudyPrintsAsTyped();
+    void withoutAnArchiveNoPageHasAFooter();
 };
 
 void PrintTest::init() { QVERIFY(openMainWindow(QSize(1000, 700), false)); }
@@ -393,6 +397,37 @@ void PrintTest::openedStudyPrintsAsTyped()
                                 .arg(typed[i].x)
                                 .arg(typed[i].y)));
     QCOMPARE(opened.size(), typed.size());
+    QVERIFY((*fake_)->texts("error").isEmpty());
+}
+
+// Without a lab archive the pages are exactly as laid out: no footer is
+// made, and nothing of one reaches the paper on either page of either path.
+void PrintTest::withoutAnArchiveNoPageHasAFooter()
+{
+    QVERIFY(!archiveSession());
+    newWorkedExample(*main_);
+    QVERIFY(!printFooter(main_->studyDocument()).has_value());
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext is not installed");
+    main_->printLaser();
+    main_->printDeskJet();
+    for (PrintOptionsDialog* dialog : {static_cast<PrintOptionsDialog*>(main_->laserDialog()),
+                                       static_cast<PrintOptionsDialog*>(main_->deskJetDialog())}) {
+        for (int page : {0, 1}) {
+            const QString pdf = dir_->filePath(QStringLiteral("%1_%2.pdf").arg(dialog->objectName()).arg(page));
+            dialog->setChosenPage(page);
+            (*fake_)->printAnswers = {true};
+            (*fake_)->onPrint = [&](QPrinter& printer) {
+                printer.setOutputFormat(QPrinter::PdfFormat);
+                printer.setOutputFileName(pdf);
+            };
+            QTest::mouseClick(dialog->acceptButton, Qt::LeftButton);
+            const QString text = limdet::testing::pdfText(pdf).value_or(QString());
+            QVERIFY2(text.contains(QStringLiteral("NOLVIR v.w. 3.1")), qPrintable(pdf));
+            for (const char* footer : {"página", "Impreso por", "SHA-256", "Firmas", "archivo del laboratorio"})
+                QVERIFY2(!text.contains(QString::fromUtf8(footer)), footer);
+        }
+    }
     QVERIFY((*fake_)->texts("error").isEmpty());
 }
 

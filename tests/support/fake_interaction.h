@@ -16,7 +16,7 @@ namespace limdet::testing {
 
 struct ShownDialog {
     QString kind; // "message", "error", "question", "open", "save", "print", "dialog", "signin", "reason", "setup",
-                  // "password", "account"
+                  // "password", "account", "signature"
     QString text; // message text, or the dialog title
     QString caption;
     FileDialogOptions fileOptions;
@@ -41,6 +41,8 @@ public:
     std::deque<std::optional<PasswordAnswer>> passwordAnswers;     // default: cancelled
     std::deque<std::optional<NewAccountAnswer>> newAccountAnswers; // default: cancelled
     std::vector<PasswordRequest> passwordRequests;
+    std::deque<std::optional<SignatureAnswer>> signatureAnswers; // default: cancelled
+    std::vector<SignatureRequest> signatureRequests;
 
     void showMessage(QWidget*, const QString& text) override { record(make("message", text)); }
     void showError(QWidget*, const QString& text) override { record(make("error", text)); }
@@ -110,6 +112,13 @@ public:
     {
         record(make("account", QString()));
         return pop(newAccountAnswers, std::optional<NewAccountAnswer>());
+    }
+
+    std::optional<SignatureAnswer> askSignature(QWidget*, const SignatureRequest& request) override
+    {
+        signatureRequests.push_back(request);
+        record(make("signature", QStringLiteral("Estudio %1, versión %2").arg(request.study).arg(request.version)));
+        return pop(signatureAnswers, std::optional<SignatureAnswer>());
     }
 
     QStringList texts(const QString& kind) const
