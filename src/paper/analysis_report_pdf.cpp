@@ -353,8 +353,13 @@ void paintTable(Paper& paper, const ReportTable& table, const QString& caption)
         paper.advance(height);
         drawRow(headers, f.cellBold, true, false);
     };
+    // A short table stays whole on one page; a long one starts where its
+    // first row fits.
+    double whole = captionHeight + headerHeight;
+    for (const auto& texts : cells)
+        whole += rowHeight(texts, f.cell);
     const double firstRow = cells.empty() ? 0 : rowHeight(cells.front(), f.cell);
-    paper.ensure(captionHeight + headerHeight + firstRow);
+    paper.ensure(whole <= paper.area().height() / 3 ? whole : captionHeight + headerHeight + firstRow);
     heading(false);
     for (std::size_t r = 0; r < cells.size(); ++r) {
         const double height = rowHeight(cells[r], f.cell);
