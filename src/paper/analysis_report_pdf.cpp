@@ -35,6 +35,16 @@ QString constant(const QString& digits, const std::string& separator)
     return QString(digits).replace('.', qs(separator));
 }
 
+// The record's identification in `pattern` (study, version, short hash),
+// and whether the study shown had changes not saved yet.
+QString recordText(const ReportRecord& record, const QString& pattern)
+{
+    QString text = pattern.arg(record.study).arg(record.version).arg(shortHash(record.sha256));
+    if (record.modified)
+        text += QCoreApplication::translate("AnalysisReportPdf", " · con cambios sin guardar");
+    return text;
+}
+
 const QColor kHeaderFill(232, 232, 232);
 const QColor kFlaggedFill(255, 214, 214);
 const QColor kWarningFill(255, 244, 194);
@@ -170,10 +180,7 @@ private:
         for (const ReportSignature& s : record.signatures)
             signatures
                 << tr("%1 %2, %3%4").arg(s.meaning, s.fullName, s.signedAt, s.valid ? QString() : tr(" (no válida)"));
-        return {tr("Registro: estudio %1, versión %2 · SHA-256 %3")
-                    .arg(record.study)
-                    .arg(record.version)
-                    .arg(shortHash(record.sha256)),
+        return {recordText(record, tr("Registro: estudio %1, versión %2 · SHA-256 %3")),
                 tr("Firmas: %1").arg(signatures.isEmpty() ? tr("ninguna") : signatures.join(QStringLiteral("; "))),
                 tr("Impreso por %1 el %2").arg(record.printedBy, record.printedAt)};
     }
@@ -420,10 +427,7 @@ void paintTitleBlock(Paper& paper, const AnalysisReport& report, const ReportPri
         {tr("Unidades:"), qs(h.units)},          {tr("Archivo del estudio:"), qs(h.document)},
     };
     if (printing.record)
-        fields.push_back({tr("Registro:"), tr("Estudio %1, versión %2 (SHA-256 %3)")
-                                               .arg(printing.record->study)
-                                               .arg(printing.record->version)
-                                               .arg(shortHash(printing.record->sha256))});
+        fields.push_back({tr("Registro:"), recordText(*printing.record, tr("Estudio %1, versión %2 (SHA-256 %3)"))});
     fields.push_back({tr("Programa:"), tr("limdet %1").arg(QLatin1String(kProgramVersion))});
     fields.push_back({tr("Fecha de impresión:"), printing.printDate});
     paintFields(paper, fields, f.label, f.body);

@@ -44,6 +44,9 @@ struct ReportRecord {
     qint64 study = 0;
     qint64 version = 0;
     QString sha256; // of the version's bytes, hexadecimal
+    // The study shown had changes not saved yet: its numbers are not
+    // those of the version.
+    bool modified = false;
     std::vector<ReportSignature> signatures;
     QString printedBy; // the signed-in user's full name
     QString printedAt; // "dd/MM/yyyy HH:mm"

@@ -416,6 +416,7 @@ ReportPrinting ValidationWindow::printing() const
     record.study = subject_.version->study;
     record.version = subject_.version->number;
     record.sha256 = subject_.version->sha256;
+    record.modified = subject_.modified;
     if (const std::optional<Account> user = session->user())
         record.printedBy = user->fullName;
     record.printedAt = now.toString(QStringLiteral("dd/MM/yyyy HH:mm"));

@@ -32,7 +32,7 @@ AnalysisReport report(const StudyRecord& study, const std::string& separator = "
 
 ReportRecord record(std::vector<ReportSignature> signatures)
 {
-    return {12, 3, "0123456789abcdef0123456789abcdef", std::move(signatures), "Ana Pérez", "17/12/2026 13:05"};
+    return {12, 3, "0123456789abcdef0123456789abcdef", false, std::move(signatures), "Ana Pérez", "17/12/2026 13:05"};
 }
 
 // A PDF written into a folder of its own, with the text of each page
@@ -195,19 +195,23 @@ void AnalysisReportPdfTest::signatureBlockAndRecordFooter_data()
 {
     QTest::addColumn<bool>("archived");
     QTest::addColumn<bool>("withSignatures");
-    QTest::newRow("not archived") << false << false;
-    QTest::newRow("archived, not signed") << true << false;
-    QTest::newRow("archived and signed") << true << true;
+    QTest::addColumn<bool>("modified");
+    QTest::newRow("not archived") << false << false << false;
+    QTest::newRow("archived, not signed") << true << false << false;
+    QTest::newRow("archived and signed") << true << true << false;
+    QTest::newRow("archived, changed since") << true << true << true;
 }
 
 // Without a record: lines to sign by hand and the page numbers alone. With
 // one: the record in the title block and on every page's footer with its
 // signatures and who printed it when; its signatures (or the lines to sign
-// when it has none) in the signature block, each valid or with its problem.
+// when it has none) in the signature block, each valid or with its problem;
+// a study changed since it was saved says so beside its record.
 void AnalysisReportPdfTest::signatureBlockAndRecordFooter()
 {
     QFETCH(bool, archived);
     QFETCH(bool, withSignatures);
+    QFETCH(bool, modified);
     const std::vector<ReportSignature> signatures{
         {"Realizado por", "Ana Pérez", "17/12/2026 10:31 (UTC+01:00)", true, ""},
         {"Revisado por", "Luis Gómez", "17/12/2026 12:00 (UTC+01:00)", false,
@@ -215,6 +219,8 @@ void AnalysisReportPdfTest::signatureBlockAndRecordFooter()
     ReportPrinting printing{"17/12/2026", std::nullopt};
     if (archived)
         printing.record = record(withSignatures ? signatures : std::vector<ReportSignature>{});
+    if (modified)
+        printing.record->modified = true;
     const std::unique_ptr<WrittenPdf> pdf = writePdf(report(workedExample()), printing);
     if (!pdf)
         QSKIP("pdftotext (poppler-utils) is not installed");
@@ -234,7 +240,8 @@ void AnalysisReportPdfTest::signatureBlockAndRecordFooter()
                  qPrintable(block));
     }
 
-    const QString footerRecord = QStringLiteral("Registro: estudio 12, versión 3 · SHA-256 0123456789ab");
+    const QString changed = modified ? QStringLiteral(" · con cambios sin guardar") : QString();
+    const QString footerRecord = QStringLiteral("Registro: estudio 12, versión 3 · SHA-256 0123456789ab") + changed;
     const QString footerSigned =
         withSignatures
             ? QStringLiteral("Firmas: Realizado por Ana Pérez, 17/12/2026 10:31 (UTC+01:00); Revisado por Luis "
