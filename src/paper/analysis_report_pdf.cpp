@@ -41,7 +41,7 @@ QString recordText(const ReportRecord& record, const QString& pattern)
 {
     QString text = pattern.arg(record.study).arg(record.version).arg(shortHash(record.sha256));
     if (record.modified)
-        text += QCoreApplication::translate("AnalysisReportPdf", " · con cambios sin guardar");
+        text += tr(" · con cambios sin guardar");
     return text;
 }
 
@@ -50,24 +50,17 @@ const QColor kFlaggedFill(255, 214, 214);
 const QColor kWarningFill(255, 244, 194);
 const QColor kRule(120, 120, 120);
 
-QFont paperFont(double points, bool bold = false)
-{
-    QFont font = sansFont(12, bold);
-    font.setPointSizeF(points);
-    return font;
-}
-
 // The pages' fonts, in points.
 struct Fonts {
-    QFont title = paperFont(17, true);
-    QFont subtitle = paperFont(10.5);
-    QFont section = paperFont(12, true);
-    QFont caption = paperFont(9.5, true);
-    QFont body = paperFont(9.5);
-    QFont label = paperFont(9.5, true);
-    QFont cell = paperFont(8.5);
-    QFont cellBold = paperFont(8.5, true);
-    QFont small = paperFont(7.5);
+    QFont title = sansFontPoints(17, true);
+    QFont subtitle = sansFontPoints(10.5);
+    QFont section = sansFontPoints(12, true);
+    QFont caption = sansFontPoints(9.5, true);
+    QFont body = sansFontPoints(9.5);
+    QFont label = sansFontPoints(9.5, true);
+    QFont cell = sansFontPoints(8.5);
+    QFont cellBold = sansFontPoints(8.5, true);
+    QFont small = sansFontPoints(7.5);
 };
 
 // The pages as they are laid out: one pass counts them (no painter), the

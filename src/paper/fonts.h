@@ -34,4 +34,13 @@ inline QFont sansFont(int pixels, bool bold = false)
     return font;
 }
 
+// The same face by its size in typographic points, for the pages on paper
+// (a device's own resolution then sizes it).
+inline QFont sansFontPoints(double points, bool bold = false)
+{
+    QFont font = sansFont(12, bold);
+    font.setPointSizeF(points);
+    return font;
+}
+
 } // namespace limdet

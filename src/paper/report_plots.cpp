@@ -27,13 +27,6 @@ const QColor kPrediction(139, 0, 0);
 const QColor kPredictionFill(248, 226, 226);
 const QColor kData(30, 30, 30);
 
-QFont plotFont(double points, bool bold = false)
-{
-    QFont font = sansFont(12, bold);
-    font.setPointSizeF(points);
-    return font;
-}
-
 // Where the values of the two scales fall in the plot area.
 class PlotFrame {
 public:
@@ -77,7 +70,7 @@ private:
 PlotFrame drawAxes(QPainter& painter, const QRectF& target, const AxisScale& xs, const AxisScale& ys,
                    const ReportFigure& figure, const std::string& separator, double pt, double legendHeight)
 {
-    const QFont titleFont = plotFont(10, true), labelFont = plotFont(8), axisFont = plotFont(8.5);
+    const QFont titleFont = sansFontPoints(10, true), labelFont = sansFontPoints(8), axisFont = sansFontPoints(8.5);
     const QFontMetricsF title(titleFont, painter.device()), label(labelFont, painter.device()),
         axis(axisFont, painter.device());
     double labelWidth = 0;
@@ -153,11 +146,11 @@ struct LegendEntry {
 };
 
 // One line of entries centred under the title.
-double legendHeight(QPainter& painter) { return QFontMetricsF(plotFont(8), painter.device()).height() * 1.4; }
+double legendHeight(QPainter& painter) { return QFontMetricsF(sansFontPoints(8), painter.device()).height() * 1.4; }
 
 void drawLegend(QPainter& painter, const QRectF& target, double top, const std::vector<LegendEntry>& entries, double pt)
 {
-    const QFont font = plotFont(8);
+    const QFont font = sansFontPoints(8);
     const QFontMetricsF metrics(font, painter.device());
     const double swatch = 14 * pt, gap = 4 * pt, spacing = 14 * pt;
     double width = 0;
