@@ -9,7 +9,8 @@
 --
 -- limdet then connects as limdet_app, which may read everything and add
 -- rows, but never change nor remove what is recorded: the trail, the
--- versions and their changes, the studies and the accounts. Of an account it
+-- versions and their changes, the studies, the accounts, the signatures and
+-- the public keys. Of an account it
 -- may change only the password and the sign-in flags (active, locked, failed
 -- attempts, must change the password). The archive's triggers refuse the same
 -- changes to every role, the owner's too; the SHA-256 chain shows what a role
@@ -34,4 +35,10 @@ GRANT UPDATE (password_hash, active, locked, failed_attempts, must_change_passwo
 -- The catalogue's summary of each study is derived from the versions and
 -- brought up to date with each one saved (schema 3).
 GRANT SELECT, INSERT, UPDATE ON study_summaries TO limdet_app;
+-- Electronic signatures (schema 4): the accounts' public keys and sealed
+-- secret keys, and the signatures of versions. Of a key the program may
+-- only seal the secret again under a new password and mark it superseded;
+-- a signature is never changed nor removed.
+GRANT SELECT, INSERT ON signing_keys, signatures TO limdet_app;
+GRANT UPDATE (sealed_secret, seal_salt, seal_nonce, seal_opslimit, seal_memlimit, superseded_utc) ON signing_keys TO limdet_app;
 GRANT USAGE ON ALL SEQUENCES IN SCHEMA public TO limdet_app;

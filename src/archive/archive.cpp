@@ -4,9 +4,12 @@
 #include "archive/archive_error.h"
 #include "archive/passwords.h"
 #include "archive/schema.h"
+#include "archive/signed_record.h"
+#include "archive/signing_keys.h"
 #include "archive/sql_statement.h"
 #include "archive/trail_texts.h"
 #include "archive/version_rows.h"
+#include "core/signed_results.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -65,6 +68,15 @@ void checkNewPassword(const QString& password)
     const QString problem = newPasswordProblem(password);
     if (!problem.isEmpty())
         throw ArchiveError(problem);
+}
+
+// The parameters of the entry that makes a key pair: its ID and public key,
+// which anchor the key in the chain.
+TrailParameters withKey(TrailParameters parameters, const SealedSigningKey& key)
+{
+    parameters.emplace_back(QStringLiteral("key"), signingKeyId(key.publicKey));
+    parameters.emplace_back(QStringLiteral("public_key"), QString::fromLatin1(key.publicKey.toHex()));
+    return parameters;
 }
 
 } // namespace
@@ -198,6 +210,7 @@ std::unique_ptr<Archive> Archive::create(const ArchiveLocation& location, const 
     std::unique_ptr<Archive> archive(new Archive(std::move(connection), std::move(clock)));
     const Stamp stamp = archive->now();
     const QString hash = hashPassword(adminPassword);
+    const SealedSigningKey key = newSigningKey(adminId, adminPassword);
     try {
         // The tables, the first administrator and the first entries are one
         // transaction: a creation that fails leaves nothing behind.
@@ -220,9 +233,9 @@ std::unique_ptr<Archive> Archive::create(const ArchiveLocation& location, const 
             archive->append(created, admin);
             TrailEntry account;
             account.action = QStringLiteral("account.created");
-            account.parameters = serialiseParameters(
-                {{QStringLiteral("account"), adminId}, {QStringLiteral("role"), roleCode(Role::Administrator)}});
-            archive->append(account, admin);
+            account.parameters = serialiseParameters(withKey(
+                {{QStringLiteral("account"), adminId}, {QStringLiteral("role"), roleCode(Role::Administrator)}}, key));
+            archive->keepSigningKey(adminId, key, archive->append(account, admin), stamp.utc);
             return 0;
         });
     } catch (...) {
@@ -414,43 +427,61 @@ void Archive::signIn(const QString& userId, const QString& password)
         throw ArchiveError(lockedText.arg(userId));
     }
     if (!passwordMatches(hash, password)) {
-        // Counted inside the transaction, so that attempts from two places
-        // at once count twice.
-        const bool locks = write(failureText, [&] {
-            setAccountFlags(userId, QStringLiteral("failed_attempts = failed_attempts + 1"), {});
-            SqlStatement counted(connection_->database(),
-                                 QStringLiteral("SELECT failed_attempts FROM accounts WHERE user_id = ?"));
-            counted.bind(userId).exec();
-            const bool reached = counted.next() && counted.integer(0) >= attemptsBeforeLock;
-            counted.finish();
-            TrailEntry entry;
-            entry.action = QStringLiteral("session.refused");
-            entry.parameters = serialiseParameters(
-                {{QStringLiteral("account"), userId}, {QStringLiteral("why"), QStringLiteral("wrong_password")}});
-            append(entry, found);
-            if (reached) {
-                setAccountFlags(userId, QStringLiteral("locked = 1"), {});
-                TrailEntry locked;
-                locked.action = QStringLiteral("account.locked");
-                locked.parameters =
-                    serialiseParameters({{QStringLiteral("account"), userId},
-                                         {QStringLiteral("failed_attempts"), QString::number(attemptsBeforeLock)}});
-                append(locked, found);
-            }
-            return reached;
-        });
+        TrailEntry refused;
+        refused.action = QStringLiteral("session.refused");
+        refused.parameters = serialiseParameters(
+            {{QStringLiteral("account"), userId}, {QStringLiteral("why"), QStringLiteral("wrong_password")}});
+        const bool locks = countWrongPassword(*found, refused, failureText);
         throw ArchiveError(locks ? wrong + QLatin1Char(' ') + lockedText.arg(userId) : wrong);
     }
+    // An account from before signatures gets its key pair now, sealed under
+    // the password just checked.
+    std::optional<SealedSigningKey> key;
+    try {
+        if (!reading([&] { return currentKey(userId).has_value(); }))
+            key = newSigningKey(userId, password);
+    } catch (const SqlFailure& failure) {
+        throw ArchiveError(tr("%1 %2.").arg(failureText, failure.message()));
+    }
+    const Stamp stamp = now();
     write(failureText, [&] {
         setAccountFlags(userId, QStringLiteral("failed_attempts = 0"), {});
         TrailEntry entry;
         entry.action = QStringLiteral("session.signed_in");
-        entry.parameters = serialiseParameters({{QStringLiteral("workstation"), QSysInfo::machineHostName()}});
-        append(entry, found);
+        TrailParameters parameters{{QStringLiteral("workstation"), QSysInfo::machineHostName()}};
+        entry.parameters = serialiseParameters(key ? withKey(parameters, *key) : parameters);
+        const qint64 sequence = append(entry, found);
+        if (key)
+            keepSigningKey(userId, *key, sequence, stamp.utc);
         return 0;
     });
     found->failedAttempts = 0;
     user_ = found;
+}
+
+bool Archive::countWrongPassword(const Account& account, const TrailEntry& refusal, const QString& failureText)
+{
+    // Counted inside the transaction, so that attempts from two places at
+    // once count twice.
+    return write(failureText, [&] {
+        setAccountFlags(account.userId, QStringLiteral("failed_attempts = failed_attempts + 1"), {});
+        SqlStatement counted(connection_->database(),
+                             QStringLiteral("SELECT failed_attempts FROM accounts WHERE user_id = ?"));
+        counted.bind(account.userId).exec();
+        const bool reached = counted.next() && counted.integer(0) >= attemptsBeforeLock;
+        counted.finish();
+        append(refusal, account);
+        if (reached) {
+            setAccountFlags(account.userId, QStringLiteral("locked = 1"), {});
+            TrailEntry locked;
+            locked.action = QStringLiteral("account.locked");
+            locked.parameters =
+                serialiseParameters({{QStringLiteral("account"), account.userId},
+                                     {QStringLiteral("failed_attempts"), QString::number(attemptsBeforeLock)}});
+            append(locked, account);
+        }
+        return reached;
+    });
 }
 
 void Archive::signOut()
@@ -506,12 +537,50 @@ void Archive::changeOwnPassword(const QString& currentPassword, const QString& n
         throw ArchiveError(tr("La contraseña nueva debe ser distinta de la actual."));
     checkNewPassword(newPassword);
     const QString newHash = hashPassword(newPassword);
+    // The same key pair sealed under the new password; a new one when the
+    // account has none or its key does not open (then the old one is kept,
+    // superseded, for the signatures made with it).
+    std::optional<StoredKey> stored;
+    try {
+        stored = reading([&] { return currentKey(user_->userId); });
+    } catch (const SqlFailure& failure) {
+        throw ArchiveError(tr("No se cambió la contraseña: %1.").arg(failure.message()));
+    }
+    std::optional<SealedSigningKey> resealed;
+    std::optional<SealedSigningKey> replacing;
+    if (stored) {
+        if (auto secret = unsealSigningKey(stored->sealed, user_->userId, currentPassword)) {
+            if (secretMatches(*secret, stored->sealed.publicKey))
+                resealed = resealSigningKey(stored->sealed, *secret, user_->userId, newPassword);
+            forgetSecret(*secret);
+        }
+    }
+    if (!resealed)
+        replacing = newSigningKey(user_->userId, newPassword);
+    const Stamp stamp = now();
     write(tr("No se cambió la contraseña."), [&] {
         setAccountFlags(user_->userId, QStringLiteral("password_hash = ?, must_change_password = 0"), {newHash});
         TrailEntry entry;
         entry.action = QStringLiteral("account.password_changed");
-        entry.parameters = serialiseParameters({{QStringLiteral("account"), user_->userId}});
-        append(entry, user_);
+        const TrailParameters parameters{{QStringLiteral("account"), user_->userId}};
+        entry.parameters = serialiseParameters(
+            replacing ? withKey(parameters, *replacing)
+                      : TrailParameters{parameters.front(), {QStringLiteral("key"), stored->keyId}});
+        const qint64 sequence = append(entry, user_);
+        if (replacing) {
+            keepSigningKey(user_->userId, *replacing, sequence, stamp.utc);
+        } else {
+            SqlStatement(connection_->database(),
+                         QStringLiteral("UPDATE signing_keys SET sealed_secret = ?, seal_salt = ?, seal_nonce = ?, "
+                                        "seal_opslimit = ?, seal_memlimit = ? WHERE key_id = ?"))
+                .bind(resealed->sealed)
+                .bind(resealed->salt)
+                .bind(resealed->nonce)
+                .bind(resealed->opsLimit)
+                .bind(resealed->memLimit)
+                .bind(stored->keyId)
+                .exec();
+        }
         return 0;
     });
     user_->mustChangePassword = false;
@@ -527,6 +596,7 @@ void Archive::createAccount(const QString& userId, const QString& fullName, Role
     if (account(userId))
         throw ArchiveError(tr("Ya existe la cuenta %1: un identificador de usuario no se usa dos veces.").arg(userId));
     const QString hash = hashPassword(initialPassword);
+    const SealedSigningKey key = newSigningKey(userId, initialPassword);
     const Stamp stamp = now();
     write(tr("No se creó la cuenta %1.").arg(userId), [&] {
         SqlStatement(connection_->database(),
@@ -540,24 +610,29 @@ void Archive::createAccount(const QString& userId, const QString& fullName, Role
             .exec();
         TrailEntry entry;
         entry.action = QStringLiteral("account.created");
-        entry.parameters = serialiseParameters({{QStringLiteral("account"), userId},
-                                                {QStringLiteral("full_name"), fullName},
-                                                {QStringLiteral("role"), roleCode(role)}});
-        append(entry, admin);
+        entry.parameters = serialiseParameters(withKey({{QStringLiteral("account"), userId},
+                                                        {QStringLiteral("full_name"), fullName},
+                                                        {QStringLiteral("role"), roleCode(role)}},
+                                                       key));
+        keepSigningKey(userId, key, append(entry, admin), stamp.utc);
         return 0;
     });
 }
 
 void Archive::administerAccount(const QString& userId, const QString& failureText, const QString& assignments,
-                                const QVariantList& values, const QString& action)
+                                const QVariantList& values, const QString& action, const SealedSigningKey* newKey)
 {
     const Account admin = requireAdministrator();
+    const Stamp stamp = now();
     write(failureText, [&] {
         setAccountFlags(userId, assignments, values);
         TrailEntry entry;
         entry.action = action;
-        entry.parameters = serialiseParameters({{QStringLiteral("account"), userId}});
-        append(entry, admin);
+        const TrailParameters parameters{{QStringLiteral("account"), userId}};
+        entry.parameters = serialiseParameters(newKey ? withKey(parameters, *newKey) : parameters);
+        const qint64 sequence = append(entry, admin);
+        if (newKey)
+            keepSigningKey(userId, *newKey, sequence, stamp.utc);
         return 0;
     });
 }
@@ -575,9 +650,12 @@ void Archive::resetPassword(const QString& userId, const QString& newPassword)
     requireAdministrator();
     requireAccount(userId);
     checkNewPassword(newPassword);
+    // The old key cannot be opened without the old password: a new pair,
+    // the old public key kept (superseded) so that its signatures still check.
+    const SealedSigningKey key = newSigningKey(userId, newPassword);
     administerAccount(userId, tr("No se cambió la contraseña de %1.").arg(userId),
                       QStringLiteral("password_hash = ?, must_change_password = 1"), {hashPassword(newPassword)},
-                      QStringLiteral("account.password_reset"));
+                      QStringLiteral("account.password_reset"), &key);
 }
 
 void Archive::deactivateAccount(const QString& userId)
@@ -859,6 +937,267 @@ std::vector<TrailEntry> Archive::trail() const
     } catch (const SqlFailure& failure) {
         throw ArchiveError(tr("No se pudo leer el registro de auditoría: %1.").arg(failure.message()));
     }
+}
+
+std::optional<Archive::StoredKey> Archive::currentKey(const QString& userId) const
+{
+    SqlStatement query(connection_->database(),
+                       QStringLiteral("SELECT key_id, user_id, public_key, created_utc, trail_sequence, sealed_secret, "
+                                      "seal_salt, seal_nonce, seal_opslimit, seal_memlimit FROM signing_keys WHERE "
+                                      "user_id = ? AND superseded_utc IS NULL ORDER BY created_utc DESC, key_id"));
+    query.bind(userId).exec();
+    if (!query.next())
+        return std::nullopt;
+    StoredKey key;
+    key.keyId = query.text(0);
+    key.sealed.publicKey = QByteArray::fromHex(query.text(2).toLatin1());
+    key.sealed.sealed = query.value(5).toByteArray();
+    key.sealed.salt = query.value(6).toByteArray();
+    key.sealed.nonce = query.value(7).toByteArray();
+    key.sealed.opsLimit = query.integer(8);
+    key.sealed.memLimit = query.integer(9);
+    return key;
+}
+
+void Archive::keepSigningKey(const QString& userId, const SealedSigningKey& key, qint64 trailSequence,
+                             const QString& utc)
+{
+    const QSqlDatabase db = connection_->database();
+    SqlStatement(db, QStringLiteral("UPDATE signing_keys SET superseded_utc = ? WHERE user_id = ? AND superseded_utc "
+                                    "IS NULL"))
+        .bind(utc)
+        .bind(userId)
+        .exec();
+    SqlStatement(db, QStringLiteral("INSERT INTO signing_keys (key_id, user_id, public_key, created_utc, "
+                                    "trail_sequence, sealed_secret, seal_salt, seal_nonce, seal_opslimit, "
+                                    "seal_memlimit) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"))
+        .bind(signingKeyId(key.publicKey))
+        .bind(userId)
+        .bind(QString::fromLatin1(key.publicKey.toHex()))
+        .bind(utc)
+        .bind(trailSequence)
+        .bind(key.sealed)
+        .bind(key.salt)
+        .bind(key.nonce)
+        .bind(key.opsLimit)
+        .bind(key.memLimit)
+        .exec();
+}
+
+VersionSignature Archive::sign(qint64 study, qint64 version, SignatureMeaning meaning, const QString& password)
+{
+    const Account user = requireSignedIn();
+    const QString meaningText = signatureMeaningText(meaning);
+    const QString failureText = tr("No se firmó la versión.");
+    const QString notSigned = tr("No se firmó la versión.");
+    // Every refusal is recorded, then said.
+    const auto refuse = [&](const QString& why, const QString& message) {
+        write(failureText, [&] {
+            TrailEntry entry;
+            entry.action = QStringLiteral("signature.refused");
+            entry.parameters = serialiseParameters(
+                {{QStringLiteral("meaning"), signatureMeaningCode(meaning)}, {QStringLiteral("why"), why}});
+            entry.study = study;
+            entry.version = version;
+            append(entry, user);
+            return 0;
+        });
+        throw ArchiveError(message + QLatin1Char(' ') + notSigned);
+    };
+
+    struct Found {
+        std::optional<Account> account;
+        QString passwordHash;
+        std::optional<ArchivedVersion> version;
+        qint64 latest = 0;
+        bool signedBefore = false;
+        std::optional<StoredKey> key;
+    };
+    Found found;
+    try {
+        found = reading([&] {
+            Found read;
+            const QSqlDatabase db = connection_->database();
+            read.account = account(user.userId);
+            SqlStatement hash(db, QStringLiteral("SELECT password_hash FROM accounts WHERE user_id = ?"));
+            hash.bind(user.userId).exec();
+            read.passwordHash = hash.next() ? hash.text(0) : QString();
+            hash.finish();
+            SqlStatement stored(
+                db, QStringLiteral("SELECT %1 FROM versions WHERE study_id = ? AND number = ?").arg(versionColumns()));
+            stored.bind(study).bind(version).exec();
+            if (stored.next())
+                read.version = readVersionRow(stored).second;
+            stored.finish();
+            SqlStatement latest(db, QStringLiteral("SELECT MAX(number) FROM versions WHERE study_id = ?"));
+            latest.bind(study).exec();
+            read.latest = latest.next() ? latest.optionalInteger(0).value_or(0) : 0;
+            latest.finish();
+            SqlStatement before(db, QStringLiteral("SELECT 1 FROM signatures WHERE study_id = ? AND version_number = ? "
+                                                   "AND meaning = ? AND user_id = ?"));
+            before.bind(study).bind(version).bind(signatureMeaningCode(meaning)).bind(user.userId).exec();
+            read.signedBefore = before.next();
+            before.finish();
+            read.key = currentKey(user.userId);
+            return read;
+        });
+    } catch (const SqlFailure& failure) {
+        throw ArchiveError(tr("%1 %2.").arg(failureText, failure.message()));
+    }
+    const QString lockedText = tr("La cuenta %1 está bloqueada; solo un administrador puede desbloquearla.");
+    if (!found.account || !found.account->active || found.account->locked)
+        refuse(QStringLiteral("locked"), found.account && !found.account->active
+                                             ? tr("La cuenta %1 está desactivada.").arg(user.userId)
+                                             : lockedText.arg(user.userId));
+    if (!found.version)
+        refuse(QStringLiteral("no_version"),
+               tr("No existe la versión %2 del estudio %1 en el archivo del laboratorio.").arg(study).arg(version));
+    if (found.latest != version)
+        refuse(QStringLiteral("not_latest"), tr("La versión %2 del estudio %1 ya no es la última (la última es la %3): "
+                                                "solo se firma la última versión de un estudio.")
+                                                 .arg(study)
+                                                 .arg(version)
+                                                 .arg(found.latest));
+    const bool author = found.version->userId == user.userId;
+    if (meaning == SignatureMeaning::Performed && !author)
+        refuse(
+            QStringLiteral("not_author"),
+            tr("Solo quien guardó la versión (%1) puede firmarla como «%2».").arg(found.version->userId, meaningText));
+    if (meaning != SignatureMeaning::Performed && author)
+        refuse(QStringLiteral("author"), tr("Quien guardó la versión no puede firmarla como «%1»: la revisión y la "
+                                            "aprobación son de otra persona.")
+                                             .arg(meaningText));
+    if (meaning == SignatureMeaning::Approved && user.role == Role::Analyst)
+        refuse(QStringLiteral("role"),
+               tr("Solo un revisor o un administrador puede firmar como «%1».").arg(meaningText));
+    if (found.signedBefore)
+        refuse(QStringLiteral("twice"), tr("Ya firmó la versión %2 del estudio %1 como «%3»: cada persona firma un "
+                                           "significado una sola vez.")
+                                            .arg(study)
+                                            .arg(version)
+                                            .arg(meaningText));
+
+    // The password, asked at every signing, counts towards the lock as at sign-in.
+    if (!passwordMatches(found.passwordHash, password)) {
+        TrailEntry refused;
+        refused.action = QStringLiteral("signature.refused");
+        refused.parameters = serialiseParameters({{QStringLiteral("meaning"), signatureMeaningCode(meaning)},
+                                                  {QStringLiteral("why"), QStringLiteral("wrong_password")}});
+        refused.study = study;
+        refused.version = version;
+        const bool locks = countWrongPassword(*found.account, refused, failureText);
+        const QString wrong = tr("La contraseña no es correcta.");
+        if (locks) {
+            // A locked account's session ends.
+            user_.reset();
+            throw ArchiveError(wrong + QLatin1Char(' ') + lockedText.arg(user.userId) + QLatin1Char(' ') + notSigned);
+        }
+        throw ArchiveError(wrong + QLatin1Char(' ') + notSigned);
+    }
+
+    const QString contentSha256 = sha256Hex(found.version->content);
+    if (contentSha256 != found.version->sha256)
+        refuse(QStringLiteral("version_damaged"),
+               tr("Los bytes de la versión no coinciden con su SHA-256: el archivo del laboratorio está dañado."));
+    QString results;
+    try {
+        results = resultsDigest(found.version->content);
+    } catch (const ArchiveError& error) {
+        refuse(QStringLiteral("no_results"),
+               tr("Los resultados de la versión no se pueden calcular (%1): no se firma una versión sin resultados.")
+                   .arg(error.message()));
+    }
+    // The account's key pair; one made now, sealed under the password just
+    // checked, for an account that has none.
+    std::optional<SealedSigningKey> newKey;
+    QByteArray secret;
+    if (found.key) {
+        auto opened = unsealSigningKey(found.key->sealed, user.userId, password);
+        if (!opened || !secretMatches(*opened, found.key->sealed.publicKey)) {
+            if (opened)
+                forgetSecret(*opened);
+            refuse(QStringLiteral("key_unusable"),
+                   tr("La clave de firma de su cuenta no se abre con su contraseña o no corresponde a su clave "
+                      "pública: pida a un administrador que restablezca su contraseña."));
+        }
+        secret = *opened;
+    } else {
+        newKey = newSigningKey(user.userId, password);
+        secret = *unsealSigningKey(*newKey, user.userId, password);
+    }
+    const QByteArray publicKey = newKey ? newKey->publicKey : found.key->sealed.publicKey;
+
+    const Stamp stamp = now();
+    SignatureManifest manifest;
+    manifest.study = study;
+    manifest.version = version;
+    manifest.versionSha256 = contentSha256;
+    manifest.resultsDigest = results;
+    manifest.program = QString::fromStdString(programVersion());
+    manifest.meaning = signatureMeaningCode(meaning);
+    manifest.userId = user.userId;
+    manifest.fullName = found.account->fullName;
+    manifest.signedUtc = stamp.utc;
+    manifest.keyId = signingKeyId(publicKey);
+    const QByteArray manifestBytes = canonicalManifest(manifest);
+    const QString signature = QString::fromLatin1(signMessage(secret, manifestBytes).toHex());
+    forgetSecret(secret);
+
+    VersionSignature signedNow;
+    signedNow.study = study;
+    signedNow.version = version;
+    signedNow.meaning = meaning;
+    signedNow.userId = user.userId;
+    signedNow.fullName = manifest.fullName;
+    signedNow.signedUtc = stamp.utc;
+    signedNow.utcOffsetSeconds = static_cast<int>(stamp.offsetSeconds);
+    signedNow.valid = true;
+    // The entry and the signature are one transaction: a kill leaves both or neither.
+    signedNow.trailSequence = write(failureText, [&] {
+        const QSqlDatabase db = connection_->database();
+        // A right password sets the count of wrong ones back, as at sign-in.
+        setAccountFlags(user.userId, QStringLiteral("failed_attempts = 0"), {});
+        if (newKey) {
+            TrailEntry made;
+            made.action = QStringLiteral("account.key_created");
+            made.parameters = serialiseParameters(withKey({{QStringLiteral("account"), user.userId}}, *newKey));
+            keepSigningKey(user.userId, *newKey, append(made, user), stamp.utc);
+        }
+        TrailEntry entry;
+        entry.action = QStringLiteral("version.signed");
+        entry.parameters = serialiseParameters({{QStringLiteral("key"), manifest.keyId},
+                                                {QStringLiteral("manifest"), sha256Hex(manifestBytes)},
+                                                {QStringLiteral("meaning"), manifest.meaning},
+                                                {QStringLiteral("program"), manifest.program},
+                                                {QStringLiteral("results"), results},
+                                                {QStringLiteral("signature"), signature}});
+        entry.study = study;
+        entry.version = version;
+        const qint64 sequence = append(entry, user);
+        SqlStatement(db, QStringLiteral("INSERT INTO signatures (study_id, version_number, meaning, user_id, "
+                                        "full_name, key_id, signed_utc, utc_offset_seconds, manifest, signature, "
+                                        "trail_sequence) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"))
+            .bind(study)
+            .bind(version)
+            .bind(manifest.meaning)
+            .bind(user.userId)
+            .bind(manifest.fullName)
+            .bind(manifest.keyId)
+            .bind(stamp.utc)
+            .bind(stamp.offsetSeconds)
+            .bind(manifestBytes)
+            .bind(signature)
+            .bind(sequence)
+            .exec();
+        return sequence;
+    });
+    return signedNow;
+}
+
+std::vector<VersionSignature> Archive::signatures(qint64 study, qint64 version)
+{
+    const VersionRecord record = reading([&] { return readVersionRecord(connection_->database(), study, version); });
+    return checkSignatures(record);
 }
 
 ArchiveVerdict Archive::verify() const { return verifyArchive(connection_->database()); }

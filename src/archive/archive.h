@@ -6,6 +6,8 @@
 #pragma once
 
 #include "archive/archive_location.h"
+#include "archive/signatures.h"
+#include "archive/signing_keys.h"
 #include "archive/trail_entry.h"
 #include "archive/verification.h"
 
@@ -158,6 +160,17 @@ public:
                   const std::optional<qint64>& study = std::nullopt,
                   const std::optional<qint64>& version = std::nullopt);
 
+    // Electronic signatures. sign: the signed-in user signs a version with
+    // the given meaning; the password is asked at every signing and a wrong
+    // one counts towards the lock as at sign-in. Refused (ArchiveError with a
+    // Spanish message, recorded in the trail) to the version's author for
+    // review and approval, to a second signature of the same meaning by the
+    // same user, and to roles that may not sign with that meaning.
+    VersionSignature sign(qint64 study, qint64 version, SignatureMeaning meaning, const QString& password);
+    // Every signature of a version, each checked now against the version's
+    // bytes, the results computed from them and the signer's public key.
+    std::vector<VersionSignature> signatures(qint64 study, qint64 version);
+
     std::vector<TrailEntry> trail() const;
     ArchiveVerdict verify() const;
     int schemaVersion() const;
@@ -191,9 +204,24 @@ private:
     SavedVersion insertVersion(const std::optional<qint64>& study, ArchivedVersion& record,
                                const std::vector<VersionChange>& changes, const Account& user, const Stamp& stamp);
     void setAccountFlags(const QString& userId, const QString& assignments, const QVariantList& values);
-    // An administrator's change of an account, with its trail entry.
+    // An administrator's change of an account, with its trail entry (and
+    // the account's new key pair, which supersedes the one it had).
     void administerAccount(const QString& userId, const QString& failureText, const QString& assignments,
-                           const QVariantList& values, const QString& action);
+                           const QVariantList& values, const QString& action, const SealedSigningKey* newKey = nullptr);
+    // A wrong password of the account: counted (five in a row lock it, with
+    // an account.locked entry) and `refusal` recorded, in one write. True
+    // when it locked the account.
+    bool countWrongPassword(const Account& account, const TrailEntry& refusal, const QString& failureText);
+    // The account's key pair in use, if any (inside a read or a write).
+    struct StoredKey {
+        QString keyId;
+        SealedSigningKey sealed;
+    };
+    std::optional<StoredKey> currentKey(const QString& userId) const;
+    // A new key pair of the account, made by the entry `trailSequence`
+    // (which carries its ID and public key), inside a write; the key it had
+    // is kept, superseded.
+    void keepSigningKey(const QString& userId, const SealedSigningKey& key, qint64 trailSequence, const QString& utc);
 
     std::unique_ptr<ArchiveConnection> connection_;
     ArchiveClock clock_;

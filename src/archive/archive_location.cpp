@@ -148,6 +148,29 @@ QStringList SqlDialect::refuseChanges(const QString& table, bool refuseUpdate) c
                 .arg(table)};
 }
 
+QStringList SqlDialect::refuseColumnChanges(const QString& table, const QStringList& columns) const
+{
+    const QString list = columns.join(QStringLiteral(", "));
+    if (kind_ == ArchiveLocation::Kind::LocalFile)
+        return {QStringLiteral("CREATE TRIGGER %1_refuse_update_of BEFORE UPDATE OF %2 ON %1 BEGIN "
+                               "SELECT RAISE(ABORT, 'limdet: UPDATE of %2 on %1 is not allowed'); END")
+                    .arg(table, list)};
+    return {QStringLiteral("CREATE TRIGGER %1_refuse_update_of BEFORE UPDATE OF %2 ON %1 FOR EACH ROW "
+                           "EXECUTE FUNCTION limdet_refuse_change()")
+                .arg(table, list)};
+}
+
+QStringList SqlDialect::refuseSecondChange(const QString& table, const QString& column) const
+{
+    if (kind_ == ArchiveLocation::Kind::LocalFile)
+        return {QStringLiteral("CREATE TRIGGER %1_%2_once BEFORE UPDATE OF %2 ON %1 WHEN OLD.%2 IS NOT NULL BEGIN "
+                               "SELECT RAISE(ABORT, 'limdet: UPDATE of %2 on %1 is not allowed'); END")
+                    .arg(table, column)};
+    return {QStringLiteral("CREATE TRIGGER %1_%2_once BEFORE UPDATE OF %2 ON %1 FOR EACH ROW "
+                           "WHEN (OLD.%2 IS NOT NULL) EXECUTE FUNCTION limdet_refuse_change()")
+                .arg(table, column)};
+}
+
 ArchiveConnection::ArchiveConnection(const ArchiveLocation& location, Mode mode)
     : location_(location), dialect_(location.kind), name_(newConnectionName())
 {

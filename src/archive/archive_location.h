@@ -52,6 +52,11 @@ public:
     // The statements that make the database refuse UPDATE (when asked) and
     // DELETE on a table, whoever runs them.
     QStringList refuseChanges(const QString& table, bool refuseUpdate) const;
+    // The statements that make the database refuse an UPDATE that sets any
+    // of the columns, whoever runs it.
+    QStringList refuseColumnChanges(const QString& table, const QStringList& columns) const;
+    // The statements that let a column be set once, from NULL, and never again.
+    QStringList refuseSecondChange(const QString& table, const QString& column) const;
     // Statements run once before the first refusal (PostgreSQL: its function).
     QStringList refusalSupport() const;
 

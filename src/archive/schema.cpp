@@ -118,10 +118,61 @@ QStringList catalogueSummary(const SqlDialect& dialect)
             QStringLiteral("CREATE INDEX trail_by_action ON trail (action)")};
 }
 
+// Migration 4: electronic signatures. Each account's key pairs: the public
+// key as it is, the secret only sealed under the account's password
+// (archive/signing_keys.h); a key is never removed nor its public part
+// changed, only sealed again under a new password and, once, marked
+// superseded. The signatures of versions, never changed nor removed.
+QStringList signatureTables(const SqlDialect& dialect)
+{
+    QStringList statements{
+        QStringLiteral("CREATE TABLE signing_keys ("
+                       "key_id TEXT PRIMARY KEY, "
+                       "user_id TEXT NOT NULL REFERENCES accounts (user_id), "
+                       "public_key TEXT NOT NULL, "
+                       "created_utc TEXT NOT NULL, "
+                       "superseded_utc TEXT, "
+                       "trail_sequence %INT% NOT NULL, "
+                       "sealed_secret %BYTES% NOT NULL, "
+                       "seal_salt %BYTES% NOT NULL, "
+                       "seal_nonce %BYTES% NOT NULL, "
+                       "seal_opslimit %INT% NOT NULL, "
+                       "seal_memlimit %INT% NOT NULL)"),
+        QStringLiteral("CREATE INDEX signing_keys_by_user ON signing_keys (user_id)"),
+        QStringLiteral("CREATE TABLE signatures ("
+                       "id %KEY%, "
+                       "study_id %INT% NOT NULL, "
+                       "version_number %INT% NOT NULL, "
+                       "meaning TEXT NOT NULL CHECK (meaning IN ('realizado', 'revisado', 'aprobado')), "
+                       "user_id TEXT NOT NULL REFERENCES accounts (user_id), "
+                       "full_name TEXT NOT NULL, "
+                       "key_id TEXT NOT NULL REFERENCES signing_keys (key_id), "
+                       "signed_utc TEXT NOT NULL, "
+                       "utc_offset_seconds %INT% NOT NULL, "
+                       "manifest %BYTES% NOT NULL, "
+                       "signature TEXT NOT NULL, "
+                       "trail_sequence %INT% NOT NULL, "
+                       "FOREIGN KEY (study_id, version_number) REFERENCES versions (study_id, number), "
+                       "UNIQUE (study_id, version_number, meaning, user_id))"),
+    };
+    statements << dialect.refuseChanges(QStringLiteral("signatures"), true)
+               << dialect.refuseChanges(QStringLiteral("signing_keys"), false)
+               << dialect.refuseColumnChanges(QStringLiteral("signing_keys"),
+                                              {QStringLiteral("key_id"), QStringLiteral("user_id"),
+                                               QStringLiteral("public_key"), QStringLiteral("created_utc"),
+                                               QStringLiteral("trail_sequence")})
+               << dialect.refuseSecondChange(QStringLiteral("signing_keys"), QStringLiteral("superseded_utc"));
+    for (QString& statement : statements)
+        statement.replace(QStringLiteral("%KEY%"), dialect.generatedKey())
+            .replace(QStringLiteral("%INT%"), dialect.integer())
+            .replace(QStringLiteral("%BYTES%"), dialect.bytes());
+    return statements;
+}
+
 const std::vector<std::function<QStringList(const SqlDialect&)>>& migrations()
 {
     static const std::vector<std::function<QStringList(const SqlDialect&)>> all{firstSchema, versionsBySha256,
-                                                                                catalogueSummary};
+                                                                                catalogueSummary, signatureTables};
     return all;
 }
 

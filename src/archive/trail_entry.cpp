@@ -111,6 +111,87 @@ void appendCanonicalInteger(QByteArray& out, const std::optional<qint64>& number
     appendCanonicalField(out, number ? std::optional<QByteArray>(QByteArray::number(*number)) : std::nullopt);
 }
 
+std::optional<QByteArray> CanonicalReader::field()
+{
+    if (failed_ || bytes_.size() - position_ < 4) {
+        failed_ = true;
+        return std::nullopt;
+    }
+    const quint32 length = qFromBigEndian<quint32>(bytes_.constData() + position_);
+    position_ += 4;
+    if (length == 0xFFFFFFFFu)
+        return std::nullopt;
+    if (qint64(length) > bytes_.size() - position_) {
+        failed_ = true;
+        return std::nullopt;
+    }
+    const QByteArray value = bytes_.mid(position_, length);
+    position_ += length;
+    return value;
+}
+
+std::optional<QString> CanonicalReader::text()
+{
+    const auto bytes = field();
+    if (!bytes)
+        return std::nullopt;
+    const QString text = QString::fromUtf8(*bytes);
+    if (text.toUtf8() != *bytes)
+        failed_ = true;
+    return text;
+}
+
+std::optional<qint64> CanonicalReader::integer()
+{
+    const auto bytes = field();
+    if (!bytes)
+        return std::nullopt;
+    bool ok = false;
+    const qint64 number = bytes->toLongLong(&ok);
+    if (!ok || QByteArray::number(number) != *bytes)
+        failed_ = true;
+    return number;
+}
+
+QString CanonicalReader::requiredText()
+{
+    const auto value = text();
+    if (!value)
+        failed_ = true;
+    return value.value_or(QString());
+}
+
+qint64 CanonicalReader::requiredInteger()
+{
+    const auto value = integer();
+    if (!value)
+        failed_ = true;
+    return value.value_or(0);
+}
+
+std::optional<TrailEntry> entryFromCanonicalBytes(const QByteArray& bytes)
+{
+    CanonicalReader reader(bytes);
+    if (reader.field() != trailFormatTag())
+        return std::nullopt;
+    TrailEntry entry;
+    entry.sequence = reader.requiredInteger();
+    entry.utc = reader.requiredText();
+    entry.utcOffsetSeconds = reader.requiredInteger();
+    entry.userId = reader.requiredText();
+    entry.fullName = reader.requiredText();
+    entry.role = reader.requiredText();
+    entry.action = reader.requiredText();
+    entry.parameters = reader.requiredText();
+    entry.study = reader.integer();
+    entry.version = reader.integer();
+    entry.reasonCode = reader.text();
+    entry.reasonText = reader.text();
+    if (!reader.complete())
+        return std::nullopt;
+    return entry;
+}
+
 QByteArray trailFormatTag() { return QByteArrayLiteral("limdet-trail-1"); }
 
 QByteArray canonicalBytes(const TrailEntry& entry)

@@ -47,6 +47,9 @@ std::optional<QString> parameter(const QString& serialised, const QString& name)
 // The fields of the entry, from the format tag to the reason's text, each
 // as a 4-byte big-endian length and its bytes.
 QByteArray canonicalBytes(const TrailEntry& entry);
+// An entry back from its canonical bytes (without its hashes); nothing when
+// the bytes are not an entry's canonical form.
+std::optional<TrailEntry> entryFromCanonicalBytes(const QByteArray& bytes);
 // The format tag that opens an entry's canonical bytes.
 QByteArray trailFormatTag();
 
@@ -67,5 +70,27 @@ QString chainStart();
 void appendCanonicalField(QByteArray& out, const std::optional<QByteArray>& bytes);
 void appendCanonicalText(QByteArray& out, const std::optional<QString>& text);
 void appendCanonicalInteger(QByteArray& out, const std::optional<qint64>& number);
+
+// Reads the fields of a canonical form one after another.
+class CanonicalReader {
+public:
+    explicit CanonicalReader(const QByteArray& bytes) : bytes_(bytes) {}
+    // The next field's bytes; nothing when absent. Sets failed() when the
+    // bytes end before the field does.
+    std::optional<QByteArray> field();
+    std::optional<QString> text();
+    // A whole number in the canonical form's digits; failed() when it is not one.
+    std::optional<qint64> integer();
+    QString requiredText();
+    qint64 requiredInteger();
+    // Whether every field read was there and well formed and the bytes are all read.
+    bool complete() const { return !failed_ && position_ == bytes_.size(); }
+    bool failed() const { return failed_; }
+
+private:
+    const QByteArray& bytes_;
+    qsizetype position_ = 0;
+    bool failed_ = false;
+};
 
 } // namespace limdet

@@ -1,5 +1,7 @@
 #include "archive/trail_texts.h"
 
+#include "archive/signatures.h"
+
 #include <QCoreApplication>
 
 #include <algorithm>
@@ -52,6 +54,29 @@ QString layoutText(const QString& layout)
                            {"a4", QT_TRANSLATE_NOOP("TrailTexts", "A4")}});
 }
 
+QString meaningText(const QString& code)
+{
+    const auto meaning = signatureMeaningFromCode(code);
+    return meaning ? signatureMeaningText(*meaning) : code;
+}
+
+QString signatureRefusalText(const QString& why)
+{
+    return textOf(
+        why,
+        {{"locked", QT_TRANSLATE_NOOP("TrailTexts", "la cuenta está bloqueada o desactivada")},
+         {"no_version", QT_TRANSLATE_NOOP("TrailTexts", "la versión no existe")},
+         {"not_latest", QT_TRANSLATE_NOOP("TrailTexts", "no es la última versión del estudio")},
+         {"not_author", QT_TRANSLATE_NOOP("TrailTexts", "solo quien guardó la versión la firma como realizada")},
+         {"author", QT_TRANSLATE_NOOP("TrailTexts", "quien guardó la versión no la revisa ni la aprueba")},
+         {"role", QT_TRANSLATE_NOOP("TrailTexts", "solo un revisor o un administrador aprueba")},
+         {"twice", QT_TRANSLATE_NOOP("TrailTexts", "ya la había firmado con ese significado")},
+         {"wrong_password", QT_TRANSLATE_NOOP("TrailTexts", "contraseña incorrecta")},
+         {"version_damaged", QT_TRANSLATE_NOOP("TrailTexts", "los bytes de la versión no coinciden con su SHA-256")},
+         {"no_results", QT_TRANSLATE_NOOP("TrailTexts", "los resultados no se pueden calcular")},
+         {"key_unusable", QT_TRANSLATE_NOOP("TrailTexts", "la clave de firma de la cuenta no se puede usar")}});
+}
+
 // The parameters of an entry by name; an absent one is empty.
 class Parameters {
 public:
@@ -96,6 +121,7 @@ const std::vector<RecordableAction>& recordableActions()
          {document, modified, QStringLiteral("format"), QStringLiteral("file"), QStringLiteral("sha256")},
          {}},
         {QStringLiteral("version.viewed"), {QStringLiteral("sha256")}, {}},
+        {QStringLiteral("record.exported"), {QStringLiteral("file"), QStringLiteral("sha256")}, {}},
         {QStringLiteral("trail.exported"),
          {QStringLiteral("format"), QStringLiteral("file"), QStringLiteral("sha256"), QStringLiteral("entries")},
          {}},
@@ -132,14 +158,31 @@ QString trailActionText(const QString& action, const QString& parameters, std::o
             .arg(p["account"], p["failed_attempts"]);
     if (is("account.unlocked"))
         return tr("Desbloqueó la cuenta %1.").arg(p["account"]);
+    // The entries that make a key pair name it.
+    const QString newKey = p["public_key"].isEmpty() ? QString() : tr(" Nueva clave de firma %1.").arg(p["key"]);
     if (is("account.password_reset"))
-        return tr("Restableció la contraseña de la cuenta %1.").arg(p["account"]);
+        return tr("Restableció la contraseña de la cuenta %1.").arg(p["account"]) + newKey;
+    if (is("account.key_created"))
+        return tr("Se creó la clave de firma %2 de la cuenta %1.").arg(p["account"], p["key"]);
     if (is("account.deactivated"))
         return tr("Desactivó la cuenta %1.").arg(p["account"]);
     if (is("account.password_changed"))
-        return tr("Cambió la contraseña de la cuenta %1.").arg(p["account"]);
+        return tr("Cambió la contraseña de la cuenta %1.").arg(p["account"]) +
+               (newKey.isEmpty() && !p["key"].isEmpty()
+                    ? tr(" La clave de firma %1 queda protegida con la contraseña nueva.").arg(p["key"])
+                    : newKey);
     if (is("session.signed_in"))
-        return tr("Inició sesión en el puesto %1.").arg(p["workstation"]);
+        return tr("Inició sesión en el puesto %1.").arg(p["workstation"]) + newKey;
+    if (is("version.signed") && study && version)
+        return tr("Firmó la versión %2 del estudio %1 como «%3» (clave %4).")
+            .arg(*study)
+            .arg(*version)
+            .arg(meaningText(p["meaning"]), p["key"]);
+    if (is("signature.refused") && study && version)
+        return tr("Se rechazó la firma «%3» de la versión %2 del estudio %1: %4.")
+            .arg(*study)
+            .arg(*version)
+            .arg(meaningText(p["meaning"]), signatureRefusalText(p["why"]));
     if (is("session.signed_out"))
         return tr("Cerró la sesión.");
     if (is("session.refused"))
@@ -180,6 +223,12 @@ QString trailActionText(const QString& action, const QString& parameters, std::o
                          .arg(*study)
                          .arg(*version)
                    : tr("Abrió en solo lectura una versión del archivo del laboratorio (SHA-256 %1).").arg(p["sha256"]);
+    if (is("record.exported"))
+        return study && version ? tr("Exportó la versión %2 del estudio %1 con sus firmas al archivo %3.")
+                                      .arg(*study)
+                                      .arg(*version)
+                                      .arg(p["file"])
+                                : tr("Exportó una versión con sus firmas al archivo %1.").arg(p["file"]);
     if (is("trail.exported")) {
         const QString scope = study ? tr("del estudio %1").arg(*study) : tr("del archivo del laboratorio");
         return tr("Exportó %1 entradas del registro de auditoría %2 en %3 al archivo %4.")
@@ -219,11 +268,14 @@ const std::vector<ActionName>& actionNames()
         {"account.password_changed", QT_TRANSLATE_NOOP("TrailTexts", "Contraseña cambiada")},
         {"account.password_reset", QT_TRANSLATE_NOOP("TrailTexts", "Contraseña restablecida")},
         {"account.deactivated", QT_TRANSLATE_NOOP("TrailTexts", "Cuenta desactivada")},
+        {"account.key_created", QT_TRANSLATE_NOOP("TrailTexts", "Clave de firma creada")},
         {"session.signed_in", QT_TRANSLATE_NOOP("TrailTexts", "Inicio de sesión")},
         {"session.signed_out", QT_TRANSLATE_NOOP("TrailTexts", "Fin de sesión")},
         {"session.refused", QT_TRANSLATE_NOOP("TrailTexts", "Inicio de sesión rechazado")},
         {"version.saved", QT_TRANSLATE_NOOP("TrailTexts", "Versión guardada")},
         {"version.viewed", QT_TRANSLATE_NOOP("TrailTexts", "Versión abierta en solo lectura")},
+        {"version.signed", QT_TRANSLATE_NOOP("TrailTexts", "Versión firmada")},
+        {"signature.refused", QT_TRANSLATE_NOOP("TrailTexts", "Firma rechazada")},
         {"study.imported", QT_TRANSLATE_NOOP("TrailTexts", "Estudio importado")},
         {"study.opened", QT_TRANSLATE_NOOP("TrailTexts", "Estudio abierto")},
         {"results.shown", QT_TRANSLATE_NOOP("TrailTexts", "Resultados vistos")},
@@ -232,6 +284,7 @@ const std::vector<ActionName>& actionNames()
         {"study.printed", QT_TRANSLATE_NOOP("TrailTexts", "Impresión")},
         {"study.exported", QT_TRANSLATE_NOOP("TrailTexts", "Exportación")},
         {"trail.exported", QT_TRANSLATE_NOOP("TrailTexts", "Registro exportado")},
+        {"record.exported", QT_TRANSLATE_NOOP("TrailTexts", "Versión exportada con sus firmas")},
         {"clock.went_back", QT_TRANSLATE_NOOP("TrailTexts", "Reloj atrasado")},
     };
     return names;

@@ -24,30 +24,37 @@ QString tr(const char* text) { return QCoreApplication::translate("Archive", tex
 
 } // namespace
 
+QString trailColumns()
+{
+    return QStringLiteral("sequence, utc, utc_offset_seconds, user_id, full_name, role, action, parameters, study_id, "
+                          "version_number, reason_code, reason_text, previous_hash, hash");
+}
+
+TrailEntry trailEntryFromRow(const SqlStatement& query)
+{
+    return TrailEntry{query.integer(0),
+                      query.text(1),
+                      query.integer(2),
+                      query.text(3),
+                      query.text(4),
+                      query.text(5),
+                      query.text(6),
+                      query.text(7),
+                      query.optionalInteger(8),
+                      query.optionalInteger(9),
+                      query.optionalText(10),
+                      query.optionalText(11),
+                      query.text(12),
+                      query.text(13)};
+}
+
 void readTrail(const QSqlDatabase& database, const std::function<bool(const TrailEntry&)>& reader)
 {
-    SqlStatement query(database, QStringLiteral("SELECT sequence, utc, utc_offset_seconds, user_id, full_name, role, "
-                                                "action, parameters, study_id, version_number, reason_code, "
-                                                "reason_text, previous_hash, hash FROM trail ORDER BY sequence"));
+    SqlStatement query(database, QStringLiteral("SELECT %1 FROM trail ORDER BY sequence").arg(trailColumns()));
     query.exec();
-    while (query.next()) {
-        const TrailEntry entry{query.integer(0),
-                               query.text(1),
-                               query.integer(2),
-                               query.text(3),
-                               query.text(4),
-                               query.text(5),
-                               query.text(6),
-                               query.text(7),
-                               query.optionalInteger(8),
-                               query.optionalInteger(9),
-                               query.optionalText(10),
-                               query.optionalText(11),
-                               query.text(12),
-                               query.text(13)};
-        if (!reader(entry))
+    while (query.next())
+        if (!reader(trailEntryFromRow(query)))
             return;
-    }
 }
 
 namespace {

@@ -2,6 +2,7 @@
 // version against its SHA-256 and its trail entry.
 #pragma once
 
+#include "archive/sql_statement.h"
 #include "archive/trail_entry.h"
 
 #include <QSqlDatabase>
@@ -31,6 +32,11 @@ ArchiveVerdict verifyArchive(const QSqlDatabase& database);
 
 // Each trail entry in the order of its sequence number, as stored, until
 // the reader returns false. Throws SqlFailure.
+// The columns of the trail in the order of TrailEntry's fields, and an
+// entry from a row read with them.
+QString trailColumns();
+TrailEntry trailEntryFromRow(const SqlStatement& row);
+
 void readTrail(const QSqlDatabase& database, const std::function<bool(const TrailEntry&)>& reader);
 
 } // namespace limdet

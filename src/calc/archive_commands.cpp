@@ -6,12 +6,15 @@
 #include "archive/archive_error.h"
 #include "archive/archive_uri.h"
 #include "archive/schema.h"
+#include "archive/signed_record.h"
 #include "archive/verification.h"
 #include "core/analysis_json.h"
 #include "core/errors.h"
 #include "core/study_file.h"
 #include "core/study_file_disk.h"
 
+#include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
 
@@ -25,7 +28,7 @@ namespace {
 
 const std::string kProgram = "limdet-calc: ";
 
-enum class Command { None, Init, AddUser, ChangePassword, Import, Verify };
+enum class Command { None, Init, AddUser, ChangePassword, Import, Verify, Sign, VerifyRecord, ExportRecord };
 
 struct ArchiveOptions {
     Command command = Command::None;
@@ -35,9 +38,28 @@ struct ArchiveOptions {
     std::string newUser;
     std::string name;
     std::string role;
+    std::string sign;         // STUDY:VERSION
+    std::string meaning;      // realizado, revisado, aprobado
+    std::string exportRecord; // STUDY:VERSION
+    std::string output;
     bool json = false;
     std::vector<std::string> paths;
 };
+
+// STUDY:VERSION as two positive numbers.
+std::optional<std::pair<qint64, qint64>> studyVersion(const std::string& text)
+{
+    const std::size_t colon = text.find(':');
+    if (colon == std::string::npos)
+        return std::nullopt;
+    bool studyOk = false, versionOk = false;
+    const qint64 study = QString::fromStdString(text.substr(0, colon)).toLongLong(&studyOk);
+    const qint64 version = QString::fromStdString(text.substr(colon + 1)).toLongLong(&versionOk);
+    if (!studyOk || !versionOk || study < 1 || version < 1 ||
+        text.find_first_not_of("0123456789:") != std::string::npos)
+        return std::nullopt;
+    return std::pair{study, version};
+}
 
 // Why the arguments are refused; empty when they are usable.
 struct Usage {
@@ -59,9 +81,19 @@ Usage parseArchiveArgs(const std::vector<std::string>& args, ArchiveOptions& opt
 {
     // Options that take a value, and where it goes.
     const std::map<std::string, std::string ArchiveOptions::*> valued{
-        {"--archive", &ArchiveOptions::archive}, {"--user", &ArchiveOptions::user},
-        {"--admin", &ArchiveOptions::admin},     {"--add-user", &ArchiveOptions::newUser},
-        {"--name", &ArchiveOptions::name},       {"--role", &ArchiveOptions::role}};
+        {"--archive", &ArchiveOptions::archive},
+        {"--user", &ArchiveOptions::user},
+        {"--admin", &ArchiveOptions::admin},
+        {"--add-user", &ArchiveOptions::newUser},
+        {"--name", &ArchiveOptions::name},
+        {"--role", &ArchiveOptions::role},
+        {"--sign", &ArchiveOptions::sign},
+        {"--meaning", &ArchiveOptions::meaning},
+        {"--export-record", &ArchiveOptions::exportRecord},
+        {"--output", &ArchiveOptions::output}};
+    // The options that name the archive themselves.
+    const std::map<std::string, Command> archiveCommands{{"--verify-archive", Command::Verify},
+                                                         {"--verify-record", Command::VerifyRecord}};
     std::vector<Command> commands;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -70,7 +102,8 @@ Usage parseArchiveArgs(const std::vector<std::string>& args, ArchiveOptions& opt
             return {"", true};
         const std::size_t equals = arg.find('=');
         const std::string option = arg.rfind("--", 0) == 0 ? arg.substr(0, equals) : arg;
-        if (auto found = valued.find(option); found != valued.end() || option == "--verify-archive") {
+        const auto archiveCommand = archiveCommands.find(option);
+        if (auto found = valued.find(option); found != valued.end() || archiveCommand != archiveCommands.end()) {
             std::string value;
             if (equals != std::string::npos) {
                 value = arg.substr(equals + 1);
@@ -79,16 +112,20 @@ Usage parseArchiveArgs(const std::vector<std::string>& args, ArchiveOptions& opt
                     return {"falta el valor de " + option};
                 value = args[i];
             }
-            std::string& target = option == "--verify-archive" ? options.archive : options.*(found->second);
+            std::string& target = archiveCommand != archiveCommands.end() ? options.archive : options.*(found->second);
             if (!target.empty())
                 return {option + " se da una sola vez"};
             if (value.empty())
                 return {option + " necesita un valor"};
             target = value;
-            if (option == "--verify-archive")
-                commands.push_back(Command::Verify);
+            if (archiveCommand != archiveCommands.end())
+                commands.push_back(archiveCommand->second);
             if (option == "--add-user")
                 commands.push_back(Command::AddUser);
+            if (option == "--sign")
+                commands.push_back(Command::Sign);
+            if (option == "--export-record")
+                commands.push_back(Command::ExportRecord);
         } else if (arg == "--init") {
             commands.push_back(Command::Init);
         } else if (arg == "--import") {
@@ -106,7 +143,8 @@ Usage parseArchiveArgs(const std::vector<std::string>& args, ArchiveOptions& opt
         }
     }
     if (commands.size() != 1)
-        return {commands.empty() ? "falta la orden (--init, --add-user, --change-password, --import o --verify-archive)"
+        return {commands.empty() ? "falta la orden (--init, --add-user, --change-password, --import, --sign, "
+                                   "--export-record, --verify-archive o --verify-record)"
                                  : "se da una sola orden por vez"};
     options.command = commands.front();
     const auto only = [&](std::initializer_list<const std::string*> allowed) -> std::string {
@@ -141,13 +179,35 @@ Usage parseArchiveArgs(const std::vector<std::string>& args, ArchiveOptions& opt
     case Command::Verify:
         problem = only({&options.archive});
         break;
+    case Command::Sign:
+        problem = only({&options.archive, &options.user, &options.sign, &options.meaning});
+        if (problem.empty() && !signatureMeaningFromCode(QString::fromStdString(options.meaning)))
+            problem = "--meaning es realizado, revisado o aprobado";
+        if (problem.empty() && !studyVersion(options.sign))
+            problem = "--sign lleva ESTUDIO:VERSIÓN, dos números (por ejemplo 12:3)";
+        break;
+    case Command::ExportRecord:
+        problem = only({&options.archive, &options.exportRecord, &options.output});
+        if (problem.empty() && !studyVersion(options.exportRecord))
+            problem = "--export-record lleva ESTUDIO:VERSIÓN, dos números (por ejemplo 12:3)";
+        break;
+    case Command::VerifyRecord:
+        problem = only({&options.archive});
+        // An archive and the version, or a bundle alone.
+        if (problem.empty() && options.paths.size() > 1)
+            problem = "sobra el argumento " + options.paths[1];
+        if (problem.empty() && options.paths.size() == 1 && !studyVersion(options.paths.front()))
+            problem = "la versión se da como ESTUDIO:VERSIÓN, dos números (por ejemplo 12:3)";
+        break;
     case Command::None:
         break;
     }
-    if (problem.empty() && options.command != Command::Import && !options.paths.empty())
+    if (problem.empty() && options.command != Command::Import && options.command != Command::VerifyRecord &&
+        !options.paths.empty())
         problem = "sobra el argumento " + options.paths.front();
-    if (problem.empty() && options.json && options.command != Command::Import && options.command != Command::Verify)
-        problem = "--json solo va con --import y --verify-archive";
+    if (problem.empty() && options.json && options.command != Command::Import && options.command != Command::Verify &&
+        options.command != Command::VerifyRecord)
+        problem = "--json solo va con --import, --verify-archive y --verify-record";
     return {problem};
 }
 
@@ -354,15 +414,21 @@ int importFiles(const ArchiveOptions& options, const PasswordReader& passwords, 
     return exitCode;
 }
 
-int verify(const ArchiveOptions& options, std::ostream& out)
+// A plain connection to an existing archive for reading: no sign-in, no
+// upgrade of its schema.
+std::unique_ptr<ArchiveConnection> readingConnection(const ArchiveOptions& options)
 {
     const ArchiveLocation location = archiveLocationFromText(fromUtf8(options.archive));
-    // Read only: no migration, no sign-in.
-    const ArchiveConnection connection(location, ArchiveConnection::Mode::Existing);
-    if (!connection.database().tables().contains(QStringLiteral("trail")))
+    auto connection = std::make_unique<ArchiveConnection>(location, ArchiveConnection::Mode::Existing);
+    if (!connection->database().tables().contains(QStringLiteral("trail")))
         throw ArchiveError(
             QStringLiteral("%1 no es un archivo del laboratorio de limdet.").arg(location.description()));
-    const ArchiveVerdict verdict = verifyArchive(connection.database());
+    return connection;
+}
+
+int verify(const ArchiveOptions& options, std::ostream& out)
+{
+    const ArchiveVerdict verdict = verifyArchive(readingConnection(options)->database());
     if (!options.json) {
         out << utf8(verdict.text()) << '\n';
         return verdict.intact ? 0 : 1;
@@ -382,6 +448,62 @@ int verify(const ArchiveOptions& options, std::ostream& out)
     return verdict.intact ? 0 : 1;
 }
 
+int signVersion(const ArchiveOptions& options, const PasswordReader& passwords, std::ostream& out)
+{
+    // One password line: it opens the session and signs.
+    QString password;
+    auto archive = openSignedIn(options, passwords, &password);
+    const auto [study, version] = *studyVersion(options.sign);
+    const VersionSignature signature =
+        archive->sign(study, version, *signatureMeaningFromCode(fromUtf8(options.meaning)), password);
+    if (archive->currentUser())
+        archive->signOut();
+    out << "Versión " << version << " del estudio " << study
+        << " firmada: " << utf8(signatureMeaningText(signature.meaning)) << ' ' << utf8(signature.fullName) << " ("
+        << utf8(signature.userId) << "), " << utf8(signature.signedUtc) << ".\n";
+    return 0;
+}
+
+int exportRecord(const ArchiveOptions& options, std::ostream& out)
+{
+    const auto connection = readingConnection(options);
+    const auto [study, version] = *studyVersion(options.exportRecord);
+    const VersionRecord record = readVersionRecord(connection->database(), study, version);
+    // The report's PDF is made by the program's windows; limdet-calc's
+    // bundle carries none.
+    const QString now = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ"));
+    writeRecordBundle(fromUtf8(options.output), recordBundle(record, QByteArray(), now));
+    out << "Registro de la versión " << version << " del estudio " << study << " exportado a " << options.output << " ("
+        << record.signatures.size() << (record.signatures.size() == 1 ? " firma" : " firmas") << ").\n";
+    return 0;
+}
+
+int verifyRecord(const ArchiveOptions& options, std::ostream& out)
+{
+    RecordVerdict verdict;
+    if (options.paths.empty()) {
+        // A bundle.
+        QFile file(fromUtf8(options.archive));
+        if (!file.open(QIODevice::ReadOnly))
+            throw ArchiveError(QStringLiteral("No se pudo leer %1: %2.").arg(file.fileName(), file.errorString()));
+        verdict = verifyVersionRecord(readRecordBundle(file.readAll()).record);
+    } else {
+        const auto connection = readingConnection(options);
+        const auto [study, version] = *studyVersion(options.paths.front());
+        verdict = verifyVersionRecord(readVersionRecord(connection->database(), study, version));
+        // The whole archive's chain, as --verify-archive walks it.
+        const ArchiveVerdict chain = verifyArchive(connection->database());
+        verdict.entriesChecked = chain.entriesChecked;
+        if (!chain.intact)
+            verdict.problems << QStringLiteral("el archivo del laboratorio no está íntegro: %1").arg(chain.problem);
+    }
+    if (options.json)
+        out << verdict.json().toStdString() << '\n';
+    else
+        out << utf8(verdict.text()) << '\n';
+    return verdict.valid() ? 0 : 1;
+}
+
 } // namespace
 
 std::string archiveUsage()
@@ -393,11 +515,22 @@ std::string archiveUsage()
            "              --role analyst|reviewer|administrator\n"
            "  limdet-calc --archive ARCHIVO --user ID --change-password\n"
            "  limdet-calc --archive ARCHIVO --user ID --import [--json] ARCHIVO.w8b|CARPETA...\n"
+           "  limdet-calc --archive ARCHIVO --user ID --sign ESTUDIO:VERSIÓN\n"
+           "              --meaning realizado|revisado|aprobado\n"
+           "  limdet-calc --archive ARCHIVO --export-record ESTUDIO:VERSIÓN --output REGISTRO\n"
            "  limdet-calc --verify-archive ARCHIVO [--json]\n"
+           "  limdet-calc --verify-record ARCHIVO ESTUDIO:VERSIÓN [--json]\n"
+           "  limdet-calc --verify-record REGISTRO [--json]\n"
            "Las contraseñas se leen de la entrada estándar, una por línea (sin eco en un\n"
            "terminal), nunca de los argumentos: --init la del administrador nuevo;\n"
            "--add-user la del administrador y luego la inicial de la cuenta nueva;\n"
-           "--change-password la actual de ID y luego la nueva; --import la de la cuenta ID.\n";
+           "--change-password la actual de ID y luego la nueva; --import y --sign la de la\n"
+           "cuenta ID (--sign la pide cada vez: inicia la sesión y firma con ella).\n"
+           "--verify-record recalcula los resultados de la versión, comprueba su SHA-256,\n"
+           "cada firma con la clave pública del firmante y la cadena del registro de\n"
+           "auditoría (del archivo, o las entradas que lleva el REGISTRO exportado); sale\n"
+           "con 0 solo si todo es correcto. --export-record y --verify-record no inician\n"
+           "sesión.\n";
 }
 
 int runArchiveCommand(const std::vector<std::string>& args, const PasswordReader& passwords, std::ostream& out,
@@ -442,6 +575,15 @@ int runArchiveCommand(const std::vector<std::string>& args, const PasswordReader
             break;
         case Command::Verify:
             exitCode = verify(options, out);
+            break;
+        case Command::Sign:
+            exitCode = signVersion(options, passwords, out);
+            break;
+        case Command::ExportRecord:
+            exitCode = exportRecord(options, out);
+            break;
+        case Command::VerifyRecord:
+            exitCode = verifyRecord(options, out);
             break;
         case Command::None:
             break;

@@ -42,7 +42,7 @@ bool isFile(const std::string& path)
 bool wantsArchiveModule(const std::vector<std::string>& args)
 {
     for (const std::string& arg : args)
-        for (const char* option : {"--archive", "--verify-archive"})
+        for (const char* option : {"--archive", "--verify-archive", "--verify-record"})
             if (arg == option || arg.rfind(std::string(option) + "=", 0) == 0)
                 return true;
     return false;

@@ -174,7 +174,7 @@ std::string calcUsage()
            "no se pudo escribir. Los avisos sobre un resultado van también a la salida de\n"
            "errores, \"limdet-calc: ARCHIVO: aviso\", y en JSON a las claves \"warnings\" y\n"
            "\"decimalSeparator\".\n"
-           "Archivo del laboratorio (--archive, --verify-archive): limdet-calc --archive --help\n";
+           "Archivo del laboratorio (--archive, --verify-archive, --verify-record): limdet-calc --archive --help\n";
 }
 
 namespace {

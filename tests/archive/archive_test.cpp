@@ -530,6 +530,12 @@ TEST_P(ArchiveTest, BothDatabasesHoldTheSameTablesAndColumns)
         {"study_summaries",
          {"study_id", "latest_version", "version_count", "latest_saved_utc", "method", "analyst", "typed_date",
           "typed_day"}},
+        {"signing_keys",
+         {"key_id", "user_id", "public_key", "created_utc", "superseded_utc", "trail_sequence", "sealed_secret",
+          "seal_salt", "seal_nonce", "seal_opslimit", "seal_memlimit"}},
+        {"signatures",
+         {"id", "study_id", "version_number", "meaning", "user_id", "full_name", "key_id", "signed_utc",
+          "utc_offset_seconds", "manifest", "signature", "trail_sequence"}},
     };
     auto raw = place.raw();
     QStringList names;
@@ -844,11 +850,21 @@ TEST(ArchiveOnServer, TheProgramsRoleAddsRecordsButNeverChangesThem)
     const SavedVersion first = archive->saveVersion(std::nullopt, "uno", {}, {});
     archive->saveVersion(first.study, "dos", {QStringLiteral("review"), {}},
                          {{VersionChange::Kind::Text, "a", "b", "c"}});
+    // Signing, and a reset that supersedes the key, as the program's role.
+    const SavedVersion study = archive->saveVersion(
+        std::nullopt, QByteArray::fromStdString(limdet::testing::fixtureBytes("worked_example.w8b")), {}, {});
+    EXPECT_TRUE(archive->sign(study.study, study.number, SignatureMeaning::Performed, analystPassword).valid);
+    archive->signOut();
+    archive->signIn("admin", adminPassword);
+    archive->resetPassword("ana", "provisional-1");
+    EXPECT_TRUE(archive->signatures(study.study, study.number).front().valid);
     EXPECT_TRUE(archive->verify().intact);
 
     auto owner = place.raw();
-    for (const char* table : {"trail", "versions", "version_changes", "studies", "accounts"})
+    for (const char* table :
+         {"trail", "versions", "version_changes", "studies", "accounts", "signatures", "signing_keys"})
         ASSERT_TRUE(owner->run(QStringLiteral("DROP TRIGGER %1_refuse_changes ON %1").arg(table))) << table;
+    ASSERT_TRUE(owner->run(QStringLiteral("DROP TRIGGER signing_keys_refuse_update_of ON signing_keys")));
     auto program = place.raw(QStringLiteral("limdet_app"));
     for (const char* statement : {
              "UPDATE trail SET action = 'x'",
@@ -861,6 +877,10 @@ TEST(ArchiveOnServer, TheProgramsRoleAddsRecordsButNeverChangesThem)
              "UPDATE accounts SET user_id = 'x'",
              "DELETE FROM accounts",
              "DROP TABLE trail",
+             "UPDATE signatures SET meaning = 'aprobado'",
+             "DELETE FROM signatures",
+             "UPDATE signing_keys SET public_key = 'x'",
+             "DELETE FROM signing_keys",
          })
         EXPECT_FALSE(program->run(QString::fromLatin1(statement))) << statement;
     EXPECT_TRUE(program->run(QStringLiteral("UPDATE accounts SET failed_attempts = 0")));

@@ -4,19 +4,23 @@
 #include "archive/archive.h"
 #include "archive/archive_error.h"
 #include "archive/archive_uri.h"
+#include "archive/signed_record.h"
 #include "archive/trail_entry.h"
 
 #include "archive_places.h"
 #include "run_command.h"
 #include "scratch_files.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace limdet;
@@ -98,6 +102,31 @@ protected:
         ASSERT_EQ(changed.out, "Contraseña de ana cambiada.\n");
     }
     std::vector<TrailEntry> trail() const { return Archive::open(place.location())->trail(); }
+    // The reviewer luis, the worked example imported by ana as version 1 of
+    // study 1 and, when asked, signed by ana ("realizado") and luis ("revisado").
+    void signedStudy(bool sign)
+    {
+        ASSERT_EQ(calc({"--archive", archive(), "--user", "admin", "--add-user", "luis", "--name", "Luis Gómez",
+                        "--role", "reviewer"},
+                       {adminPassword, "inicial-123"})
+                      .exitCode,
+                  0);
+        ASSERT_EQ(
+            calc({"--archive", archive(), "--user", "luis", "--change-password"}, {"inicial-123", "clave-de-luis-1"})
+                .exitCode,
+            0);
+        const auto file = work / "estudio.w8b";
+        writeFileBytes(file, fixtureBytes("worked_example.w8b"));
+        ASSERT_EQ(calc({"--archive", archive(), "--user", "ana", "--import", file.string()}, {anaPassword}).exitCode,
+                  0);
+        if (!sign)
+            return;
+        for (const auto& [user, meaning, password] : {std::tuple{"ana", "realizado", anaPassword},
+                                                      std::tuple{"luis", "revisado", std::string("clave-de-luis-1")}})
+            ASSERT_EQ(calc({"--archive", archive(), "--user", user, "--sign", "1:1", "--meaning", meaning}, {password})
+                          .exitCode,
+                      0);
+    }
 };
 
 } // namespace
@@ -260,6 +289,196 @@ TEST_P(ArchiveCliTest, AnAdministratorAndAnAccountWithItsFirstPasswordImportNoth
         EXPECT_EQ(run.err, "limdet-calc: " + archive() + ": " + c.message + "\n");
     }
     EXPECT_THROW(Archive::open(place.location())->version(1, 1), ArchiveError);
+}
+
+namespace {
+
+const std::string luisPassword = "clave-de-luis-1";
+
+// The first line of a text and the lines of its signatures ("  …").
+std::vector<std::string> signatureLines(const std::string& text)
+{
+    std::vector<std::string> found;
+    for (const std::string& line : lines(text))
+        if (line.rfind("  ", 0) == 0)
+            found.push_back(line);
+    return found;
+}
+
+} // namespace
+
+// Signing from the command line: the archive's rules and refusals, exit 1
+// with the Spanish message when refused, 2 for bad usage.
+TEST_P(ArchiveCliTest, SignsWithTheArchivesRulesAndRefusesWithExitOne)
+{
+    archiveWithAnalyst();
+    signedStudy(false);
+    const std::string where = "limdet-calc: " + archive() + ": ";
+    struct Run {
+        std::string user, target, meaning, password;
+        int exitCode;
+        std::string said; // the start of standard output (exit 0) or standard error
+    };
+    const std::vector<Run> runs{
+        {"ana", "1:1", "revisado", anaPassword, 1,
+         where + "Quien guardó la versión no puede firmarla como «Revisado por»: la revisión y la aprobación son "
+                 "de otra persona. No se firmó la versión.\n"},
+        {"ana", "1:1", "realizado", "otra", 1, where + "Usuario o contraseña incorrectos.\n"},
+        {"ana", "1:1", "realizado", anaPassword, 0, "Versión 1 del estudio 1 firmada: Realizado por Ana Pérez (ana), "},
+        {"luis", "1:9", "aprobado", luisPassword, 1,
+         where + "No existe la versión 9 del estudio 1 en el archivo del laboratorio. No se firmó la versión.\n"},
+        {"luis", "1:1", "revisado", luisPassword, 0,
+         "Versión 1 del estudio 1 firmada: Revisado por Luis Gómez (luis), "},
+        {"luis", "1:1", "firmado", luisPassword, 2, "limdet-calc: --meaning es realizado, revisado o aprobado.\n"},
+        {"luis", "1-1", "aprobado", luisPassword, 2,
+         "limdet-calc: --sign lleva ESTUDIO:VERSIÓN, dos números (por ejemplo 12:3).\n"},
+    };
+    for (const Run& run : runs) {
+        const CommandOutput done =
+            calc({"--archive", archive(), "--user", run.user, "--sign", run.target, "--meaning", run.meaning},
+                 {run.password});
+        const std::string what = run.user + " " + run.target + " " + run.meaning;
+        EXPECT_EQ(done.exitCode, run.exitCode) << what << '\n' << done.err;
+        const std::string& said = run.exitCode == 0 ? done.out : done.err;
+        EXPECT_EQ(said.substr(0, run.said.size()), run.said) << what;
+        if (run.exitCode == 0)
+            EXPECT_EQ(done.err, "") << what;
+    }
+    int signatures = 0, refused = 0;
+    for (const TrailEntry& entry : trail()) {
+        signatures += entry.action == "version.signed";
+        refused += entry.action == "signature.refused";
+    }
+    EXPECT_EQ(signatures, 2);
+    EXPECT_EQ(refused, 2); // the author's review and the missing version
+}
+
+// --verify-record on the archive: the verdict and each signature, in text
+// and JSON; exit 1 once the version's bytes were changed after signing.
+TEST_P(ArchiveCliTest, VerifyRecordShowsEachSignatureAndExitsOneWhenSomethingIsWrong)
+{
+    archiveWithAnalyst();
+    signedStudy(true);
+    const CommandOutput text = calc({"--verify-record", archive(), "1:1"});
+    EXPECT_EQ(text.exitCode, 0) << text.out << text.err;
+    ASSERT_FALSE(lines(text.out).empty());
+    EXPECT_EQ(lines(text.out).front(), "El registro de la versión 1 del estudio 1 es válido.");
+    const auto signedLines = signatureLines(text.out);
+    ASSERT_EQ(signedLines.size(), 2u) << text.out;
+    EXPECT_EQ(signedLines[0].rfind("  Realizado por Ana Pérez (ana), 20", 0), 0u) << signedLines[0];
+    EXPECT_EQ(signedLines[1].substr(signedLines[1].size() - 9), ": válida");
+
+    const CommandOutput json = calc({"--verify-record", archive(), "1:1", "--json"});
+    EXPECT_EQ(json.exitCode, 0);
+    const QJsonObject object = QJsonDocument::fromJson(QByteArray::fromStdString(json.out)).object();
+    EXPECT_TRUE(object["valid"].toBool());
+    EXPECT_EQ(object["study"].toInt(), 1);
+    const QJsonArray signatures = object["signatures"].toArray();
+    ASSERT_EQ(signatures.size(), 2);
+    EXPECT_EQ(signatures[1].toObject()["meaning"].toString(), "revisado");
+    EXPECT_EQ(signatures[1].toObject()["fullName"].toString(), "Luis Gómez");
+    EXPECT_TRUE(signatures[1].toObject()["valid"].toBool());
+
+    auto raw = place.raw();
+    for (const QString& statement : place.dropRefusals("versions", "update"))
+        ASSERT_TRUE(raw->run(statement));
+    const QByteArray changed = QByteArray::fromStdString(fixtureBytes("worked_example.w8b")).replace("0.305", "0.306");
+    ASSERT_TRUE(raw->run("UPDATE versions SET content = ?, sha256 = ?", {changed, sha256Hex(changed)}));
+    const CommandOutput broken = calc({"--verify-record", archive(), "1:1"});
+    EXPECT_EQ(broken.exitCode, 1);
+    EXPECT_EQ(lines(broken.out).front(), "El registro de la versión 1 del estudio 1 NO es válido.");
+    for (const std::string& line : signatureLines(broken.out))
+        EXPECT_NE(line.find(": NO válida: los datos de la versión cambiaron después de la firma"), std::string::npos)
+            << line;
+    const CommandOutput brokenJson = calc({"--verify-record", archive(), "1:1", "--json"});
+    EXPECT_EQ(brokenJson.exitCode, 1);
+    const QJsonObject brokenObject = QJsonDocument::fromJson(QByteArray::fromStdString(brokenJson.out)).object();
+    EXPECT_FALSE(brokenObject["valid"].toBool());
+    EXPECT_TRUE(brokenObject["problems"].toArray().contains(
+        "el contenido de la versión no coincide con el de su entrada del registro de auditoría"))
+        << brokenJson.out;
+}
+
+// The exported record verifies without the archive as it does with it;
+// each part changed afterwards is refused, naming what is wrong.
+TEST_P(ArchiveCliTest, AnExportedRecordVerifiesAloneAndEachTamperedPartIsRefused)
+{
+    archiveWithAnalyst();
+    signedStudy(true);
+    const std::string bundle = (work / "registro.json").string();
+    const CommandOutput exported = calc({"--archive", archive(), "--export-record", "1:1", "--output", bundle});
+    EXPECT_EQ(exported.exitCode, 0) << exported.err;
+    EXPECT_EQ(exported.out, "Registro de la versión 1 del estudio 1 exportado a " + bundle + " (2 firmas).\n");
+    const CommandOutput alone = calc({"--verify-record", bundle});
+    EXPECT_EQ(alone.exitCode, 0) << alone.out << alone.err;
+    EXPECT_EQ(signatureLines(alone.out), signatureLines(calc({"--verify-record", archive(), "1:1"}).out));
+
+    const QJsonObject original =
+        QJsonDocument::fromJson(QByteArray::fromStdString(limdet::testing::fileBytes(bundle))).object();
+    const auto base64 = [](const QJsonValue& value) { return QByteArray::fromBase64(value.toString().toLatin1()); };
+    const auto asBase64 = [](const QByteArray& bytes) { return QString::fromLatin1(bytes.toBase64()); };
+    struct Part {
+        const char* name;
+        std::function<void(QJsonObject&)> change;
+        std::string said;
+    };
+    const std::vector<Part> parts{
+        {"content", [&](QJsonObject& o) { o["content"] = asBase64(base64(o["content"]).replace("0.305", "0.306")); },
+         "los datos de la versión cambiaron después de la firma"},
+        {"trail entry",
+         [&](QJsonObject& o) {
+             QJsonArray entries = o["trail"].toArray();
+             QJsonObject first = entries[0].toObject();
+             first["canonical"] = asBase64(base64(first["canonical"]).replace("Ana P", "Ana Q"));
+             entries[0] = first;
+             o["trail"] = entries;
+         },
+         "del registro de auditoría no coincide con su hash"},
+        {"signature",
+         [&](QJsonObject& o) {
+             QJsonArray signatures = o["signatures"].toArray();
+             QJsonObject first = signatures[0].toObject();
+             QString hex = first["signature"].toString();
+             hex[0] = hex[0] == '0' ? '1' : '0';
+             first["signature"] = hex;
+             signatures[0] = first;
+             o["signatures"] = signatures;
+         },
+         "la firma no es válida para su manifiesto"},
+        {"manifest",
+         [&](QJsonObject& o) {
+             QJsonArray signatures = o["signatures"].toArray();
+             QJsonObject first = signatures[0].toObject();
+             auto manifest = *parseManifest(base64(first["manifest"]));
+             manifest.fullName = "Otra Persona";
+             first["manifest"] = asBase64(canonicalManifest(manifest));
+             signatures[0] = first;
+             o["signatures"] = signatures;
+         },
+         "la firma no es válida para su manifiesto"},
+        {"public key",
+         [&](QJsonObject& o) {
+             QJsonArray keys = o["keys"].toArray();
+             QJsonObject first = keys[0].toObject();
+             first["publicKey"] = keys[1].toObject()["publicKey"];
+             keys[0] = first;
+             o["keys"] = keys;
+         },
+         "la clave pública del firmante cambió"},
+        {"report", [&](QJsonObject& o) { o["reportPdf"] = asBase64("%PDF-1.4 otro"); },
+         "El informe PDF del registro exportado no coincide con su SHA-256"},
+        {"a member missing", [&](QJsonObject& o) { o.remove("signatures"); },
+         "El registro exportado no se puede leer: signatures falta o no es válido."},
+    };
+    for (const Part& part : parts) {
+        QJsonObject changed = original;
+        part.change(changed);
+        const std::string file = (work / ("cambiado_" + std::string(part.name) + ".json")).string();
+        writeFileBytes(file, QJsonDocument(changed).toJson().toStdString());
+        const CommandOutput run = calc({"--verify-record", file});
+        EXPECT_EQ(run.exitCode, 1) << part.name;
+        EXPECT_NE((run.out + run.err).find(part.said), std::string::npos) << part.name << '\n' << run.out << run.err;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, ArchiveCliTest, ::testing::Values(Driver::Sqlite, Driver::Postgres),

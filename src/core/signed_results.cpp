@@ -1,0 +1,47 @@
+#include "core/signed_results.h"
+
+#include "core/analysis_report.h"
+#include "core/completeness.h"
+#include "core/detection.h"
+#include "core/errors.h"
+#include "core/file_separator.h"
+#include "core/result_format.h"
+#include "core/study_file.h"
+#include "core/validation_analysis.h"
+
+namespace limdet {
+
+std::string programVersion() { return std::string("limdet ") + LIMDET_PROGRAM_VERSION; }
+
+std::string canonicalResultsText(const std::string& studyFileBytes)
+{
+    // The point always: a file whose numbers use only the comma is read
+    // with the comma, as the program reads it anywhere.
+    const std::string point = ".";
+    const StudyFileView study(studyFileBytes, std::string());
+    if (const auto failure = checkStudyCounts(study, LevelGridTest::Skip))
+        throw StudyError(failure->message);
+    const std::string reading = separatorOfStudy(study, point);
+    std::string text = "limdet-results-1\n[resultados]\n";
+    DetectionResult result;
+    ComputeDetection(study, reading, result);
+    appendResultsWindowText(text, result, study.text(StudyField::QuantityUnits), point);
+    text += "[análisis de validación]\n";
+    AnalysisHeading heading;
+    heading.units = study.text(StudyField::QuantityUnits);
+    try {
+        const AnalysisReport report = buildAnalysisReport(AnalyseValidation(study, reading), heading, point);
+        for (const std::string& line : reportTextLines(report)) {
+            text += line;
+            text += '\n';
+        }
+    } catch (const std::exception& e) {
+        // The results hold; the analysis window would show this message.
+        text += "sin análisis: ";
+        text += e.what();
+        text += '\n';
+    }
+    return text;
+}
+
+} // namespace limdet
