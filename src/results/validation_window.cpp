@@ -1,5 +1,7 @@
 #include "results/validation_window.h"
 
+#include "archive/archive_error.h"
+#include "archive/signatures.h"
 #include "core/analysis_plots.h"
 #include "core/result_format.h"
 #include "core/validation_report.h"
@@ -420,6 +422,19 @@ ReportPrinting ValidationWindow::printing() const
     if (const std::optional<Account> user = session->user())
         record.printedBy = user->fullName;
     record.printedAt = now.toString(QStringLiteral("dd/MM/yyyy HH:mm"));
+    // Each signature as it is checked now; the report says so when they
+    // cannot be read.
+    if (Archive* archive = session->archive()) {
+        try {
+            for (const VersionSignature& s : archive->signatures(record.study, record.version))
+                record.signatures.push_back({signatureMeaningText(s.meaning), s.fullName,
+                                             signatureTimeText(s.signedUtc, s.utcOffsetSeconds), s.valid, s.problem});
+        } catch (const ArchiveError& error) {
+            record.signatures.push_back(
+                {tr("Firmas"), QString(), QString(), false,
+                 tr("no se pudieron leer del archivo del laboratorio: %1").arg(error.message())});
+        }
+    }
     printing.record = std::move(record);
     return printing;
 }

@@ -206,6 +206,26 @@ void ArchiveTrailTest::everyViewPrintAndExportIsRecordedWithItsVersion()
                 QVERIFY2(page.contains(part), qPrintable(file + ": " + part + " | " + page.right(300)));
         }
     }
+    // Once signed, the export shows the signature, checked, in the
+    // signature block and in every page's footer.
+    archiveSession()->archive()->sign(saved.study, saved.number, SignatureMeaning::Performed, analystPassword);
+    const QString signedPdf = dir_->filePath(QStringLiteral("firmado.pdf"));
+    (*fake_)->fileAnswers = {signedPdf};
+    QTest::mouseClick(analysis.exportPdfButton, Qt::LeftButton);
+    const QStringList signedPages = limdet::testing::pdfText(signedPdf)
+                                        .value_or(QString())
+                                        .split('\f', Qt::SkipEmptyParts)
+                                        .filter(QRegularExpression("\\S"));
+    QVERIFY(signedPages.size() >= 3);
+    const QRegularExpression footer(QStringLiteral("Firmas: Realizado por Ana Pérez, \\d\\d/\\d\\d/\\d{4} "
+                                                   "\\d\\d:\\d\\d \\(UTC[+−]\\d\\d:\\d\\d\\) Impreso"));
+    for (const QString& page : signedPages)
+        QVERIFY2(footer.match(page.simplified()).hasMatch(), qPrintable(page.simplified().right(300)));
+    QVERIFY2(QRegularExpression(QStringLiteral("Firmas Firmas electrónicas de la versión Significado Nombre Fecha y "
+                                               "hora Estado Realizado por Ana Pérez [^ ]+ [^ ]+ \\([^)]+\\) Válida"))
+                 .match(signedPages.last().simplified())
+                 .hasMatch(),
+             qPrintable(signedPages.last().simplified()));
     QVERIFY(Archive::open(place_->location())->verify().intact);
 }
 
