@@ -238,6 +238,42 @@ AnalysisReport buildAnalysisReport(ValidationAnalysis analysis, AnalysisHeading 
     return report;
 }
 
+ReportTable regressionTable(const AnalysisReport& report)
+{
+    const DetectionResult& d = report.analysis.detection;
+    const std::string& sep = report.decimalSeparator;
+    const std::string response = report.heading.property.empty() ? "Respuesta" : report.heading.property;
+    const std::string perUnit = report.heading.units.empty() ? response : response + " / " + report.heading.units;
+    ReportTable table;
+    table.name = "regression";
+    table.title = "Estadísticos de la regresión";
+    table.lines = ReportTable::Lines::Labelled;
+    table.columns = {{"Estadístico", "", ""}, {"Valor", "", ""}, {"Unidades", "", ""}};
+    const auto row = [&](std::string label, double value, int precision, std::string unit) {
+        table.rows.push_back({{textCell(std::move(label)),
+                               {ReportCell::Kind::Number, formatResult(value, precision, sep), value},
+                               textCell(std::move(unit))}});
+    };
+    row("Promedio de los blancos", d.blankMean, kDefaultPrecision, response);
+    row("Desviación estándar de los blancos", d.blankSD, kDefaultPrecision, response);
+    row("Pendiente (b)", d.slope, kSlopePrecision, perUnit);
+    row("Límite superior del intervalo de confianza de la pendiente", d.slopeUpper, kSlopePrecision, perUnit);
+    row("Límite inferior del intervalo de confianza de la pendiente", d.slopeLower, kSlopePrecision, perUnit);
+    row("Ordenada al origen (a)", d.intercept, kDefaultPrecision, response);
+    row("Límite superior del intervalo de confianza de la ordenada", d.interceptUpper, kDefaultPrecision, response);
+    row("Límite inferior del intervalo de confianza de la ordenada", d.interceptLower, kDefaultPrecision, response);
+    row("Desviación estándar de la ordenada al origen (s_a)", d.interceptSD, kDefaultPrecision, response);
+    row("Desviación estándar de regresión (s_y/x)", d.regressionSD, kDefaultPrecision, response);
+    row("Coeficiente de variación", d.variationCoeff, kDefaultPrecision, "%");
+    row("Coeficiente de determinación (r²)", d.determinationCoeff, kSlopePrecision, "");
+    table.rows.push_back({{textCell("Número de puntos (N)"),
+                           {ReportCell::Kind::Number, std::to_string(report.analysis.dataPoints),
+                            static_cast<double>(report.analysis.dataPoints)},
+                           textCell("")}});
+    row("t de Student (95 %, N − 2)", report.analysis.t, kDefaultPrecision, "");
+    return table;
+}
+
 namespace {
 
 // The first block of type Block for which `match` holds.

@@ -109,6 +109,16 @@ struct AnalysisReport {
 AnalysisReport buildAnalysisReport(ValidationAnalysis analysis, AnalysisHeading heading,
                                    const std::string& decimalSeparator);
 
+// The regression statistics of the results window (blanks, slope and
+// intercept with their 95 % confidence limits, residual standard
+// deviation, coefficients of variation and determination, N and t) as a
+// labelled table with the unit of each value: the added quantity's units,
+// the response (the measured property's name, "Respuesta" without one),
+// the response per unit for the slope. The numbers are written as the
+// results window writes them. Not a block of the sections: the text, the
+// CSV and the window keep what they have; the report on paper shows it.
+ReportTable regressionTable(const AnalysisReport& report);
+
 // The table named `name`, the paragraph titled `title`, the figure of
 // `kind`, for renderers with a place of their own for it; nullptr when the
 // report has none.

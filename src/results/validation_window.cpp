@@ -1,9 +1,13 @@
 #include "results/validation_window.h"
 
+#include "archive/archive_error.h"
+#include "archive/signatures.h"
+#include "core/analysis_plots.h"
 #include "core/result_format.h"
 #include "core/validation_report.h"
+#include "paper/analysis_report_pdf.h"
 #include "results/text_lines.h"
-#include "ui/analysis_report_pdf.h"
+#include "ui/archive_session.h"
 #include "ui/fonts.h"
 #include "ui/help_context.h"
 #include "ui/interaction.h"
@@ -15,7 +19,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDate>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QGraphicsScene>
 #include <QHBoxLayout>
@@ -100,21 +104,6 @@ const ReportFigure& figureOf(const AnalysisReport& report, ReportFigure::Kind ki
     return *figure;
 }
 
-// Draws a figure of the report with the window's chart of it, at the
-// page's proportions and in the page's own resolution, so lines stay
-// vectors in a PDF file.
-ReportFigurePainter chartPainter(QChart* calibration, QChart* residuals)
-{
-    return [calibration, residuals](QPainter& painter, const ReportFigure& figure, const QRectF& target) {
-        QChart* chart = figure.kind == ReportFigure::Kind::Calibration ? calibration : residuals;
-        const QRectF old = chart->geometry();
-        const double scale = target.width() / 720.0;
-        chart->resize(QSizeF(720.0, target.height() / scale));
-        chart->scene()->render(&painter, target, chart->geometry());
-        chart->setGeometry(old);
-    };
-}
-
 QLineSeries* lineSeries(const QString& name, const QPen& pen)
 {
     auto* series = new QLineSeries;
@@ -131,35 +120,18 @@ QValueAxis* axis(const QString& title)
     return a;
 }
 
-// The axis from `min` to `max`, widened to ticks on round values: the
-// smallest step of 1, 2 or 5 times a power of ten that needs at most 8
-// intervals; each label with the decimals of the step.
-void setRoundRange(QValueAxis* axis, double min, double max)
+// The axis on the round values of `scale`, each label with its decimals.
+void applyScale(QValueAxis* axis, const AxisScale& scale)
 {
-    if (!std::isfinite(min) || !std::isfinite(max)) {
-        min = 0;
-        max = 1;
-    }
-    if (!(max > min)) {
-        const double pad = min != 0 ? std::fabs(min) / 10 : 1;
-        min -= pad;
-        max += pad;
-    }
-    constexpr int kMostIntervals = 8;
-    for (double power = std::pow(10.0, std::floor(std::log10((max - min) / kMostIntervals)));; power *= 10) {
-        for (double multiple : {1.0, 2.0, 5.0}) {
-            const double step = multiple * power;
-            const double low = std::floor(min / step);
-            const double high = std::ceil(max / step);
-            if (high - low > kMostIntervals)
-                continue;
-            axis->setRange(low * step, high * step);
-            axis->setTickCount(static_cast<int>(high - low) + 1);
-            const int decimals = std::max(0, -static_cast<int>(std::floor(std::log10(step) + 1e-9)));
-            axis->setLabelFormat(QStringLiteral("%.%1f").arg(decimals));
-            return;
-        }
-    }
+    axis->setRange(scale.min, scale.max);
+    axis->setTickCount(scale.ticks);
+    axis->setLabelFormat(QStringLiteral("%.%1f").arg(scale.decimals));
+}
+
+void append(QXYSeries* series, const std::vector<PlotPoint>& points)
+{
+    for (const PlotPoint& p : points)
+        series->append(p.x, p.y);
 }
 
 // The locale whose decimal point is `separator`, for the axes' numbers.
@@ -289,29 +261,14 @@ QWidget* ValidationWindow::buildCalibrationPage()
     calibrationChart->addAxis(xAxis, Qt::AlignBottom);
     calibrationChart->addAxis(yAxis, Qt::AlignLeft);
 
+    const CalibrationPlot plot = calibrationPlot(report_.analysis);
+    applyScale(xAxis, plot.x);
     auto* points = new QScatterSeries;
     points->setName(tr("Datos"));
     points->setObjectName(QStringLiteral("datos"));
     points->setMarkerSize(8);
-    double xMin = 0, xMax = 0;
-    for (const PointAnalysis& p : report_.analysis.points) {
-        points->append(p.x, p.y);
-        xMin = std::min(xMin, p.x);
-        xMax = std::max(xMax, p.x);
-    }
-    // Every limit the plot may mark lies inside it.
-    for (const SigmaApproach& approach : sigmaApproaches())
-        for (double limit : {report_.analysis.lod.*approach.limit, report_.analysis.loq.*approach.limit})
-            if (std::isfinite(limit)) {
-                xMin = std::min(xMin, limit);
-                xMax = std::max(xMax, limit);
-            }
-    const double margin = (xMax - xMin) * 0.05;
-    setRoundRange(xAxis, xMin - margin, xMax + margin);
-    xMin = xAxis->min();
-    xMax = xAxis->max();
+    append(points, plot.data);
 
-    const DetectionResult& d = report_.analysis.detection;
     auto* line = lineSeries(tr("Recta"), QPen(Qt::darkBlue, 2));
     line->setObjectName(QStringLiteral("recta"));
     auto* confidenceUpper = lineSeries(tr("Confianza 95 %"), QPen(Qt::darkGreen, 1, Qt::DashLine));
@@ -322,24 +279,11 @@ QWidget* ValidationWindow::buildCalibrationPage()
     predictionUpper->setObjectName(QStringLiteral("prediccionsuperior"));
     auto* predictionLower = lineSeries(QString(), QPen(Qt::darkRed, 1, Qt::DotLine));
     predictionLower->setObjectName(QStringLiteral("prediccioninferior"));
-    constexpr int kSteps = 60;
-    double yMin = std::numeric_limits<double>::max(), yMax = std::numeric_limits<double>::lowest();
-    for (int i = 0; i <= kSteps; ++i) {
-        const double x = xMin + (xMax - xMin) * i / kSteps;
-        const double y = d.intercept + d.slope * x;
-        const BandPoint band = bandAt(report_.analysis, x);
-        line->append(x, y);
-        confidenceUpper->append(x, y + band.confidence);
-        confidenceLower->append(x, y - band.confidence);
-        predictionUpper->append(x, y + band.prediction);
-        predictionLower->append(x, y - band.prediction);
-        yMin = std::min(yMin, y - band.prediction);
-        yMax = std::max(yMax, y + band.prediction);
-    }
-    for (const PointAnalysis& p : report_.analysis.points) {
-        yMin = std::min(yMin, p.y);
-        yMax = std::max(yMax, p.y);
-    }
+    append(line, plot.line);
+    append(confidenceUpper, plot.confidenceUpper);
+    append(confidenceLower, plot.confidenceLower);
+    append(predictionUpper, plot.predictionUpper);
+    append(predictionLower, plot.predictionLower);
     for (QAbstractSeries* series : std::initializer_list<QAbstractSeries*>{
              predictionUpper, predictionLower, confidenceUpper, confidenceLower, line, points})
         attach(calibrationChart, series, xAxis, yAxis);
@@ -354,8 +298,7 @@ QWidget* ValidationWindow::buildCalibrationPage()
     quantification->setObjectName(QStringLiteral("marcalc"));
     attach(calibrationChart, detection, xAxis, yAxis);
     attach(calibrationChart, quantification, xAxis, yAxis);
-    const double yMargin = (yMax - yMin) * 0.05;
-    setRoundRange(yAxis, yMin - yMargin, yMax + yMargin);
+    applyScale(yAxis, plot.y);
     connect(approachChoice, &QComboBox::currentIndexChanged, this, [this] { markLimits(); });
     markLimits();
 
@@ -416,23 +359,13 @@ QWidget* ValidationWindow::buildResidualsPage()
     auto* yAxis = axis(qs(figure.yTitle));
     residualChart->addAxis(xAxis, Qt::AlignBottom);
     residualChart->addAxis(yAxis, Qt::AlignLeft);
+    const ResidualPlot plot = residualPlot(report_.analysis);
+    applyScale(xAxis, plot.x);
+    applyScale(yAxis, plot.y);
     auto* residuals = new QScatterSeries;
     residuals->setObjectName(QStringLiteral("residuos"));
     residuals->setMarkerSize(8);
-    double xMin = 0, xMax = 0, extent = 0, responses = 0;
-    for (const PointAnalysis& p : report_.analysis.points) {
-        residuals->append(p.x, p.residual);
-        xMin = std::min(xMin, p.x);
-        xMax = std::max(xMax, p.x);
-        extent = std::max(extent, std::fabs(p.residual));
-        responses = std::max(responses, std::fabs(p.y));
-    }
-    const double margin = (xMax - xMin) * 0.05;
-    setRoundRange(xAxis, xMin - margin, xMax + margin);
-    // Residuals at the level of rounding noise, or none, are drawn on a
-    // scale well below the responses' resolution rather than magnified.
-    extent = std::max(extent * 1.15, responses > 0 ? responses * 1e-9 : 1.0);
-    setRoundRange(yAxis, -extent, extent);
+    append(residuals, plot.residuals);
     auto* zero = lineSeries(QString(), QPen(Qt::black, 1));
     zero->setObjectName(QStringLiteral("cero"));
     zero->append({QPointF(xAxis->min(), 0), QPointF(xAxis->max(), 0)});
@@ -472,18 +405,47 @@ QWidget* ValidationWindow::buildLinearityPage()
     return page;
 }
 
-void ValidationWindow::paintPages(QPagedPaintDevice& device) const
+ReportPrinting ValidationWindow::printing() const
 {
-    paintAnalysisReport(device, report_, chartPainter(calibrationChart, residualChart),
-                        QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    const QDateTime now = QDateTime::currentDateTime();
+    ReportPrinting printing{now.toString(QStringLiteral("dd/MM/yyyy")), std::nullopt};
+    // With a lab archive, the archived version the study was saved or
+    // opened as: its record, its signatures, who prints it and when.
+    ArchiveSession* session = archiveSession();
+    if (!session || !subject_.version)
+        return printing;
+    ReportRecord record;
+    record.study = subject_.version->study;
+    record.version = subject_.version->number;
+    record.sha256 = subject_.version->sha256;
+    record.modified = subject_.modified;
+    if (const std::optional<Account> user = session->user())
+        record.printedBy = user->fullName;
+    record.printedAt = now.toString(QStringLiteral("dd/MM/yyyy HH:mm"));
+    // Each signature as it is checked now; the report says so when they
+    // cannot be read.
+    if (Archive* archive = session->archive()) {
+        try {
+            for (const VersionSignature& s : archive->signatures(record.study, record.version))
+                record.signatures.push_back({signatureMeaningText(s.meaning), s.fullName,
+                                             signatureTimeText(s.signedUtc, s.utcOffsetSeconds), s.valid, s.problem});
+        } catch (const ArchiveError& error) {
+            record.signatures.push_back(
+                {tr("Firmas"), QString(), QString(), false,
+                 tr("no se pudieron leer del archivo del laboratorio: %1").arg(error.message())});
+        }
+    }
+    printing.record = std::move(record);
+    return printing;
 }
+
+void ValidationWindow::paintPages(QPagedPaintDevice& device) const { paintAnalysisReport(device, report_, printing()); }
 
 bool ValidationWindow::writePdf(const QString& path)
 {
     // Drawn in memory first, then saved whole: a failed write leaves any
     // earlier file of that name as it was.
-    return writeExport(QStringLiteral("PDF"), path,
-                       analysisReportPdf(report_, chartPainter(calibrationChart, residualChart)));
+    return writeExport(QStringLiteral("PDF"), path, analysisReportPdf(report_, printing()));
 }
 
 bool ValidationWindow::writeCsv(const QString& path)
@@ -518,7 +480,7 @@ void ValidationWindow::printClick()
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setDocName(tr("Análisis de validación"));
+    printer.setDocName(analysisReportTitle());
     if (interaction().runPrintDialog(this, printer) &&
         recordStudyAction(
             this, Recording::Copy, QStringLiteral("study.printed"), subject_,

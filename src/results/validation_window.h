@@ -6,6 +6,7 @@
 
 #include "core/analysis_report.h"
 #include "core/validation_analysis.h"
+#include "paper/analysis_report_pdf.h"
 #include "ui/analysis_window_factory.h"
 #include "ui/study_trail.h"
 
@@ -67,6 +68,8 @@ private:
     QWidget* buildResidualsPage();
     QWidget* buildLinearityPage();
     void markLimits();
+    // The date, and with a lab archive the record, the pages are printed with.
+    ReportPrinting printing() const;
     // Writes an export through the replacing writer; false after telling
     // the analyst why not.
     bool writeExport(const QString& kind, const QString& path, const QByteArray& bytes);

@@ -22,12 +22,14 @@
 #include "fake_interaction.h"
 #include "file_bytes.h"
 #include "main_window_fixture.h"
+#include "pdf_text.h"
 
 #include <QAction>
 #include <QFile>
 #include <QLabel>
 #include <QMdiArea>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSysInfo>
 #include <QTemporaryDir>
@@ -186,6 +188,46 @@ void ArchiveTrailTest::everyViewPrintAndExportIsRecordedWithItsVersion()
     QVERIFY(QFile::exists(printed));
     expectLast(QStringLiteral("study.printed"), QStringLiteral("Imprimió el análisis de validación (A4)") + changed);
     QCOMPARE((*fake_)->texts("error"), QStringList());
+    // Exported and printed, every page names the version the study was
+    // saved as, that it has changes since, who printed it, and its number.
+    for (const QString& file : {dir_->filePath(QStringLiteral("análisis.pdf")), printed}) {
+        const std::optional<QString> text = limdet::testing::pdfText(file);
+        if (!text)
+            QSKIP("pdftotext (poppler-utils) is not installed");
+        const QStringList pages = text->split('\f', Qt::SkipEmptyParts).filter(QRegularExpression("\\S"));
+        QVERIFY(pages.size() >= 3);
+        for (int p = 0; p < pages.size(); ++p) {
+            const QString page = pages[p].simplified();
+            for (const QString& part :
+                 {QStringLiteral("Registro: estudio %1, versión %2 · SHA-256 %3 · con cambios sin guardar")
+                      .arg(saved.study)
+                      .arg(saved.number)
+                      .arg(saved.sha256.left(12)),
+                  QStringLiteral("Firmas: ninguna"), QStringLiteral("Impreso por Ana Pérez el "),
+                  QStringLiteral("Página %1 de %2").arg(p + 1).arg(pages.size())})
+                QVERIFY2(page.contains(part), qPrintable(file + ": " + part + " | " + page.right(300)));
+        }
+    }
+    // Once signed, the export shows the signature, checked, in the
+    // signature block and in every page's footer.
+    archiveSession()->archive()->sign(saved.study, saved.number, SignatureMeaning::Performed, analystPassword);
+    const QString signedPdf = dir_->filePath(QStringLiteral("firmado.pdf"));
+    (*fake_)->fileAnswers = {signedPdf};
+    QTest::mouseClick(analysis.exportPdfButton, Qt::LeftButton);
+    const QStringList signedPages = limdet::testing::pdfText(signedPdf)
+                                        .value_or(QString())
+                                        .split('\f', Qt::SkipEmptyParts)
+                                        .filter(QRegularExpression("\\S"));
+    QVERIFY(signedPages.size() >= 3);
+    const QRegularExpression footer(QStringLiteral("Firmas: Realizado por Ana Pérez, \\d\\d/\\d\\d/\\d{4} "
+                                                   "\\d\\d:\\d\\d \\(UTC[+−]\\d\\d:\\d\\d\\) Impreso"));
+    for (const QString& page : signedPages)
+        QVERIFY2(footer.match(page.simplified()).hasMatch(), qPrintable(page.simplified().right(300)));
+    QVERIFY2(QRegularExpression(QStringLiteral("Firmas Firmas electrónicas de la versión Significado Nombre Fecha y "
+                                               "hora Estado Realizado por Ana Pérez [^ ]+ [^ ]+ \\([^)]+\\) Válida"))
+                 .match(signedPages.last().simplified())
+                 .hasMatch(),
+             qPrintable(signedPages.last().simplified()));
     QVERIFY(Archive::open(place_->location())->verify().intact);
 }
 

@@ -229,3 +229,46 @@ TEST(AnalysisReport, CsvHoldsEveryTableAsSpreadsheetsReadIt)
                                                 "Puntos"}));
     EXPECT_NE(csv.find("\r\n3,3,3,0.307,0.304333333333333,"), std::string::npos) << csv;
 }
+
+// The regression statistics on paper are the results window's numbers,
+// written as it writes them (the slope and r² with 8 digits), in the
+// report's separator, each with its unit.
+TEST(AnalysisReport, RegressionTableHasTheResultsWindowNumbersWithUnits)
+{
+    for (const std::string separator : {".", ","}) {
+        const AnalysisReport report = workedReport("mg", separator);
+        const ReportTable table = regressionTable(report);
+        const std::vector<std::string> window = resultsWindowLines(report.analysis.detection, "mg", separator);
+        const auto value = [&](const std::string& prefix) {
+            for (const std::string& line : window)
+                if (line.rfind(prefix, 0) == 0)
+                    return line.substr(prefix.size());
+            return std::string("(no line " + prefix + ")");
+        };
+        const struct {
+            std::size_t row;
+            const char* windowLine;
+            const char* unit;
+        } cases[] = {
+            {0, "PROMEDIO ARITMÉTICO DE LOS BLANCOS = ", "Absorbancia"},
+            {1, "DESVIACIÓN ESTÁNDAR DE LOS BLANCOS = ", "Absorbancia"},
+            {2, "PENDIENTE = ", "Absorbancia / mg"},
+            {3, "LÍMITE SUPERIOR DEL INTERVALO DE CONFIANZA = ", "Absorbancia / mg"},
+            {4, "LÍMITE INFERIOR DEL INTERVALO DE CONFIANZA = ", "Absorbancia / mg"},
+            {5, "ORDENADA AL ORIGEN = ", "Absorbancia"},
+            {6, "LÍMITE SUPERIOR DEL INTERVALO DE CONFIANZA DE ORDENADA AL ORIGEN = ", "Absorbancia"},
+            {7, "LÍMITE INFERIOR DEL INTERVALO DE CONFIANZA DE ORDENADA AL ORIGEN = ", "Absorbancia"},
+            {9, "DESVIACIÓN ESTÁNDAR DE REGRESIÓN = ", "Absorbancia"},
+            {10, "COEFICIENTE DE VARIACIÓN = ", "%"},
+            {11, "COEFICIENTE DE DETERMINACIÓN = ", ""},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.windowLine) + separator);
+            ASSERT_LT(c.row, table.rows.size());
+            EXPECT_EQ(table.rows[c.row].cells.at(1).text, value(c.windowLine));
+            EXPECT_EQ(table.rows[c.row].cells.at(2).text, c.unit);
+        }
+        EXPECT_EQ(table.rows[12].cells.at(1).text, "9");
+        EXPECT_EQ(table.rows[13].cells.at(1).text, formatResult(report.analysis.t, kDefaultPrecision, separator));
+    }
+}

@@ -4,6 +4,7 @@
 #include "app/main_window.h"
 #include "app/validation_plugin.h"
 #include "core/file_separator.h"
+#include "core/program_version.h"
 #include "core/regional_separator.h"
 #include "core/study.h"
 #include "core/study_file.h"
@@ -336,9 +337,11 @@ void ValidationWindowTest::axesTickOnRoundValuesWithTheSeparator()
     QVERIFY(text.contains("α = β = 0" + separator + "01"));
     QVERIFY(text.contains("(3" + separator + "3 σ / b)"));
     QVERIFY(text.contains("0" + separator + "0520042"));
-    // Dates aside, no number in the PDF uses the other separator.
+    // Dates and the program's version aside, no number in the PDF uses the
+    // other separator.
+    const QString program = QStringLiteral("limdet ") + QLatin1String(kProgramVersion);
     for (const QString& line : text.split('\n'))
-        QVERIFY2(!line.contains(otherDecimal) || line.contains("Q. F. B."), qPrintable(line));
+        QVERIFY2(!QString(line).remove(program).contains(otherDecimal) || line.contains("Q. F. B."), qPrintable(line));
 }
 
 // Shrunk as far as it goes, the plots keep a plot area worth reading and
@@ -432,10 +435,12 @@ void ValidationWindowTest::pdfHoldsEverySection()
         QSKIP("pdftotext (poppler-utils) is not installed");
     QCOMPARE((*fake_)->shown.back().kind, QString("save"));
     QCOMPARE(pages->size(), 4);
-    const QString text = pages->join('\n');
+    const QString text = pages->join('\n').simplified();
     for (const char* expected :
          {"0.0520042", "0.0673287", "0.0593784", "Valoración de cafeína", "Calibración", "Residuos",
-          "Linealidad y valores atípicos", "DIN 32645", "cafeina.w8b", "LD = 0.0520042 mg", "(σ de los blancos)"})
+          "Linealidad y valores atípicos", "DIN 32645", "cafeina.w8b",
+          "Desviación estándar de los blancos 0.0520042 0.157589", "Curva de calibración con bandas al 95 %",
+          "Residuos contra cantidad adicionada", "Realizado por:", "Página 4 de 4"})
         QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
 }
 
