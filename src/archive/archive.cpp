@@ -1133,7 +1133,7 @@ VersionSignature Archive::sign(qint64 study, qint64 version, SignatureMeaning me
     manifest.version = version;
     manifest.versionSha256 = contentSha256;
     manifest.resultsDigest = results;
-    manifest.program = QString::fromStdString(programVersion());
+    manifest.program = QString::fromStdString(programNameAndVersion());
     manifest.meaning = signatureMeaningCode(meaning);
     manifest.userId = user.userId;
     manifest.fullName = found.account->fullName;

@@ -238,10 +238,10 @@ VersionSignature checkSignature(const VersionRecord& record, const SignatureReco
         } else if (!results) {
             problems << resultsProblem;
         } else if (manifest->resultsDigest != *results) {
-            problems << (manifest->program == QString::fromStdString(programVersion())
+            problems << (manifest->program == QString::fromStdString(programNameAndVersion())
                              ? tr("los resultados calculados ahora no coinciden con los firmados")
                              : tr("los resultados calculados ahora con %1 no coinciden con los firmados con %2")
-                                   .arg(QString::fromStdString(programVersion()), manifest->program));
+                                   .arg(QString::fromStdString(programNameAndVersion()), manifest->program));
         }
         QStringList fields;
         if (manifest->meaning != signature.meaning)
@@ -363,8 +363,8 @@ QString RecordVerdict::text() const
                             : tr("El registro de la versión %2 del estudio %1 NO es válido.").arg(study).arg(version);
     lines += QLatin1Char('\n') + tr("SHA-256 de la versión: %1").arg(sha256);
     if (!resultsDigest.isEmpty())
-        lines += QLatin1Char('\n') +
-                 tr("Resultados recalculados con %1: %2").arg(QString::fromStdString(programVersion()), resultsDigest);
+        lines += QLatin1Char('\n') + tr("Resultados recalculados con %1: %2")
+                                         .arg(QString::fromStdString(programNameAndVersion()), resultsDigest);
     lines += QLatin1Char('\n') + tr("Entradas del registro de auditoría comprobadas: %1").arg(entriesChecked);
     for (const QString& problem : problems)
         lines += QLatin1Char('\n') + tr("Fallo: %1").arg(problem);
@@ -394,7 +394,7 @@ QByteArray RecordVerdict::json() const
                        {QStringLiteral("study"), study},
                        {QStringLiteral("version"), version},
                        {QStringLiteral("sha256"), sha256},
-                       {QStringLiteral("program"), QString::fromStdString(programVersion())},
+                       {QStringLiteral("program"), QString::fromStdString(programNameAndVersion())},
                        {QStringLiteral("resultsDigest"),
                         resultsDigest.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(resultsDigest)},
                        {QStringLiteral("entriesChecked"), entriesChecked},
@@ -436,7 +436,7 @@ QByteArray recordBundle(const VersionRecord& record, const QByteArray& reportPdf
                                       {QStringLiteral("trailSequence"), signature.trailSequence}});
     const QJsonObject bundle{{QStringLiteral("format"), bundleFormat},
                              {QStringLiteral("formatVersion"), bundleFormatVersion},
-                             {QStringLiteral("program"), QString::fromStdString(programVersion())},
+                             {QStringLiteral("program"), QString::fromStdString(programNameAndVersion())},
                              {QStringLiteral("exportedUtc"), exportedUtc},
                              {QStringLiteral("study"), record.study},
                              {QStringLiteral("version"), record.version},

@@ -1,6 +1,7 @@
 #include "core/selftest.h"
 
 #include "core/analysis_json.h"
+#include "core/program_version.h"
 #include "core/result_format.h"
 #include "core/study_file.h"
 
@@ -13,13 +14,7 @@
 #include <exception>
 #include <string>
 
-#ifndef LIMDET_VERSION
-#error "LIMDET_VERSION: the build names the program's version"
-#endif
-
 namespace limdet {
-
-std::string programVersion() { return LIMDET_VERSION; }
 
 namespace {
 
@@ -311,7 +306,7 @@ const std::vector<ReferenceStudy>& referenceStudies()
 SelfTestRun currentSelfTestRun()
 {
     SelfTestRun run;
-    run.version = programVersion();
+    run.version = kProgramVersion;
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);

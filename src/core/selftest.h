@@ -16,9 +16,6 @@
 
 namespace limdet {
 
-// The program's version, as the build names it.
-std::string programVersion();
-
 // What a reference's values are taken from once it is computed: the
 // validation analysis of its study (which holds the detection results), or
 // Grubbs' test on its group of values.
@@ -55,7 +52,7 @@ const std::vector<ReferenceStudy>& referenceStudies();
 
 // Where and when the verification ran.
 struct SelfTestRun {
-    std::string version;  // programVersion()
+    std::string version;  // kProgramVersion
     std::string dateTime; // local, "dd/mm/aaaa hh:mm:ss" and the zone
     std::string machine;  // host name, system and processor
 };

@@ -11,8 +11,6 @@
 
 namespace limdet {
 
-std::string programVersion() { return std::string("limdet ") + LIMDET_PROGRAM_VERSION; }
-
 std::string canonicalResultsText(const std::string& studyFileBytes)
 {
     // The point always: a file whose numbers use only the comma is read

@@ -5,12 +5,11 @@
 // same bytes give the same text on every PC that runs this version.
 #pragma once
 
+#include "core/program_version.h"
+
 #include <string>
 
 namespace limdet {
-
-// The program and its version as a signature's manifest names them: "limdet 0.1".
-std::string programVersion();
 
 // "limdet-results-1", then the 20 lines of the results window, then the
 // validation analysis as limdet-calc --analysis writes it, each line ended

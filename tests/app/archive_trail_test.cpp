@@ -9,6 +9,7 @@
 #include "archive/archive.h"
 #include "archive/archive_settings.h"
 #include "archive/trail_texts.h"
+#include "core/program_version.h"
 #include "entry/string_grid.h"
 #include "entry/study_entry_window.h"
 #include "print/laser_print_dialog.h"
@@ -309,7 +310,7 @@ void ArchiveTrailTest::theProgramsVerificationIsRecordedWithItsVerdict()
     QVERIFY(!entry.study);
     QCOMPARE(trailActionText(entry), QStringLiteral("Verificó el programa (versión %1): los %2 valores de referencia "
                                                     "coinciden.")
-                                         .arg(QString::fromStdString(programVersion()))
+                                         .arg(QLatin1String(kProgramVersion))
                                          .arg(window->report().checks));
     QVERIFY((*fake_)->texts("error").isEmpty());
 }

@@ -2,6 +2,7 @@
 // page it shows, its PDF and its printout, and F1 from it.
 #include "app/main_window.h"
 #include "app/selftest_window.h"
+#include "core/program_version.h"
 #include "core/regional_separator.h"
 #include "fake_interaction.h"
 #include "file_bytes.h"
@@ -87,7 +88,7 @@ void SelfTestWindowTest::opensFromTheHelpMenuWithThePage()
              qPrintable(window->verdictLabel->text()));
     const QString page = window->pageText->toPlainText();
     QVERIFY(page.startsWith(QStringLiteral("Verificación del programa\n")));
-    QVERIFY(page.contains(QStringLiteral("Versión del programa: limdet ") + QString::fromStdString(programVersion())));
+    QVERIFY(page.contains(QStringLiteral("Versión del programa: limdet ") + QLatin1String(kProgramVersion)));
     QCOMPARE(linesEndingWith(page, QStringLiteral("PASS")), window->report().checks);
     QCOMPARE(linesEndingWith(page, QStringLiteral("FAIL")), 0);
     QVERIFY(page.contains(window->verdictLabel->text().left(30)));

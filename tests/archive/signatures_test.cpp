@@ -483,5 +483,5 @@ TEST(SignatureManifest, CanonicalFormAndResultsDigestAreFixed)
             << locale;
     }
     std::setlocale(LC_ALL, restore.c_str());
-    EXPECT_EQ(programVersion(), "limdet 0.1");
+    EXPECT_EQ(programNameAndVersion(), "limdet 0.1");
 }

@@ -1,6 +1,7 @@
 // limdet-calc --selftest: the verification page on standard output, as
 // text or JSON, and an exit code a script can rely on.
 #include "calc/calc_cli.h"
+#include "core/program_version.h"
 #include "core/selftest.h"
 #include "run_command.h"
 
@@ -64,7 +65,8 @@ TEST(LimdetCalcSelfTest, PrintsThePageAndExitsZeroWhenEveryValuePasses)
         EXPECT_EQ(run.exitCode, 0) << c.environment << "\n" << run.out;
         EXPECT_EQ(run.err, "") << c.environment;
         EXPECT_EQ(run.out.rfind("Verificación del programa\n", 0), 0u) << c.environment;
-        EXPECT_NE(run.out.find("Versión del programa: limdet " + programVersion() + "\n"), std::string::npos);
+        EXPECT_NE(run.out.find("Versión del programa: limdet " + std::string(kProgramVersion) + "\n"),
+                  std::string::npos);
         EXPECT_NE(run.out.find("   Promedio de los blancos"), std::string::npos);
         EXPECT_NE(run.out.find(std::string(" ") + c.mean + " "), std::string::npos) << c.environment;
         EXPECT_EQ(countLinesEndingWith(run.out, " PASS"), referenceValues()) << c.environment;
@@ -80,7 +82,7 @@ TEST(LimdetCalcSelfTest, JsonHoldsEveryValueAndTheVerdict)
     EXPECT_EQ(run.exitCode, 0);
     const QJsonObject page = parseObject(run.out);
     EXPECT_TRUE(page["passed"].toBool());
-    EXPECT_EQ(page["version"].toString().toStdString(), programVersion());
+    EXPECT_EQ(page["version"].toString().toStdString(), std::string(kProgramVersion));
     EXPECT_EQ(page["checks"].toInt(), referenceValues());
     EXPECT_EQ(page["failures"].toInt(), 0);
     EXPECT_FALSE(page["machine"].toString().isEmpty());
