@@ -15,7 +15,6 @@ limdet-calc, makes an archive with an analyst in a scratch folder and runs
 the trials, each a new study in a file of its own (first saved before the
 kill may come), and prints the counts."""
 import os
-import random
 import signal
 import sqlite3
 import subprocess
@@ -23,21 +22,12 @@ import sys
 import tempfile
 import time
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-PASSWORD = b"clave-de-ana\n"
-
-
-def run(command, stdin=b""):
-    return subprocess.run(command, input=stdin, capture_output=True)
+from archive_kill_kit import PASSWORD, archive_with_analyst, arguments, build_targets, run
 
 
 def main():
-    trials = int(sys.argv[1]) if len(sys.argv) > 1 else 1000
-    build = sys.argv[2] if len(sys.argv) > 2 else os.path.join(ROOT, "build")
-    rng = random.Random(int(sys.argv[3]) if len(sys.argv) > 3 else None)
-    subprocess.run(["cmake", "-S", ROOT, "-B", build], check=True, stdout=subprocess.DEVNULL)
-    subprocess.run(["cmake", "--build", build, "--target", "archived_save_driver", "limdet-calc"], check=True,
-                   stdout=subprocess.DEVNULL)
+    trials, build, rng = arguments(1000)
+    build_targets(build, "archived_save_driver", "limdet-calc")
     driver = os.path.join(build, "scripts", "crash_during_save", "archived_save_driver")
     calc = os.path.join(build, "src", "calc", "limdet-calc")
 
@@ -45,14 +35,7 @@ def main():
               "leftover copies": 0, "saves completed": 0}
     with tempfile.TemporaryDirectory(prefix="limdet_kill_") as folder:
         archive = os.path.join(folder, "lab.sqlite")
-        for command, stdin in (
-                ([calc, "--archive", archive, "--init", "--admin", "admin", "--name", "Administradora"],
-                 b"clave-del-admin\n"),
-                ([calc, "--archive", archive, "--user", "admin", "--add-user", "ana", "--name", "Ana Pérez",
-                  "--role", "analyst"], b"clave-del-admin\ninicial-123\n"),
-                ([calc, "--archive", archive, "--user", "ana", "--change-password"], b"inicial-123\n" + PASSWORD)):
-            done = run(command, stdin)
-            assert done.returncode == 0, done.stderr
+        archive_with_analyst(calc, archive)
         studies = os.path.join(folder, "estudios")
         os.mkdir(studies)
         for trial in range(trials):

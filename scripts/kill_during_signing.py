@@ -15,7 +15,6 @@ between the start of the program and a little after the time a whole
 signing takes, and prints the counts."""
 import json
 import os
-import random
 import signal
 import sqlite3
 import subprocess
@@ -23,20 +22,12 @@ import sys
 import tempfile
 import time
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-PASSWORD = b"clave-de-ana\n"
-
-
-def run(command, stdin=b""):
-    return subprocess.run(command, input=stdin, capture_output=True)
+from archive_kill_kit import PASSWORD, ROOT, archive_with_analyst, arguments, build_targets, run
 
 
 def main():
-    trials = int(sys.argv[1]) if len(sys.argv) > 1 else 200
-    build = sys.argv[2] if len(sys.argv) > 2 else os.path.join(ROOT, "build")
-    rng = random.Random(int(sys.argv[3]) if len(sys.argv) > 3 else None)
-    subprocess.run(["cmake", "-S", ROOT, "-B", build], check=True, stdout=subprocess.DEVNULL)
-    subprocess.run(["cmake", "--build", build, "--target", "limdet-calc"], check=True, stdout=subprocess.DEVNULL)
+    trials, build, rng = arguments(200)
+    build_targets(build, "limdet-calc")
     calc = os.path.join(build, "src", "calc", "limdet-calc")
     with open(os.path.join(ROOT, "tests", "fixtures", "worked_example.w8b"), "rb") as f:
         example = f.read()
@@ -46,14 +37,7 @@ def main():
               "signatures refused": 0}
     with tempfile.TemporaryDirectory(prefix="limdet_kill_sign_") as folder:
         archive = os.path.join(folder, "lab.sqlite")
-        for command, stdin in (
-                ([calc, "--archive", archive, "--init", "--admin", "admin", "--name", "Administradora"],
-                 b"clave-del-admin\n"),
-                ([calc, "--archive", archive, "--user", "admin", "--add-user", "ana", "--name", "Ana Pérez",
-                  "--role", "analyst"], b"clave-del-admin\ninicial-123\n"),
-                ([calc, "--archive", archive, "--user", "ana", "--change-password"], b"inicial-123\n" + PASSWORD)):
-            done = run(command, stdin)
-            assert done.returncode == 0, done.stderr
+        archive_with_analyst(calc, archive)
         studies = os.path.join(folder, "estudios")
         os.mkdir(studies)
         for trial in range(trials + 1):
@@ -74,16 +58,22 @@ def main():
             study = numbers[trial]
             proc = subprocess.Popen([calc, "--archive", archive, "--user", "ana", "--sign", "%d:1" % study,
                                      "--meaning", "realizado"], stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
-                                    stderr=subprocess.DEVNULL)
+                                    stderr=subprocess.PIPE)
             proc.stdin.write(PASSWORD)
             proc.stdin.close()
             time.sleep(rng.uniform(0, whole * 1.1))
             proc.send_signal(signal.SIGKILL)
+            said = proc.stderr.read()
+            proc.stderr.close()
             if proc.wait() not in (0, -signal.SIGKILL):
                 counts["signatures refused"] += 1
+                print("ensayo %d (estudio %d): firma rechazada: %s" % (trial, study, said.decode().strip()))
 
-            if run([calc, "--verify-archive", archive]).returncode != 0:
+            verified = run([calc, "--verify-archive", archive])
+            if verified.returncode != 0:
                 counts["not verified"] += 1
+                print("ensayo %d (estudio %d): %s %s" % (trial, study, verified.stdout.decode().strip(),
+                                                         verified.stderr.decode().strip()))
             with sqlite3.connect(archive) as db:
                 rows = db.execute("SELECT COUNT(*) FROM signatures WHERE study_id = ?", (study,)).fetchone()[0]
                 entries = db.execute("SELECT COUNT(*) FROM trail WHERE action = 'version.signed' AND study_id = ?",

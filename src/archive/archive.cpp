@@ -70,6 +70,9 @@ void checkNewPassword(const QString& password)
         throw ArchiveError(problem);
 }
 
+// Said when a locked account signs in or signs; %1 is the user ID.
+QString lockedAccountText() { return tr("La cuenta %1 está bloqueada; solo un administrador puede desbloquearla."); }
+
 // The parameters of the entry that makes a key pair: its ID and public key,
 // which anchor the key in the chain.
 TrailParameters withKey(TrailParameters parameters, const SealedSigningKey& key)
@@ -421,7 +424,7 @@ void Archive::signIn(const QString& userId, const QString& password)
         record(QStringLiteral("session.refused"), QStringLiteral("inactive"));
         throw ArchiveError(tr("La cuenta %1 está desactivada.").arg(userId));
     }
-    const QString lockedText = tr("La cuenta %1 está bloqueada; solo un administrador puede desbloquearla.");
+    const QString lockedText = lockedAccountText();
     if (found->locked) {
         record(QStringLiteral("session.refused"), QStringLiteral("locked"));
         throw ArchiveError(lockedText.arg(userId));
@@ -988,20 +991,20 @@ VersionSignature Archive::sign(qint64 study, qint64 version, SignatureMeaning me
 {
     const Account user = requireSignedIn();
     const QString meaningText = signatureMeaningText(meaning);
-    const QString failureText = tr("No se firmó la versión.");
     const QString notSigned = tr("No se firmó la versión.");
+    const QString& failureText = notSigned;
     // Every refusal is recorded, then said.
+    const auto refusal = [&](const QString& why) {
+        TrailEntry entry;
+        entry.action = QStringLiteral("signature.refused");
+        entry.parameters = serialiseParameters(
+            {{QStringLiteral("meaning"), signatureMeaningCode(meaning)}, {QStringLiteral("why"), why}});
+        entry.study = study;
+        entry.version = version;
+        return entry;
+    };
     const auto refuse = [&](const QString& why, const QString& message) {
-        write(failureText, [&] {
-            TrailEntry entry;
-            entry.action = QStringLiteral("signature.refused");
-            entry.parameters = serialiseParameters(
-                {{QStringLiteral("meaning"), signatureMeaningCode(meaning)}, {QStringLiteral("why"), why}});
-            entry.study = study;
-            entry.version = version;
-            append(entry, user);
-            return 0;
-        });
+        write(failureText, [&] { return append(refusal(why), user); });
         throw ArchiveError(message + QLatin1Char(' ') + notSigned);
     };
 
@@ -1044,7 +1047,7 @@ VersionSignature Archive::sign(qint64 study, qint64 version, SignatureMeaning me
     } catch (const SqlFailure& failure) {
         throw ArchiveError(tr("%1 %2.").arg(failureText, failure.message()));
     }
-    const QString lockedText = tr("La cuenta %1 está bloqueada; solo un administrador puede desbloquearla.");
+    const QString lockedText = lockedAccountText();
     if (!found.account || !found.account->active || found.account->locked)
         refuse(QStringLiteral("locked"), found.account && !found.account->active
                                              ? tr("La cuenta %1 está desactivada.").arg(user.userId)
@@ -1079,13 +1082,7 @@ VersionSignature Archive::sign(qint64 study, qint64 version, SignatureMeaning me
 
     // The password, asked at every signing, counts towards the lock as at sign-in.
     if (!passwordMatches(found.passwordHash, password)) {
-        TrailEntry refused;
-        refused.action = QStringLiteral("signature.refused");
-        refused.parameters = serialiseParameters({{QStringLiteral("meaning"), signatureMeaningCode(meaning)},
-                                                  {QStringLiteral("why"), QStringLiteral("wrong_password")}});
-        refused.study = study;
-        refused.version = version;
-        const bool locks = countWrongPassword(*found.account, refused, failureText);
+        const bool locks = countWrongPassword(*found.account, refusal(QStringLiteral("wrong_password")), failureText);
         const QString wrong = tr("La contraseña no es correcta.");
         if (locks) {
             // A locked account's session ends.
