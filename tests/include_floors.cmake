@@ -1,11 +1,11 @@
 # Fails when a source file includes a header from a floor above its own:
 #   core <- paper <- ui <- entry, results, print, help <- app   (calc: core only)
-#   core <- archive <- ui and every floor above it, calc
+#   core <- archive <- paper, ui and every floor above it, calc
 #   paper: Qt Gui, no widgets; calc may use it
 # and when core includes Qt. Run as: cmake -DSOURCE_DIR=<src> -P include_floors.cmake
 set(allowed_core core)
 set(allowed_calc core archive paper calc)
-set(allowed_paper core paper)
+set(allowed_paper core archive paper)
 set(allowed_archive core archive)
 set(allowed_ui core paper archive ui)
 set(allowed_entry core paper archive ui entry)
