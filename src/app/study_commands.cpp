@@ -20,7 +20,7 @@
 #include "core/study_file_disk.h"
 #include "core/validation_report.h"
 #include "entry/study_entry_window.h"
-#include "paper/version_report.h"
+#include "record/version_report.h"
 #include "results/report_window.h"
 #include "results/results_window.h"
 #include "ui/analysis_window_factory.h"

@@ -12,7 +12,7 @@
 #include "core/errors.h"
 #include "core/study_file.h"
 #include "core/study_file_disk.h"
-#include "paper/version_report.h"
+#include "record/version_report.h"
 
 #include <QDateTime>
 #include <QFile>

@@ -6,7 +6,7 @@
 #include "core/result_format.h"
 #include "core/validation_report.h"
 #include "paper/analysis_report_pdf.h"
-#include "paper/version_report.h"
+#include "record/version_report.h"
 #include "results/text_lines.h"
 #include "ui/archive_session.h"
 #include "ui/fonts.h"

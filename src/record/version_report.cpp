@@ -1,4 +1,4 @@
-#include "paper/version_report.h"
+#include "record/version_report.h"
 
 #include "archive/archive_error.h"
 #include "core/analysis_report.h"
