@@ -2,20 +2,22 @@
 #   core <- paper <- ui <- entry, results, print, help <- app   (calc: core only)
 #   core <- archive <- ui and every floor above it, calc
 #   paper: Qt Gui, no widgets; calc may use it
+#   archive, paper <- record (an archived version on paper) <- ui and above, calc
 # and when core includes Qt. Run as: cmake -DSOURCE_DIR=<src> -P include_floors.cmake
 set(allowed_core core)
-set(allowed_calc core archive paper calc)
+set(allowed_calc core archive paper record calc)
 set(allowed_paper core paper)
+set(allowed_record core archive paper record)
 set(allowed_archive core archive)
-set(allowed_ui core paper archive ui)
-set(allowed_entry core paper archive ui entry)
-set(allowed_results core paper archive ui results)
-set(allowed_print core paper archive ui print)
-set(allowed_help core paper archive ui help)
-set(allowed_app core paper ui entry results print help archive app)
+set(allowed_ui core paper archive record ui)
+set(allowed_entry core paper archive record ui entry)
+set(allowed_results core paper archive record ui results)
+set(allowed_print core paper archive record ui print)
+set(allowed_help core paper archive record ui help)
+set(allowed_app core paper record ui entry results print help archive app)
 
 set(faults "")
-foreach(floor core calc archive paper ui entry results print help app)
+foreach(floor core calc archive paper record ui entry results print help app)
     file(GLOB sources "${SOURCE_DIR}/${floor}/*.h" "${SOURCE_DIR}/${floor}/*.cpp")
     foreach(source ${sources})
         file(STRINGS "${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")

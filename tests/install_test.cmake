@@ -20,6 +20,7 @@ set(expected
     lib/limdet/limdet_archive_window.so
     lib/limdet/liblimdet_core.so
     lib/limdet/liblimdet_paper.so
+    lib/limdet/liblimdet_record.so
     lib/limdet/liblimdet_ui.so
     lib/limdet/liblimdet_entry.so
     lib/limdet/liblimdet_results.so

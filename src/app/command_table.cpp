@@ -86,6 +86,12 @@ const std::vector<MenuItemEntry>& menuItemEntries()
          QT_TRANSLATE_NOOP("MainWindow",
                            "Archivo del laboratorio|Firma la versión archivada que muestra la ventana del estudio"),
          nullptr, 43, false, true, C::ArchiveSign},
+        {"ArchiveMenu", "ArchiveExportRecordItem", QT_TRANSLATE_NOOP("MainWindow", "&Exportar registro…"),
+         QT_TRANSLATE_NOOP("MainWindow",
+                           "Archivo del laboratorio|Escribe en un archivo la versión archivada que muestra la ventana "
+                           "del estudio con su registro de auditoría, sus firmas y su informe, para comprobarla sin "
+                           "el archivo"),
+         nullptr, 43, false, true, C::ArchiveExportRecord},
         {"ArchiveMenu", "ArchivePasswordItem", QT_TRANSLATE_NOOP("MainWindow", "Cambiar c&ontraseña…"),
          QT_TRANSLATE_NOOP("MainWindow", "Archivo del laboratorio|Cambia la contraseña del usuario de la sesión"),
          nullptr, 40, false, true, C::ArchiveChangePassword},

@@ -33,6 +33,7 @@ enum class Command {
     ArchiveSignIn,
     ArchiveView,
     ArchiveSign,
+    ArchiveExportRecord,
     ArchiveAccounts,
     ArchiveChangePassword,
 };

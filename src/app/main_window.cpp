@@ -271,6 +271,8 @@ Handler handlerOf(Command command)
         return &MainWindow::archiveAccounts;
     case Command::ArchiveSign:
         return &MainWindow::archiveSign;
+    case Command::ArchiveExportRecord:
+        return &MainWindow::archiveExportRecord;
     }
     return nullptr;
 }
@@ -817,13 +819,14 @@ void MainWindow::updateAccountItems()
 
 void MainWindow::updateSignItem()
 {
-    const ArchiveSession* session = archiveSession();
-    const StudyDocument* document = studyDocument();
-    setControlEnabled(QStringLiteral("ArchiveSignItem"),
-                      session && session->user() && document && document->archivedVersion() && !document->isModified());
+    const bool shown = commands_ && commands_->shownArchivedVersion();
+    setControlEnabled(QStringLiteral("ArchiveSignItem"), shown);
+    setControlEnabled(QStringLiteral("ArchiveExportRecordItem"), shown);
 }
 
 void MainWindow::archiveSign() { commands_->signVersion(); }
+
+void MainWindow::archiveExportRecord() { commands_->exportRecord(); }
 
 void MainWindow::archiveChangePassword()
 {

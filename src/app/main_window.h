@@ -140,6 +140,8 @@ public slots:
     // "Firmar…": the signed-in user signs the archived version the study
     // window shows, unchanged.
     void archiveSign();
+    // "Exportar registro…": that version's record in one file (the bundle).
+    void archiveExportRecord();
     // The signed-in user's new password; an administrator's accounts.
     void archiveChangePassword();
     void archiveAccounts();
@@ -188,8 +190,8 @@ private:
     // "Ver el archivo…" and "Cambiar contraseña…" while someone is signed
     // in, "Cuentas…" while an administrator is.
     void updateAccountItems();
-    // "Firmar…" while a user is signed in and the study window shows an
-    // archived version unchanged.
+    // "Firmar…" and "Exportar registro…" while a user is signed in and the
+    // study window shows an archived version unchanged.
     void updateSignItem();
 
     QMdiArea* mdiArea_ = nullptr;

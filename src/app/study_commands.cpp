@@ -10,6 +10,7 @@
 
 #include "app/validation_plugin.h"
 #include "archive/archive_error.h"
+#include "archive/signed_record.h"
 #include "core/errors.h"
 #include "core/file_separator.h"
 #include "core/report_text.h"
@@ -19,18 +20,21 @@
 #include "core/study_file_disk.h"
 #include "core/validation_report.h"
 #include "entry/study_entry_window.h"
+#include "record/version_report.h"
 #include "results/report_window.h"
 #include "results/results_window.h"
 #include "ui/analysis_window_factory.h"
 #include "ui/archive_session.h"
 #include "ui/busy_cursor.h"
 #include "ui/interaction.h"
+#include "ui/replacing_file_writer.h"
 #include "ui/study_document.h"
 #include "ui/study_host.h"
 #include "ui/study_trail.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -149,14 +153,24 @@ void StudyCommands::openArchivedVersion(qint64 study, qint64 number)
 // What is signed is the archived version's bytes; the dialog shows them as
 // the study window holds them (unchanged, so the same) with the limits this
 // program computes from them now.
+std::optional<SavedVersion> StudyCommands::shownArchivedVersion() const
+{
+    const ArchiveSession* session = archiveSession();
+    const StudyDocument* document = host_.studyDocument();
+    if (!session || !session->user() || !document || !document->archivedVersion() || document->isModified())
+        return std::nullopt;
+    return document->archivedVersion();
+}
+
 void StudyCommands::signVersion()
 {
+    const std::optional<SavedVersion> shown = shownArchivedVersion();
+    if (!shown)
+        return;
     ArchiveSession* session = archiveSession();
     StudyDocument* document = host_.studyDocument();
-    const std::optional<Account> user = session ? session->user() : std::nullopt;
-    if (!user || !document || !document->archivedVersion() || document->isModified())
-        return;
-    const SavedVersion version = *document->archivedVersion();
+    const std::optional<Account> user = session->user();
+    const SavedVersion version = *shown;
     const std::unique_ptr<StudyView> study = host_.currentStudy();
     SignatureRequest request;
     request.study = version.study;
@@ -188,6 +202,65 @@ void StudyCommands::signVersion()
     }
     // Signed or refused, the window shows the signatures as the archive now holds them.
     document->readSignatures();
+}
+
+void StudyCommands::exportRecord()
+{
+    const std::optional<SavedVersion> shown = shownArchivedVersion();
+    if (!shown)
+        return;
+    const auto tr = [](const char* text) { return QCoreApplication::translate("StudyCommands", text); };
+    const std::optional<QString> path =
+        askExportFileName(frame_.window, tr("Exportar registro"), tr("Registro de limdet (*.limdet-registro.json)"),
+                          QStringLiteral("limdet-registro.json"));
+    if (!path)
+        return;
+    ArchiveSession* session = archiveSession();
+    VersionRecord record;
+    QByteArray reportPdf;
+    QString withoutReport;
+    try {
+        BusyCursor busy;
+        record = readVersionRecord(session->archive()->connection().database(), shown->study, shown->number);
+        try {
+            reportPdf = versionReportPdf(record, session->user()->fullName, QDateTime::currentDateTime());
+        } catch (const ArchiveError& error) {
+            withoutReport = error.message();
+        }
+    } catch (const ArchiveError& error) {
+        interaction().showError(frame_.window, tr("No se exportó el registro: %1").arg(error.message()));
+        return;
+    }
+    const QByteArray bundle = recordBundle(
+        record, reportPdf, QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ")));
+    // Recorded while the new file is written, once it could be created;
+    // without its record the file does not take the name.
+    struct NotRecorded {};
+    std::optional<FileWriteFailure> failure;
+    try {
+        failure = writeFileReplacing(*path, bundle, [&] {
+            if (!recordAction(frame_.window, Recording::Copy, QStringLiteral("record.exported"),
+                              {{QStringLiteral("file"), QFileInfo(*path).absoluteFilePath()},
+                               {QStringLiteral("sha256"), sha256Hex(bundle)}},
+                              shown->study, shown->number))
+                throw NotRecorded{};
+        });
+    } catch (const NotRecorded&) {
+        return;
+    }
+    if (failure) {
+        interaction().showError(frame_.window, fileWriteFailureMessage(tr("de registro"), *path, *failure));
+        return;
+    }
+    QString text =
+        tr("Registro de la versión %2 del estudio %1 exportado a %3 (%4).")
+            .arg(shown->study)
+            .arg(shown->number)
+            .arg(QDir::toNativeSeparators(*path),
+                 record.signatures.size() == 1 ? tr("1 firma") : tr("%1 firmas").arg(record.signatures.size()));
+    if (!withoutReport.isEmpty())
+        text += QLatin1Char('\n') + tr("Va sin el informe en PDF: %1").arg(withoutReport);
+    interaction().showMessage(frame_.window, text);
 }
 
 // With a lab archive set up, Open says whether the file is one of its

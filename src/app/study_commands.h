@@ -5,12 +5,14 @@
 // through its document.
 #pragma once
 
+#include "archive/archive.h"
 #include "core/detection.h"
 #include "ui/command_states.h"
 
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,6 +58,15 @@ public:
     // meaning and the password; a refusal is shown with the archive's
     // message; the study window then shows the version's signatures.
     void signVersion();
+    // Writes the record of the archived version the study window shows
+    // unchanged (its bytes, trail entries, signatures, signers' keys and
+    // its validation report as PDF) to one file the user names, recorded
+    // in the trail (record.exported) before it takes the name; says where
+    // it went, or why not, leaving a file of that name as it was.
+    void exportRecord();
+    // The archived version the study window shows unchanged while a user
+    // is signed in: what Firmar… and Exportar registro… act on.
+    std::optional<SavedVersion> shownArchivedVersion() const;
     void printLaser();
     void printDeskJet();
     void choosePrinterType();

@@ -12,6 +12,7 @@
 #include "core/errors.h"
 #include "core/study_file.h"
 #include "core/study_file_disk.h"
+#include "record/version_report.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -464,15 +465,24 @@ int signVersion(const ArchiveOptions& options, const PasswordReader& passwords, 
     return 0;
 }
 
-int exportRecord(const ArchiveOptions& options, std::ostream& out)
+int exportRecord(const ArchiveOptions& options, std::ostream& out, std::ostream& err)
 {
     const auto connection = readingConnection(options);
     const auto [study, version] = *studyVersion(options.exportRecord);
     const VersionRecord record = readVersionRecord(connection->database(), study, version);
-    // The report's PDF is made by the program's windows; limdet-calc's
-    // bundle carries none.
-    const QString now = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ"));
-    writeRecordBundle(fromUtf8(options.output), recordBundle(record, QByteArray(), now));
+    const QDateTime now = QDateTime::currentDateTime();
+    // The report made from the version's bytes, as the program's "Exportar
+    // registro…" makes it; a version that gives none still has its record.
+    QByteArray reportPdf;
+    try {
+        reportPdf = versionReportPdf(record, QStringLiteral("limdet-calc (sin sesión)"), now);
+    } catch (const ArchiveError& error) {
+        err << kProgram << shownArchive(options.archive) << ": " << utf8(error.message())
+            << " El registro se exporta sin el informe en PDF.\n";
+    }
+    writeRecordBundle(
+        fromUtf8(options.output),
+        recordBundle(record, reportPdf, now.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ"))));
     out << "Registro de la versión " << version << " del estudio " << study << " exportado a " << options.output << " ("
         << record.signatures.size() << (record.signatures.size() == 1 ? " firma" : " firmas") << ").\n";
     return 0;
@@ -580,7 +590,7 @@ int runArchiveCommand(const std::vector<std::string>& args, const PasswordReader
             exitCode = signVersion(options, passwords, out);
             break;
         case Command::ExportRecord:
-            exitCode = exportRecord(options, out);
+            exitCode = exportRecord(options, out, err);
             break;
         case Command::VerifyRecord:
             exitCode = verifyRecord(options, out);

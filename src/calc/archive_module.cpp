@@ -6,6 +6,9 @@
 #include "calc/archive_commands.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+
+#include <algorithm>
 
 #include <iostream>
 #include <termios.h>
@@ -42,11 +45,22 @@ std::optional<std::string> readPasswordLine(const std::string& prompt)
 
 extern "C" int LIMDET_CALC_ARCHIVE_ENTRY(int argc, const char* const* argv)
 {
-    // Qt SQL finds its drivers through the application object.
+    // Qt SQL finds its drivers through the application object; the report
+    // of --export-record needs fonts, which a QGuiApplication gives, on the
+    // offscreen platform unless one is named (no screen is needed).
     int qtArgc = 1;
     char program[] = "limdet-calc";
     char* qtArgv[] = {program, nullptr};
-    QCoreApplication application(qtArgc, qtArgv);
     const std::vector<std::string> args(argv + 1, argv + argc);
+    const bool exportsRecord = std::any_of(args.begin(), args.end(), [](const std::string& arg) {
+        return arg == "--export-record" || arg.rfind("--export-record=", 0) == 0;
+    });
+    if (!exportsRecord) {
+        QCoreApplication application(qtArgc, qtArgv);
+        return limdet::runArchiveCommand(args, readPasswordLine, std::cout, std::cerr);
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(qtArgc, qtArgv);
     return limdet::runArchiveCommand(args, readPasswordLine, std::cout, std::cerr);
 }

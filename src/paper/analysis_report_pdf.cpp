@@ -417,8 +417,11 @@ void paintTitleBlock(Paper& paper, const AnalysisReport& report, const ReportPri
     std::vector<std::pair<QString, QString>> fields{
         {tr("Método:"), qs(h.method)},           {tr("Analista:"), qs(h.analyst)},
         {tr("Fecha del análisis:"), qs(h.date)}, {tr("Propiedad medida:"), qs(h.property)},
-        {tr("Unidades:"), qs(h.units)},          {tr("Archivo del estudio:"), qs(h.document)},
+        {tr("Unidades:"), qs(h.units)},
     };
+    // A report made from an archived version's bytes has no file of its own.
+    if (!h.document.empty())
+        fields.push_back({tr("Archivo del estudio:"), qs(h.document)});
     if (printing.record)
         fields.push_back({tr("Registro:"), recordText(*printing.record, tr("Estudio %1, versión %2 (SHA-256 %3)"))});
     fields.push_back({tr("Programa:"), tr("limdet %1").arg(QLatin1String(kProgramVersion))});

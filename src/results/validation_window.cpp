@@ -6,6 +6,7 @@
 #include "core/result_format.h"
 #include "core/validation_report.h"
 #include "paper/analysis_report_pdf.h"
+#include "record/version_report.h"
 #include "results/text_lines.h"
 #include "ui/archive_session.h"
 #include "ui/fonts.h"
@@ -426,9 +427,7 @@ ReportPrinting ValidationWindow::printing() const
     // cannot be read.
     if (Archive* archive = session->archive()) {
         try {
-            for (const VersionSignature& s : archive->signatures(record.study, record.version))
-                record.signatures.push_back({signatureMeaningText(s.meaning), s.fullName,
-                                             signatureTimeText(s.signedUtc, s.utcOffsetSeconds), s.valid, s.problem});
+            record.signatures = reportSignatures(archive->signatures(record.study, record.version));
         } catch (const ArchiveError& error) {
             record.signatures.push_back(
                 {tr("Firmas"), QString(), QString(), false,

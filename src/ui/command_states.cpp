@@ -20,10 +20,10 @@ const std::vector<CommandStateRow>& commandStateTable()
     // follows no event either: it is usable while an archive is set up; nor
     // do "Ver el archivo…" and "Cambiar contraseña…", usable while a user is
     // signed in, and "Cuentas…", while an administrator is (their row keeps
-    // them through every event). "Firmar…" is off without a study or with a
-    // new one; once a study is open the main window makes it usable while
-    // a user is signed in and the study window shows an archived version
-    // unchanged.
+    // them through every event). "Firmar…" and "Exportar registro…" are off
+    // without a study or with a new one; once a study is open the main
+    // window makes them usable while a user is signed in and the study
+    // window shows an archived version unchanged.
     // clang-format off
     //                                                                         A    B     C     D     E     F     G     H
     static const std::vector<CommandStateRow> table = {
@@ -43,7 +43,7 @@ const std::vector<CommandStateRow>& commandStateTable()
         {"Exit", {"FileExitItem", "spdexit"}, {on, keep, keep, keep, keep, keep, keep, keep}, false},
         {"Lab archive", {"ArchiveMenu", "ArchiveSetupItem"}, {on, keep, keep, keep, keep, keep, keep, keep}, false},
         {"Lab archive session", {"ArchiveViewItem", "ArchivePasswordItem", "ArchiveAccountsItem"}, {keep, keep, keep, keep, keep, keep, keep, keep}, false},
-        {"Signing", {"ArchiveSignItem"}, {off, off, keep, keep, keep, off, off, off}, true},
+        {"Signing", {"ArchiveSignItem", "ArchiveExportRecordItem"}, {off, off, keep, keep, keep, off, off, off}, true},
         {"Help",
          {"HelpMenu", "HelpContentsItem", "spdcontenido", "HelpSearchItem", "HelpHowToUseItem", "HelpSelfTestItem", "HelpAboutItem"},
          {on, keep, keep, keep, keep, keep, keep, keep},

@@ -3,7 +3,8 @@
 // signed in, its dialog (driven through the scripted dialogs) and the
 // archive's refusals, the signatures below the study window's pages and in
 // the archive window's versions, and the footer every printed page carries
-// while an archive is set up.
+// while an archive is set up; "Exportar registro…", usable as "Firmar…",
+// writing the version's record with its report into one file.
 #include "app/main_window.h"
 #include "archive/archive.h"
 #include "archive/archive_catalogue.h"
@@ -21,11 +22,16 @@
 #include "fake_interaction.h"
 #include "main_window_fixture.h"
 #include "pdf_text.h"
+#include "run_command.h"
 #include "worked_example_window.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
@@ -40,6 +46,7 @@ using limdet::testing::analystPassword;
 using limdet::testing::DeskArchiveFixture;
 using limdet::testing::Driver;
 using limdet::testing::realEnabled;
+using limdet::testing::ShownDialog;
 using limdet::testing::typedHere;
 
 namespace {
@@ -69,6 +76,8 @@ private slots:
     void everyPrintedPageCarriesTheFooter_data();
     void everyPrintedPageCarriesTheFooter();
     void theRealDialogShowsWhatIsSignedAndNeedsThePassword();
+    void theExportedRecordVerifiesAloneAndHoldsTheReport();
+    void aRecordThatCannotBeWrittenIsNotRecordedAsExported();
 
 private:
     // Ana signed in, the worked example typed and saved: version 1 of a new study.
@@ -76,6 +85,31 @@ private:
     // The reviewer "luis" (Luis Gómez), his first password already changed.
     void addReviewer();
     bool signItem() const { return realEnabled(*main_, QStringLiteral("ArchiveSignItem")); }
+    // "Firmar…" and "Exportar registro…" as the analyst sees them: "+" usable, "-" not.
+    QString recordItems() const
+    {
+        QString states;
+        for (const char* item : {"ArchiveSignItem", "ArchiveExportRecordItem"})
+            states += realEnabled(*main_, QLatin1String(item)) ? '+' : '-';
+        return states;
+    }
+    // "Exportar registro…" into `path`, named in the save dialog.
+    void exportRecord(const QString& path)
+    {
+        auto* item = main_->findChild<QAction*>(QStringLiteral("ArchiveExportRecordItem"));
+        QVERIFY(item && item->isEnabled());
+        (*fake_)->fileAnswers = {path};
+        item->trigger();
+    }
+    // The trail's record.exported entries.
+    std::vector<TrailEntry> exports() const
+    {
+        std::vector<TrailEntry> found;
+        for (const TrailEntry& entry : archiveSession()->archive()->trail())
+            if (entry.action == QLatin1String("record.exported"))
+                found.push_back(entry);
+        return found;
+    }
     QString signaturesShown() const { return main_->studyWindow()->signaturesLabel->text(); }
     QString recordShown() const { return main_->studyWindow()->recordLabel->text(); }
     void sign()
@@ -183,51 +217,52 @@ void ArchiveSigningTest::theSigningDialogSignsOrSaysWhyNot()
     QVERIFY(signItem());
 }
 
-// Usable only while a user is signed in and the study window shows an
-// archived version as it is; each change is seen at once.
+// "Firmar…" and "Exportar registro…" usable only while a user is signed in
+// and the study window shows an archived version as it is; each change is
+// seen at once.
 void ArchiveSigningTest::signItemFollowsTheSessionAndTheStudy()
 {
-    QVERIFY(!signItem());
+    QCOMPARE(recordItems(), QStringLiteral("--"));
     startWith(Driver::Sqlite, {answer(QStringLiteral("ana"), analystPassword)});
-    QVERIFY2(!signItem(), "signed in, no study");
+    QVERIFY2(recordItems() == "--", "signed in, no study");
     QVERIFY(clickButton("spdnuevo"));
     StudyEntryWindow* f = main_->studyWindow();
     limdet::testing::fillWorkedExample(f);
     f->responsesGrid->setFocus();
-    QVERIFY2(!signItem(), "a study never archived");
+    QVERIFY2(recordItems() == "--", "a study never archived");
     QCOMPARE(recordShown(), QStringLiteral("No guardado en el archivo del laboratorio"));
     const QString path = dir_->filePath(QStringLiteral("estudio.w8b"));
     (*fake_)->fileAnswers = {path};
     QVERIFY(clickButton("spdguardar"));
-    QVERIFY2(signItem(), "just saved");
+    QVERIFY2(recordItems() == "++", "just saved");
     const SavedVersion first = *f->document().archivedVersion();
     QCOMPARE(recordShown(),
              QStringLiteral("Estudio %1, versión 1, SHA-256 %2").arg(first.study).arg(first.sha256.left(12)));
 
     f->responsesGrid->setCells(1, 9, typedHere(QStringLiteral("0.308")));
     main_->setModified(true);
-    QVERIFY2(!signItem(), "changed since");
+    QVERIFY2(recordItems() == "--", "changed since");
     QCOMPARE(recordShown(),
              QStringLiteral("No guardado en el archivo del laboratorio: cambios sobre el estudio %1, versión 1")
                  .arg(first.study));
     (*fake_)->reasonAnswers = {Reason{QStringLiteral("transcription"), QString()}};
     QVERIFY(clickButton("spdguardar"));
-    QVERIFY2(signItem(), "version 2 saved");
+    QVERIFY2(recordItems() == "++", "version 2 saved");
 
     main_->archiveSignIn(); // cancelled: nobody signed in
-    QVERIFY2(!signItem(), "nobody signed in");
+    QVERIFY2(recordItems() == "--", "nobody signed in");
     (*fake_)->signInAnswers = {answer(QStringLiteral("ana"), analystPassword)};
     main_->archiveSignIn();
-    QVERIFY(signItem());
+    QCOMPARE(recordItems(), QStringLiteral("++"));
 
     main_->closeWindowCommand();
     QTRY_VERIFY(!main_->studyWindow());
-    QVERIFY2(!signItem(), "no study window");
+    QVERIFY2(recordItems() == "--", "no study window");
     // The file on disk is version 2: opened, it is that version.
     (*fake_)->fileAnswers = {path};
     main_->openStudy();
     QVERIFY(main_->studyWindow());
-    QVERIFY2(signItem(), "an opened file that is an archived version");
+    QVERIFY2(recordItems() == "++", "an opened file that is an archived version");
     QVERIFY(recordShown().startsWith(QStringLiteral("Estudio %1, versión 2, SHA-256 ").arg(first.study)));
 }
 
@@ -353,6 +388,90 @@ void ArchiveSigningTest::theRealDialogShowsWhatIsSignedAndNeedsThePassword()
     dialog.meaningCombo->setCurrentIndex(2);
     QCOMPARE(dialog.answer().meaning, SignatureMeaning::Approved);
     QCOMPARE(dialog.answer().password, QStringLiteral("secreta"));
+}
+
+// The record written through the save dialog, in place of an older file:
+// limdet-calc verifies it without the archive, it carries the report of
+// the version with its record and signature, and the trail names the file
+// and its SHA-256.
+void ArchiveSigningTest::theExportedRecordVerifiesAloneAndHoldsTheReport()
+{
+    StudyEntryWindow* f = savedAsAna();
+    QVERIFY(f);
+    const SavedVersion version = *f->document().archivedVersion();
+    (*fake_)->signatureAnswers = {signing(SignatureMeaning::Performed, analystPassword)};
+    sign();
+    const QString path = dir_->filePath(QStringLiteral("lote 12.limdet-registro.json"));
+    {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("viejo");
+    }
+    exportRecord(path);
+    QCOMPARE((*fake_)->texts("error"), QStringList());
+    QCOMPARE((*fake_)->texts("message"),
+             QStringList{QStringLiteral("Registro de la versión 1 del estudio %1 exportado a %2 (1 firma).")
+                             .arg(version.study)
+                             .arg(QDir::toNativeSeparators(path))});
+    // The last save dialog (the first saved the study).
+    const auto asked = std::find_if((*fake_)->shown.rbegin(), (*fake_)->shown.rend(),
+                                    [](const ShownDialog& d) { return d.kind == QLatin1String("save"); });
+    QVERIFY(asked != (*fake_)->shown.rend());
+    QCOMPARE(asked->text, QStringLiteral("Exportar registro"));
+    QCOMPARE(asked->fileOptions.filter, QStringLiteral("Registro de limdet (*.limdet-registro.json)"));
+
+    QFile written(path);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+    const std::vector<TrailEntry> recorded = exports();
+    QCOMPARE(recorded.size(), std::size_t(1));
+    QCOMPARE(recorded.front().study, std::optional<qint64>(version.study));
+    QCOMPARE(recorded.front().version, std::optional<qint64>(1));
+    QCOMPARE(parameter(recorded.front().parameters, QStringLiteral("file")), std::optional<QString>(path));
+    QCOMPARE(parameter(recorded.front().parameters, QStringLiteral("sha256")),
+             std::optional<QString>(sha256Hex(bytes)));
+
+    const limdet::testing::CommandOutput verified = limdet::testing::runCommand(
+        std::string("'") + LIMDET_CALC_EXE + "' --verify-record '" + path.toStdString() + "'");
+    QVERIFY2(verified.exitCode == 0, (verified.out + verified.err).c_str());
+    QVERIFY2(verified.out.find("Realizado por Ana Pérez (ana), ") != std::string::npos, verified.out.c_str());
+
+    const QJsonObject bundle = QJsonDocument::fromJson(bytes).object();
+    const QByteArray pdf = QByteArray::fromBase64(bundle[QStringLiteral("reportPdf")].toString().toLatin1());
+    QVERIFY(pdf.startsWith("%PDF-"));
+    QCOMPARE(bundle[QStringLiteral("reportPdfSha256")].toString(), sha256Hex(pdf));
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext is not installed");
+    const QString pdfPath = dir_->filePath(QStringLiteral("informe.pdf"));
+    QFile pdfFile(pdfPath);
+    QVERIFY(pdfFile.open(QIODevice::WriteOnly));
+    pdfFile.write(pdf);
+    pdfFile.close();
+    const QString text = limdet::testing::pdfText(pdfPath).value_or(QString()).simplified();
+    for (const QString& piece :
+         {QStringLiteral("Valoración de cafeína"),
+          QStringLiteral("Estudio %1, versión 1 (SHA-256 %2)").arg(version.study).arg(version.sha256.left(12)),
+          QStringLiteral("Realizado por Ana Pérez"), QStringLiteral("Impreso por Ana Pérez el ")})
+        QVERIFY2(text.contains(piece), qPrintable(piece + " not in:\n" + text));
+}
+
+// A file that cannot be created is said in Spanish, nothing is recorded
+// as exported, and no file appears.
+void ArchiveSigningTest::aRecordThatCannotBeWrittenIsNotRecordedAsExported()
+{
+    StudyEntryWindow* f = savedAsAna();
+    QVERIFY(f);
+    const QString path = dir_->filePath(QStringLiteral("no existe/registro.limdet-registro.json"));
+    exportRecord(path);
+    QCOMPARE((*fake_)->texts("error"),
+             QStringList{QStringLiteral("No se pudo guardar el archivo de registro \"%1\": la carpeta no existe. No se "
+                                        "ha creado ningún archivo.")
+                             .arg(path)});
+    QCOMPARE((*fake_)->texts("message"), QStringList());
+    QVERIFY(exports().empty());
+    QVERIFY(!QFileInfo::exists(path));
+    // The study window still shows the version: the item stays usable.
+    QCOMPARE(recordItems(), QStringLiteral("++"));
 }
 
 int main(int argc, char* argv[])

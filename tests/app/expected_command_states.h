@@ -35,7 +35,7 @@ inline const std::vector<ExpectedRow> kExpectedStates = {
     {{"FileExitItem", "spdexit"}, "+......."},
     {{"ArchiveMenu", "ArchiveSetupItem"}, "+......."},
     {{"ArchiveViewItem", "ArchivePasswordItem", "ArchiveAccountsItem"}, "........"}, // follow who is signed in
-    {{"ArchiveSignItem"}, "--...---"}, // then follows the session and the study window's version
+    {{"ArchiveSignItem", "ArchiveExportRecordItem"}, "--...---"}, // then follow the session and the study window's version
     {{"HelpMenu", "HelpContentsItem", "spdcontenido", "HelpSearchItem", "HelpHowToUseItem", "HelpSelfTestItem", "HelpAboutItem"},
      "+......."},
 };

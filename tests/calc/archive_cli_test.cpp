@@ -416,6 +416,20 @@ TEST_P(ArchiveCliTest, AnExportedRecordVerifiesAloneAndEachTamperedPartIsRefused
     const QJsonObject original =
         QJsonDocument::fromJson(QByteArray::fromStdString(limdet::testing::fileBytes(bundle))).object();
     const auto base64 = [](const QJsonValue& value) { return QByteArray::fromBase64(value.toString().toLatin1()); };
+
+    // The bundle carries the version's report, made from its bytes with
+    // its record and signatures.
+    const QByteArray pdf = base64(original["reportPdf"]);
+    ASSERT_TRUE(pdf.startsWith("%PDF-")) << pdf.left(20).toStdString();
+    EXPECT_EQ(original["reportPdfSha256"].toString(), sha256Hex(pdf));
+    const auto pdfFile = work / "informe.pdf";
+    writeFileBytes(pdfFile, pdf.toStdString());
+    const CommandOutput text = runCommand("pdftotext " + quoted(pdfFile.string()) + " -");
+    ASSERT_EQ(text.exitCode, 0) << text.err;
+    for (const char* shown :
+         {"Valoración de cafeína", "Estudio 1, versión 1 (SHA-256 ", "Registro: estudio 1, versión 1 · SHA-256 ",
+          "Realizado por Ana Pérez", "Revisado por Luis Gómez", "Página 1 de "})
+        EXPECT_NE(text.out.find(shown), std::string::npos) << shown << '\n' << text.out;
     const auto asBase64 = [](const QByteArray& bytes) { return QString::fromLatin1(bytes.toBase64()); };
     struct Part {
         const char* name;
